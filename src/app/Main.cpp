@@ -1,0 +1,3 @@
+#include "app/MainApp.h"
+
+START_JUCE_APPLICATION (MainApp)

@@ -1,0 +1,66 @@
+#include "app/MainApp.h"
+
+#include "app/MainWindow.h"
+#include "model/Catalogue.h"
+#include "model/VtlPlus.h"
+#include "platform/QuietAlsa.h"
+#include "platform/QuitSignal.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+MainApp::MainApp() = default;
+MainApp::~MainApp() = default;
+
+const juce::String MainApp::getApplicationName() { return applicationName; }
+const juce::String MainApp::getApplicationVersion() { return juce::String ("v") + versionNumber; }
+// Only one Kelo runs at a time, but initialise makes sure of it through SingleInstance: the
+// framework's own check would lock one file for every user of the machine and, on Linux,
+// could not bring the running window forward.
+bool MainApp::moreThanOneInstanceAllowed() { return true; }
+
+void MainApp::initialise (const juce::String&)
+{
+    singleInstance = std::make_unique<SingleInstance> (getApplicationName(), SingleInstance::defaultFolder());
+
+    if (! singleInstance->claim ([this] { anotherInstanceStarted ({}); }))
+    {
+        quit();
+        return;
+    }
+
+    platform::onQuitSignal ([this] { systemRequestedQuit(); });
+
+    catalogue::fillPitchNames();
+
+    platform::silenceSoundSystemErrors();
+    juce::MidiInput::getAvailableDevices();
+    juce::MidiOutput::getAvailableDevices();
+
+    defaultMap = std::make_unique<ControlMap>();
+
+    VtlPlus::getInstance()->initialise();
+
+    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
+}
+
+void MainApp::shutdown()
+{
+    mainWindow = nullptr;
+
+    // Never re-creates the model: after deletion getInstance answers null.
+    if (VtlPlus::getInstanceWithoutCreating() != nullptr)
+        VtlPlus::deleteInstance();
+
+    singleInstance = nullptr;
+}
+
+void MainApp::anotherInstanceStarted (const juce::String&)
+{
+    if (mainWindow != nullptr)
+        mainWindow->toFront (true);
+}
+
+void MainApp::systemRequestedQuit()
+{
+    quit();
+}

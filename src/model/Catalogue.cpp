@@ -1,0 +1,313 @@
+#include "model/Catalogue.h"
+
+#include "model/CatalogueTables.h"
+#include "model/VtlPlus.h"
+
+#include <cstring>
+
+namespace catalogue
+{
+std::array<RecordTable, numTables> recordTables {};
+HuiTable huiTable {};
+char pitchNames[128][pitchNameLength] {};
+int jogPage = 0;
+int jogSide = 0;
+
+namespace
+{
+struct ModeNames
+{
+    const char* id;
+    const char* displayName;
+    TableId table;
+};
+
+// The table of pro-tools answers channel and type lookups; its transfer and defaults use huiTable.
+constexpr ModeNames modeNames[numModes] = {
+    { "nuendo", "MCP", mcpTable },
+    { "logic", "Logic Pro", logicTable },
+    { "pro-tools", "HUI", mcpTable },
+    { "user-defined", "User Defined (MCP)", userDefinedTable },
+    { "ableton-live", "Ableton Live", abletonTable },
+    { "cubase", "Cubase", mcpTable },
+    { "samplitude", "Samplitude", samplitudeTable },
+    { "reaper", "Reaper", reaperTable },
+    { "studio-one", "Studio One", studioOneTable },
+    { "reason", "Reason", reasonTable },
+    { "bitwig", "Bitwig", bitwigTable },
+    { "sonar", "Sonar", sonarTable },
+    { "audition", "Audition", auditionTable },
+};
+
+constexpr const char* kindNames[] = { "button", "knob", "jog-wheel", "fader", "master-fader" };
+
+bool isMode (int mode) { return mode >= 0 && mode < numModes; }
+
+Record& recordOf (int mode, int id)
+{
+    return recordTable (mode)[(size_t) recordRowOf (id)];
+}
+} // namespace
+
+void fillPitchNames()
+{
+    for (auto& entry : pitchNames)
+    {
+        std::memset (entry, 0, sizeof (entry));
+        std::strcpy (entry, "---");
+    }
+}
+
+//==============================================================================
+ControlKind controlKindOf (int id)
+{
+    if (id >= 65 && id <= 72)
+        return knob;
+    if (id >= 73 && id <= 76)
+        return jogWheel;
+    if (id >= 77 && id <= 84)
+        return fader;
+    if (id == 85)
+        return masterFader;
+    return button;
+}
+
+int indexInKind (int id)
+{
+    if (id < 1 || id > numControls)
+        return -1;
+
+    switch (controlKindOf (id))
+    {
+        case button:
+            return id - 1;
+        case knob:
+            return id - 65;
+        case jogWheel:
+            return jogPage == 0 ? 0 : jogSide + 2 * jogPage;
+        case fader:
+            return id - 77;
+        case masterFader:
+            return 0;
+    }
+
+    return -1;
+}
+
+juce::String kindName (int kind)
+{
+    return kind >= 0 && kind <= masterFader ? kindNames[kind] : "";
+}
+
+juce::String modeIdString (int mode)
+{
+    return isMode (mode) ? modeNames[mode].id : "";
+}
+
+juce::String modeDisplayName (int mode)
+{
+    return isMode (mode) ? modeNames[mode].displayName : "";
+}
+
+CtMode modeFromId (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    for (int m = 0; m < numModes; ++m)
+        if (trimmed == modeNames[m].id)
+            return static_cast<CtMode> (m);
+
+    return cubase;
+}
+
+//==============================================================================
+int typeCodeOfIndex (int index)
+{
+    constexpr int codes[] = { noteCode, controllerCode, pitchBendCode };
+    return index >= 0 && index < 3 ? codes[index] : noteCode;
+}
+
+int indexOfTypeCode (int code)
+{
+    switch (code)
+    {
+        case controllerCode:
+            return 1;
+        case pitchBendCode:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+juce::String typeNameOfCode (int code)
+{
+    switch (code)
+    {
+        case noteCode:
+            return "note";
+        case controllerCode:
+            return "cc";
+        case pitchBendCode:
+            return "pitch";
+        default:
+            return {};
+    }
+}
+
+int msgTypeFromName (const juce::String& name)
+{
+    if (name == "cc")
+        return 1;
+    if (name == "pitch")
+        return 2;
+    return 0;
+}
+
+//==============================================================================
+int recordRowOf (int id)
+{
+    constexpr int rows49to64[] = { 36, 35, 34, 33, 89, 40, 39, 38, 37, 41, 42, 44, 43, 46, 45, 66 };
+    constexpr int jogRows[3][2] = { { 79, 80 }, { 69, 70 }, { 67, 68 } };
+
+    if (id >= 1 && id <= 8)
+        return id + 24;
+    if (id >= 9 && id <= 16)
+        return id + 8;
+    if (id >= 17 && id <= 24)
+        return id - 8;
+    if (id >= 25 && id <= 32)
+        return id - 24;
+    if (id >= 33 && id <= 40)
+        return id + 25;
+    if (id >= 41 && id <= 48)
+        return id + 40;
+    if (id >= 49 && id <= 64)
+        return rows49to64[id - 49];
+    if (id >= 65 && id <= 72)
+        return id + 6;
+    if (id == 73 || id == 74)
+        return jogRows[juce::jlimit (0, 2, jogPage)][id - 73];
+    if (id == 75 || id == 76)
+        return id - 28;
+    if (id >= 77 && id <= 85)
+        return id + 13;
+
+    // Callers ask only for control ids; anything else reads the unused row 0.
+    jassertfalse;
+    return 0;
+}
+
+TableId tableIdOf (int mode)
+{
+    return isMode (mode) ? modeNames[mode].table : mcpTable;
+}
+
+RecordTable& recordTable (int mode)
+{
+    return recordTables[(size_t) tableIdOf (mode)];
+}
+
+int channelOf (int mode, int id)
+{
+    return (recordOf (mode, id)[1] & 0x0f) + 1;
+}
+
+int typeCodeOf (int mode, int id)
+{
+    return recordOf (mode, id)[0];
+}
+
+int currentDataOf (int id)
+{
+    const auto* model = VtlPlus::getInstanceWithoutCreating();
+    const int mode = model != nullptr ? model->getCurrentMode() : cubase;
+    return recordOf (mode, id)[2];
+}
+
+int defaultValueOf (int mode, int id)
+{
+    const auto kind = controlKindOf (id);
+    const int p = indexInKind (id);
+
+    if (isHuiMode (mode))
+    {
+        switch (kind)
+        {
+            case button:
+                return p < 40 ? p + 19 : builtin::huiButtonDefaults[(size_t) (id - 41)];
+            case knob:
+                return 9 + p;
+            case jogWheel:
+                return jogPage == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) (jogSide + 2 * (jogPage - 1))];
+            case fader:
+                return p;
+            case masterFader:
+                return 8;
+        }
+    }
+
+    switch (kind)
+    {
+        case button:
+            return p < 40 ? p : recordOf (mode, id)[2];
+        case knob:
+            return 16 + p;
+        case jogWheel:
+            return jogPage == 0 ? 60 : p;
+        case fader:
+        case masterFader:
+            return 0;
+    }
+
+    return 0;
+}
+
+//==============================================================================
+void setRecordType (int mode, int id, int code)
+{
+    if (isHuiMode (mode))
+        return;
+
+    auto& r = recordOf (mode, id);
+    r[0] = static_cast<uint8_t> (code);
+    r[1] = static_cast<uint8_t> (((code << 4) | (r[1] & 0x0f)) & 0xff);
+}
+
+void setRecordChannel (int mode, int id, int channel)
+{
+    if (isHuiMode (mode))
+        return;
+
+    // The channel stays inside its nibble so the type nibble always survives.
+    auto& r = recordOf (mode, id);
+    r[1] = static_cast<uint8_t> ((r[1] & 0xf0) | ((channel - 1) & 0x0f));
+}
+
+void setRecordData (int mode, int id, int data)
+{
+    if (isHuiMode (mode))
+        return;
+
+    recordOf (mode, id)[2] = static_cast<uint8_t> (data & 0xff);
+}
+
+void resetRecordTables (int mode)
+{
+    if (isHuiMode (mode))
+    {
+        huiTable = builtin::huiContent();
+        return;
+    }
+
+    for (size_t t = 0; t < recordTables.size(); ++t)
+    {
+        recordTables[t] = builtin::defaultTable();
+
+        const auto& patches = builtin::tablePatches[t];
+        for (int i = 0; i < patches.count; ++i)
+            recordTables[t][(size_t) patches.patches[(size_t) i].row][2] = patches.patches[(size_t) i].data;
+    }
+}
+
+} // namespace catalogue

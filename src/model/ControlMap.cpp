@@ -1,0 +1,82 @@
+#include "model/ControlMap.h"
+
+#include "model/Identifiers.h"
+
+using namespace catalogue;
+
+ControlMap::ControlMap()
+    : tree (ids::map)
+{
+    resetControls();
+    applyModeDefaults();
+}
+
+ControlMap::ControlMap (CtMode mode)
+    : tree (ids::map)
+{
+    resetControls();
+    tree.setProperty (ids::mode, modeIdString (mode), nullptr);
+    tree.setProperty (ids::name, modeDisplayName (mode), nullptr);
+    applyModeDefaults();
+}
+
+ControlMap::ControlMap (const juce::ValueTree& treeToUse)
+    : tree (treeToUse)
+{
+}
+
+CtMode ControlMap::getMode() const
+{
+    return modeFromId (tree.getProperty (ids::mode).toString());
+}
+
+void ControlMap::resetControls()
+{
+    tree.setProperty (ids::mode, modeIdString (nuendo), nullptr);
+    tree.setProperty (ids::name, modeDisplayName (nuendo), nullptr);
+
+    auto controls = tree.getOrCreateChildWithName (ids::controls, nullptr);
+    controls.removeAllChildren (nullptr);
+
+    for (int p = 0; p < numControls; ++p)
+    {
+        const int id = p + 1;
+        juce::ValueTree control (ids::control);
+        control.setProperty (ids::id, id, nullptr);
+        control.setProperty (ids::kind, kindName (controlKindOf (id)), nullptr);
+        control.setProperty (ids::type, juce::String(), nullptr);
+        control.setProperty (ids::chan, 1, nullptr);
+        control.setProperty (ids::value, 0, nullptr);
+        controls.addChild (control, p, nullptr);
+    }
+}
+
+void ControlMap::applyModeDefaults()
+{
+    const auto mode = getMode();
+    resetRecordTables (mode);
+
+    for (int p = 0; p < getNumControls(); ++p)
+    {
+        auto control = getControlAt (p);
+        const int id = control.getProperty (ids::id).toString().getIntValue();
+
+        // A map loaded from a file may hold anything at this position.
+        if (! control.isValid() || id < 1 || id > numControls)
+            continue;
+
+        control.setProperty (ids::value, defaultValueOf (mode, id), nullptr);
+        control.setProperty (ids::type, typeNameOfCode (typeCodeOf (mode, id)), nullptr);
+        control.setProperty (ids::chan, channelOf (mode, id), nullptr);
+    }
+}
+
+juce::ValueTree ControlMap::getControlAt (int position) const
+{
+    return tree.getChildWithName (ids::controls).getChild (position);
+}
+
+juce::ValueTree ControlMap::getControlById (int id) const
+{
+    return tree.getChildWithName (ids::controls).getChildWithProperty (ids::id, id);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/Catalogue.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** The mapping document of one control mode: a "map" tree holding 85 "control" trees.
+
+    A ControlMap is a handle on its tree (juce::ValueTree cannot be derived from): copies
+    share one tree, and it holds nothing but that handle.
+*/
+class ControlMap
+{
+public:
+    /** A map of mode nuendo, with the mode's defaults. */
+    ControlMap();
+
+    /** A map of the given mode, with its defaults. Rewrites the record tables. */
+    explicit ControlMap (catalogue::CtMode mode);
+
+    /** A handle on an existing tree; nothing is initialised. */
+    explicit ControlMap (const juce::ValueTree& tree);
+
+    /** The mode named by the "mode" property; anything unrecognised reads as cubase. */
+    catalogue::CtMode getMode() const;
+
+    /** Re-initialises the record tables for this map's mode and copies its default messages into every control. */
+    void applyModeDefaults();
+
+    int getNumControls() const { return catalogue::numControls; }
+    juce::ValueTree getControlAt (int position) const;
+    juce::ValueTree getControlById (int id) const;
+
+    const juce::ValueTree& getTree() const { return tree; }
+    bool isValid() const { return tree.isValid(); }
+
+private:
+    void resetControls();
+
+    juce::ValueTree tree;
+};

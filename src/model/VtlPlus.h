@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/ControlMap.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+/** The model: one map per control mode in use, the current mode, the output port's name
+    and the settings store. A process-wide singleton, created on first access and never
+    re-created after deleteInstance.
+*/
+class VtlPlus
+{
+public:
+    VtlPlus();
+    virtual ~VtlPlus();
+
+    JUCE_DECLARE_SINGLETON (VtlPlus, true)
+
+    /** Start-up hook called once by the application. */
+    void initialise() {}
+
+    catalogue::CtMode getCurrentMode() const;
+    ControlMap getCurrentMap() const;
+
+    /** Makes the map of the mode current; a mode without a map leaves no current map. */
+    void setMode (catalogue::CtMode mode);
+
+    void setModelId (int id);
+    void setOutputDeviceName (const juce::String& name);
+
+    /** The tree that holds every map, with the "current" property. */
+    juce::ValueTree getRoot() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VtlPlus)
+};

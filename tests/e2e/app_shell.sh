@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The application shell: the window, single instance, and the three ways to quit.
+# Usage: app_shell.sh PATH_TO_KELO
+source "$(dirname "$0")/lib.sh"
+
+KELO=$1
+TITLE="Vantel M/X Kelo v2.00"
+
+start_window_manager || exit 1
+
+start_kelo() {
+    "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
+    KELO_PID=$!
+    E2E_PIDS+=($KELO_PID)
+    WINDOW=$(wait_for_window "$TITLE" "$KELO_PID")
+}
+
+# --- The window: title, client size, centred, fixed size.
+start_kelo
+check "the window opens with its title" test -n "$WINDOW"
+
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+eval "$(xdotool getdisplaygeometry | awk '{ print "SCREEN_W=" $1 "; SCREEN_H=" $2 }')"
+check "the client area is 1000 x 576 (was ${WIDTH}x${HEIGHT})" test "$WIDTH" -eq 1000 -a "$HEIGHT" -eq 576
+# The window manager's title bar moves the client area down a little; allow for it.
+check "the window is centred (client at $X,$Y on ${SCREEN_W}x${SCREEN_H})" \
+    test $((X - (SCREEN_W - 1000) / 2)) -ge -2 -a $((X - (SCREEN_W - 1000) / 2)) -le 2 \
+    -a $((Y - (SCREEN_H - 576) / 2)) -ge -2 -a $((Y - (SCREEN_H - 576) / 2)) -le 40
+
+ACTIONS=$(xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS)
+check "the user can minimise and close the window" bash -c "grep -q MINIMIZE <<<'$ACTIONS' && grep -q CLOSE <<<'$ACTIONS'"
+check "the user cannot resize or maximise the window" bash -c "! grep -qE 'RESIZE|MAXIMIZE' <<<'$ACTIONS'"
+
+# --- A second start quits and brings the first window forward.
+xmessage -geometry +0+0 "another window" &
+OTHER_PID=$!
+E2E_PIDS+=($OTHER_PID)
+OTHER=$(wait_for_window "xmessage" "$OTHER_PID")
+xdotool windowactivate --sync "$OTHER" 2>/dev/null
+sleep 0.5
+check "another window has the focus before the second start" test "$(xdotool getactivewindow)" = "$OTHER"
+
+"$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
+SECOND_PID=$!
+wait_for_exit "$SECOND_PID" 15
+check "the second start quits with 0" test "$EXIT_CODE" = 0
+check "the first instance still runs" kill -0 "$KELO_PID"
+check "there is still one Kelo window" test "$(xdotool search --onlyvisible --name "^${TITLE}\$" | wc -l)" -eq 1
+
+for _ in $(seq 30); do
+    [ "$(xdotool getactivewindow)" = "$WINDOW" ] && break
+    sleep 0.1
+done
+check "the first window is brought to the front with focus" test "$(xdotool getactivewindow)" = "$WINDOW"
+
+# --- Escape ends the program.
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null
+xdotool key --clearmodifiers Escape
+wait_for_exit "$KELO_PID" 10
+check "Escape ends the program with exit code 0" test "$EXIT_CODE" = 0
+
+# --- The close button ends the program.
+start_kelo
+wmctrl -i -c "$WINDOW"
+wait_for_exit "$KELO_PID" 10
+check "the close button ends the program with exit code 0" test "$EXIT_CODE" = 0
+
+# --- The system's quit request ends the program.
+start_kelo
+kill -TERM "$KELO_PID"
+wait_for_exit "$KELO_PID" 10
+check "a quit request from the system ends the program with exit code 0" test "$EXIT_CODE" = 0
+
+# --- Nothing noisy from the missing MIDI service.
+check "no sound-system error lines reach the terminal" bash -c "! grep -q 'ALSA lib' '$E2E_TMP/kelo.log'"
+
+# --- The instance files live in the user's runtime folder and go with the program.
+check "the rendezvous file is removed at exit" bash -c "! ls '$XDG_RUNTIME_DIR'/*.instance >/dev/null 2>&1"
+
+finish

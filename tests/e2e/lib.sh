@@ -1,0 +1,83 @@
+# Helpers for driving the real Kelo binary under X as a person would.
+# Each script runs on a display of its own (see tests/CMakeLists.txt) with a window manager,
+# so title bars, focus and the close button behave as on a desktop.
+
+set -u
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kelo-e2e.XXXXXX")
+E2E_PIDS=()
+E2E_FAILURES=0
+E2E_PASSES=0
+
+cleanup() {
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$E2E_TMP"
+}
+trap cleanup EXIT
+
+# Everything the program writes for the user stays inside this test's folder.
+export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_RUNTIME_DIR="$E2E_TMP/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+start_window_manager() {
+    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    for _ in $(seq 50); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "window manager did not start" >&2
+    return 1
+}
+
+# wait_for_window TITLE [PID]: prints the id of the first mapped window with that exact title.
+wait_for_window() {
+    local title=$1 pid=${2:-}
+    for _ in $(seq 100); do
+        local ids
+        if [ -n "$pid" ]; then
+            ids=$(xdotool search --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null)
+        else
+            ids=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null)
+        fi
+        if [ -n "$ids" ]; then
+            echo "$ids" | head -n 1
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_exit PID SECONDS: waits for a child process; EXIT_CODE is its exit code, or "running".
+wait_for_exit() {
+    local pid=$1 limit=$2
+    EXIT_CODE=running
+    for _ in $(seq $((limit * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            EXIT_CODE=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+}
+
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+        E2E_PASSES=$((E2E_PASSES + 1))
+    else
+        echo "FAILED: $what" >&2
+        E2E_FAILURES=$((E2E_FAILURES + 1))
+    fi
+}
+
+finish() {
+    echo "$E2E_PASSES passed, $E2E_FAILURES failed"
+    [ "$E2E_FAILURES" -eq 0 ]
+}

@@ -1,0 +1,30 @@
+#include "TestSupport.h"
+#include "model/VtlPlus.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+/** Every test starts from the catalogue state of a fresh process, whatever ran before it. */
+class ResetProcessState final : public testing::EmptyTestEventListener
+{
+    void OnTestStart (const testing::TestInfo&) override { testsupport::resetProcessState(); }
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+
+    // Death tests re-run this program for one test at a time, so each starts from a clean process.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    testing::UnitTest::GetInstance()->listeners().Append (new ResetProcessState());
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const int result = RUN_ALL_TESTS();
+
+    VtlPlus::deleteInstance();
+    return result;
+}

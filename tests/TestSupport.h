@@ -9,6 +9,18 @@ namespace testsupport
 */
 void resetProcessState();
 
+/** Points the per-user and the all-users settings files into subfolders of folder. */
+void useSettingsFolder (const juce::File& folder);
+
+/** Points the settings files into a folder for one test, and back where they were afterwards. */
+struct ScopedSettingsFolder
+{
+    explicit ScopedSettingsFolder (const juce::File& folder);
+    ~ScopedSettingsFolder();
+
+    juce::String previousUser, previousCommon;
+};
+
 /** A folder of its own for one test, deleted with the object. */
 struct TempFolder
 {

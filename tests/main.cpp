@@ -22,9 +22,15 @@ int main (int argc, char** argv)
 
     testing::UnitTest::GetInstance()->listeners().Append (new ResetProcessState());
 
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const int result = RUN_ALL_TESTS();
+    // Whatever the program writes for the user (settings above all) stays in this run's folder.
+    const testsupport::TempFolder home;
+    testsupport::useSettingsFolder (home.folder);
 
-    VtlPlus::deleteInstance();
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+        VtlPlus::deleteInstance();
+    }
     return result;
 }

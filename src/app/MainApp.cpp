@@ -3,10 +3,8 @@
 #include "app/MainWindow.h"
 #include "model/Catalogue.h"
 #include "model/VtlPlus.h"
-#include "platform/QuietAlsa.h"
+#include "platform/MidiService.h"
 #include "platform/QuitSignal.h"
-
-#include <juce_audio_devices/juce_audio_devices.h>
 
 MainApp::MainApp() = default;
 MainApp::~MainApp() = default;
@@ -22,19 +20,22 @@ void MainApp::initialise (const juce::String&)
 {
     singleInstance = std::make_unique<SingleInstance> (getApplicationName(), SingleInstance::defaultFolder());
 
-    if (! singleInstance->claim ([this] { anotherInstanceStarted ({}); }))
+    if (! singleInstance->claim ([this]
+                                 { anotherInstanceStarted ({}); }))
     {
         quit();
         return;
     }
 
-    platform::onQuitSignal ([this] { systemRequestedQuit(); });
+    platform::onQuitSignal ([this]
+                            { systemRequestedQuit(); });
 
     catalogue::fillPitchNames();
 
-    platform::silenceSoundSystemErrors();
-    juce::MidiInput::getAvailableDevices();
-    juce::MidiOutput::getAvailableDevices();
+    // The lists are not kept; asking once chooses and starts the MIDI service.
+    auto& midi = platform::MidiService::get();
+    midi.getInputNames();
+    midi.getOutputNames();
 
     defaultMap = std::make_unique<ControlMap>();
 

@@ -1,12 +1,12 @@
 #include "app/SingleInstance.h"
 
 #if JUCE_WINDOWS
-    #include <juce_core/juce_core.h>
+#include <juce_core/juce_core.h>
 #else
-    #include <fcntl.h>
-    #include <sys/file.h>
-    #include <sys/stat.h>
-    #include <unistd.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -91,7 +91,8 @@ class SingleInstance::Connection final : public juce::InterprocessConnection
 {
 public:
     explicit Connection (SingleInstance& ownerIn)
-        : InterprocessConnection (true, magicHeader), owner (ownerIn)
+        : InterprocessConnection (true, magicHeader)
+        , owner (ownerIn)
     {
     }
 

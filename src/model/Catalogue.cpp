@@ -12,6 +12,7 @@ HuiTable huiTable {};
 char pitchNames[128][pitchNameLength] {};
 int jogPage = 0;
 int jogSide = 0;
+bool variantX = false;
 
 namespace
 {

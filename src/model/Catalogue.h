@@ -90,6 +90,9 @@ extern char pitchNames[128][pitchNameLength];
 extern int jogPage;
 extern int jogSide;
 
+/** True while the editor shows the X unit; the transfer names the model by it. */
+extern bool variantX;
+
 /** The HUI rows of the jog pairs: page 1 sides 0 and 1, then page 2 sides 0 and 1. */
 constexpr std::array<int, 4> huiJogFunctions { 87, 89, 90, 86 };
 constexpr int huiJogWheelRow = 17;

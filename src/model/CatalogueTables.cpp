@@ -126,20 +126,19 @@ const HuiTable& huiContent() { return huiTableContent; }
 
 // In the order of TableId.
 const std::array<TablePatches, numTables> tablePatches { {
-    { { { { 33, 84 } } }, 1 },                                           // MCP (nuendo, cubase)
-    { { { { 33, 84 } } }, 1 },                                           // logic
-    { { { { 33, 84 } } }, 1 },                                           // user-defined
-    { {}, 0 },                                                           // ableton-live
-    { { { { 33, 51 } } }, 1 },                                           // samplitude
-    { {}, 0 },                                                           // reaper
-    { { { { 33, 56 } } }, 1 },                                           // studio-one
-    { { { { 33, 83 }, { 45, 89 } } }, 2 },                               // reason
-    { { { { 33, 65 } } }, 1 },                                           // bitwig
-    { { { { 33, 51 }, { 45, 89 } } }, 2 },                               // sonar
+    { { { { 33, 84 } } }, 1 },                                                 // MCP (nuendo, cubase)
+    { { { { 33, 84 } } }, 1 },                                                 // logic
+    { { { { 33, 84 } } }, 1 },                                                 // user-defined
+    { {}, 0 },                                                                 // ableton-live
+    { { { { 33, 51 } } }, 1 },                                                 // samplitude
+    { {}, 0 },                                                                 // reaper
+    { { { { 33, 56 } } }, 1 },                                                 // studio-one
+    { { { { 33, 83 }, { 45, 89 } } }, 2 },                                     // reason
+    { { { { 33, 65 } } }, 1 },                                                 // bitwig
+    { { { { 33, 51 }, { 45, 89 } } }, 2 },                                     // sonar
     { { { { 33, 70 }, { 34, 42 }, { 35, 44 }, { 39, 72 }, { 40, 62 } } }, 5 }, // audition
 } };
 
-const std::array<int, 24> huiButtonDefaults { 59, 60, 61, 62, 63, 64, 65, 66, 18, 111, 109, 74,
-                                              18, 102, 104, 103, 105, 92, 93, 95, 94, 96, 97, 91 };
+const std::array<int, 24> huiButtonDefaults { 59, 60, 61, 62, 63, 64, 65, 66, 18, 111, 109, 74, 18, 102, 104, 103, 105, 92, 93, 95, 94, 96, 97, 91 };
 
 } // namespace catalogue::builtin

@@ -28,7 +28,18 @@ public:
     void setMode (catalogue::CtMode mode);
 
     void setModelId (int id);
+    int getModelId() const;
     void setOutputDeviceName (const juce::String& name);
+    juce::String getOutputDeviceName() const;
+
+    /** Reads a mapping file and makes its map current, in place of any map of the same mode. */
+    juce::Result loadFromFile (const juce::File& file);
+
+    /** Writes the current map to a file. */
+    juce::Result saveToFile (const juce::File& file);
+
+    /** Sends the current map to the surface on the stored output port. */
+    juce::Result sendToDevice();
 
     /** The tree that holds every map, with the "current" property. */
     juce::ValueTree getRoot() const;

@@ -1,7 +1,7 @@
 #include "platform/QuietAlsa.h"
 
 #if defined(__linux__)
-    #include <alsa/asoundlib.h>
+#include <alsa/asoundlib.h>
 #endif
 
 namespace platform

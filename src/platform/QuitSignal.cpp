@@ -3,9 +3,9 @@
 #include <juce_events/juce_events.h>
 
 #if JUCE_LINUX || JUCE_BSD
-    #include <csignal>
-    #include <fcntl.h>
-    #include <unistd.h>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace platform
@@ -37,10 +37,11 @@ void onQuitSignal (std::function<void()> onQuit)
                                                   while (::read (fd, buffer, sizeof (buffer)) > 0)
                                                   {
                                                   }
-                                                  quit();
-                                              });
+                                                  quit(); });
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = quitSignalHandler;
     sigemptyset (&action.sa_mask);
     ::sigaction (SIGTERM, &action, nullptr);

@@ -18,6 +18,7 @@ trap cleanup EXIT
 
 # Everything the program writes for the user stays inside this test's folder.
 export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_RUNTIME_DIR="$E2E_TMP/run"
+export KELO_COMMON_CONFIG_DIR="$E2E_TMP/common"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 

@@ -248,10 +248,10 @@ TEST (Catalogue, DefaultValuesInMcpModes)
 
     EXPECT_EQ (defaultValueOf (nuendo, 1), 0);
     EXPECT_EQ (defaultValueOf (nuendo, 40), 39);
-    EXPECT_EQ (defaultValueOf (nuendo, 52), 84);     // row 33 of the MCP table
-    EXPECT_EQ (defaultValueOf (audition, 52), 70);   // row 33 of the audition table
-    EXPECT_EQ (defaultValueOf (nuendo, 41), 104);    // row 81
-    EXPECT_EQ (defaultValueOf (nuendo, 64), 101);    // row 66
+    EXPECT_EQ (defaultValueOf (nuendo, 52), 84);   // row 33 of the MCP table
+    EXPECT_EQ (defaultValueOf (audition, 52), 70); // row 33 of the audition table
+    EXPECT_EQ (defaultValueOf (nuendo, 41), 104);  // row 81
+    EXPECT_EQ (defaultValueOf (nuendo, 64), 101);  // row 66
     EXPECT_EQ (defaultValueOf (nuendo, 65), 16);
     EXPECT_EQ (defaultValueOf (nuendo, 72), 23);
     EXPECT_EQ (defaultValueOf (nuendo, 77), 0);

@@ -1,5 +1,5 @@
-#include "model/Identifiers.h"
 #include "model/VtlPlus.h"
+#include "model/Identifiers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/Catalogue.h"
+
+/** The choices the editor's lists offer for a control, and their names.
+
+    Function choices name each value by what it does in the mode's DAW; message choices list raw
+    note, controller or pitch-bend values (HUI rows in HUI mode). Positions are never asked for
+    outside 0 to count - 1.
+*/
+namespace choices
+{
+/** The name of note n (0 to 127) in the mode's DAW. */
+const char* functionName (int mode, int note);
+
+/** The HUI table row of the position-th HUI choice of a kind. */
+int huiChoiceValue (int kind, int position);
+
+int choiceCount (int mode, int kind);
+int choiceValue (int mode, int kind, int position);
+const char* choiceName (int mode, int kind, int position);
+
+int messageChoiceCount (int mode, int kind);
+int messageChoiceValue (int mode, int kind, int position);
+const char* messageChoiceName (int mode, int kind, int position, int typeCode);
+
+/** The first position whose value equals value, or -1. */
+int indexOfChoice (int mode, int kind, int value);
+int indexOfMessageChoice (int mode, int kind, int value);
+
+} // namespace choices

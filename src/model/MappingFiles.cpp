@@ -1,0 +1,139 @@
+#include "model/MappingFiles.h"
+
+#include "model/Identifiers.h"
+
+using namespace catalogue;
+
+namespace mappingfiles
+{
+bool write (const juce::ValueTree& map, const juce::File& file)
+{
+    const auto xml = map.createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    return xml->writeTo (file, format);
+}
+
+int nestingDepth (const juce::String& xml)
+{
+    auto p = xml.getCharPointer();
+    int depth = 0, deepest = 0;
+
+    auto skipPast = [&p] (const char* terminator)
+    {
+        const int index = juce::CharacterFunctions::indexOf (p, juce::CharPointer_ASCII (terminator));
+        if (index < 0)
+        {
+            p = p.findTerminatingNull();
+            return;
+        }
+        p += index + (int) strlen (terminator);
+    };
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+
+        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+            skipPast ("-->");
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+            skipPast ("]]>");
+        else if (*p == '?')
+            skipPast ("?>");
+        else if (*p == '!')
+            skipPast (">");
+        else if (*p == '/')
+        {
+            --depth;
+            skipPast (">");
+        }
+        else
+        {
+            // A start tag: find its end, minding quoted attribute values.
+            juce::juce_wchar quote = 0, previous = 0;
+
+            while (! p.isEmpty())
+            {
+                const auto c = *p;
+                ++p;
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                {
+                    if (previous != '/')
+                        deepest = juce::jmax (deepest, ++depth);
+                    else
+                        deepest = juce::jmax (deepest, depth + 1);
+                    break;
+                }
+
+                previous = c;
+            }
+        }
+    }
+
+    return deepest;
+}
+
+juce::ValueTree read (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maxFileSize)
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileSize)
+        return {};
+
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+
+    // The parser recurses once per level: a hostile file could otherwise exhaust the stack.
+    if (nestingDepth (text) > maxNestingDepth)
+        return {};
+
+    if (const auto xml = juce::XmlDocument::parse (text))
+        return juce::ValueTree::fromXml (*xml);
+
+    return {};
+}
+
+void copyIntoUserDefinedTable (const ControlMap& map)
+{
+    auto& table = recordTables[userDefinedTable];
+
+    for (int id = 1; id <= numControls; ++id)
+    {
+        // Controls 75 and 76 switch the jog pages: their rows are fixed, and the value they hold in
+        // the map is the jog wheel's. Copying it would change what those buttons send.
+        if (id == 75 || id == 76)
+            continue;
+
+        const auto control = map.getControlById (id);
+        const int code = typeCodeOfIndex (msgTypeFromName (control[ids::type].toString()));
+        const auto chanText = control[ids::chan].toString();
+        const int channel = chanText.isEmpty() ? 1 : chanText.getIntValue();
+        const int value = control[ids::value].toString().getIntValue();
+
+        // Whatever a hand-edited file holds, the channel stays in its nibble and the data byte below 0x80.
+        auto& record = table[(size_t) recordRowOf (id)];
+        record[0] = (uint8_t) code;
+        record[1] = (uint8_t) ((code << 4) | ((channel - 1) & 0x0f));
+        record[2] = (uint8_t) (value & 0x7f);
+    }
+}
+} // namespace mappingfiles

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace platform
+{
+/** An open MIDI output port. Closing happens when the object goes. */
+class MidiOutputPort
+{
+public:
+    virtual ~MidiOutputPort() = default;
+
+    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+    virtual void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) = 0;
+};
+
+/** An open MIDI input port; it delivers messages once started. Closing happens when the object goes. */
+class MidiInputPort
+{
+public:
+    virtual ~MidiInputPort() = default;
+
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+/** Called on a thread of the MIDI service, never on the message thread. */
+using MidiInputCallback = std::function<void (const juce::MidiMessage&)>;
+
+/** The system's MIDI ports, as Kelo uses them: names in system order, ports opened by position.
+
+    Which service runs is decided once, at start-up: JUCE's real ports by default, or simulated
+    surfaces when KELO_MIDI=simulated. Nothing else in the program knows which one it talks to.
+*/
+class MidiService
+{
+public:
+    virtual ~MidiService() = default;
+
+    virtual juce::StringArray getInputNames() = 0;
+    virtual juce::StringArray getOutputNames() = 0;
+
+    /** nullptr when the port cannot be opened. */
+    virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
+    virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback callback) = 0;
+
+    /** The service in use; the first call chooses it from the environment unless one was installed. */
+    static MidiService& get();
+
+    /** Puts a service in place (tests do this before anything asks for the service). */
+    static void install (std::shared_ptr<MidiService> service);
+
+    /** The service the environment asks for: simulated when KELO_MIDI=simulated, otherwise JUCE's ports. */
+    static std::shared_ptr<MidiService> fromEnvironment();
+};
+
+/** The operating system's MIDI ports through JUCE. */
+std::shared_ptr<MidiService> createJuceMidiService();
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/SettingsLocation.h"
+
+namespace platform
+{
+namespace
+{
+juce::File folderFromEnvironment (const char* variable, const juce::File& fallback)
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
+    return juce::File::isAbsolutePath (value) ? juce::File (value) : fallback;
+}
+
+juce::File fileIn (const juce::File& base, const juce::PropertiesFile::Options& options)
+{
+    return base.getChildFile (options.folderName)
+        .getChildFile (options.applicationName + options.filenameSuffix);
+}
+
+#if ! (JUCE_LINUX || JUCE_BSD)
+juce::PropertiesFile::Options withCommon (juce::PropertiesFile::Options options, bool common)
+{
+    options.commonToAllUsers = common;
+    return options;
+}
+#endif
+} // namespace
+
+juce::File userSettingsFile (const juce::PropertiesFile::Options& options)
+{
+#if JUCE_LINUX || JUCE_BSD
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return fileIn (folderFromEnvironment ("XDG_CONFIG_HOME", home.getChildFile (".config")), options);
+#else
+    return withCommon (options, false).getDefaultFile();
+#endif
+}
+
+juce::File commonSettingsFile (const juce::PropertiesFile::Options& options)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return fileIn (folderFromEnvironment ("KELO_COMMON_CONFIG_DIR", juce::File ("/var/lib")), options);
+#else
+    return withCommon (options, true).getDefaultFile();
+#endif
+}
+} // namespace platform

@@ -1,0 +1,289 @@
+#include "model/MappingFiles.h"
+#include "TestSupport.h"
+#include "model/Identifiers.h"
+#include "model/VtlPlus.h"
+
+#include <gtest/gtest.h>
+
+using namespace catalogue;
+
+namespace
+{
+class MappingFiles : public testing::Test
+{
+protected:
+    juce::File file (const char* name) const { return temp.folder.getChildFile (name); }
+
+    juce::File writeFile (const char* name, const juce::String& text) const
+    {
+        auto f = file (name);
+        f.replaceWithText (text, false, false, "\n");
+        return f;
+    }
+
+    static juce::String controlsXml (int count, const char* extra = "")
+    {
+        juce::String xml;
+        for (int id = 1; id <= count; ++id)
+            xml << "<control id=\"" << id << "\" kind=\"button\" type=\"note\" chan=\"1\" value=\"" << id << "\"" << extra << "/>";
+        return "<controls>" + xml + "</controls>";
+    }
+
+    testsupport::TempFolder temp;
+    VtlPlus model;
+};
+} // namespace
+
+TEST_F (MappingFiles, SavingAfterStartUpWritesTheNuendoMap)
+{
+    const auto target = file ("start.kelo");
+    ASSERT_TRUE (model.saveToFile (target).wasOk());
+
+    const auto text = target.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << text.substring (0, 60);
+    EXPECT_TRUE (text.contains ("<map mode=\"nuendo\" name=\"MCP\">"));
+    EXPECT_TRUE (text.contains ("<control id=\"1\" kind=\"button\" type=\"note\" chan=\"1\" value=\"0\"/>")) << "attributes in their order";
+    EXPECT_FALSE (text.contains ("DOCTYPE"));
+
+    const auto xml = juce::XmlDocument::parse (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("controls")->getNumChildElements(), 85);
+}
+
+TEST_F (MappingFiles, SaveFailures)
+{
+    model.setMode (audition);
+    const auto target = file ("none.kelo");
+    EXPECT_EQ (model.saveToFile (target).getErrorMessage(), "Could not save current mapping to disk");
+    EXPECT_FALSE (target.exists());
+
+    model.setMode (logic);
+    EXPECT_EQ (model.saveToFile (file ("missing-folder/map.kelo")).getErrorMessage(), "Failed to write mapping file");
+
+    const auto folderInTheWay = file ("folder.kelo");
+    folderInTheWay.getChildFile ("inside").create();
+    EXPECT_EQ (model.saveToFile (folderInTheWay).getErrorMessage(), "Failed to write mapping file");
+}
+
+TEST_F (MappingFiles, UserDefinedMapRoundTripsTreeAndRecords)
+{
+    model.setMode (userDefined);
+    auto map = model.getCurrentMap();
+
+    // Control 1 (row 25) becomes controller 20 on channel 3; control 85 (row 98) a note on channel 16.
+    setRecordType (userDefined, 1, 11);
+    setRecordChannel (userDefined, 1, 3);
+    setRecordData (userDefined, 1, 20);
+    map.getControlById (1).setProperty (ids::type, "cc", nullptr);
+    map.getControlById (1).setProperty (ids::chan, 3, nullptr);
+    map.getControlById (1).setProperty (ids::value, 20, nullptr);
+    setRecordType (userDefined, 85, 9);
+    setRecordChannel (userDefined, 85, 16);
+    setRecordData (userDefined, 85, 64);
+    map.getControlById (85).setProperty (ids::type, "note", nullptr);
+    map.getControlById (85).setProperty (ids::chan, 16, nullptr);
+    map.getControlById (85).setProperty (ids::value, 64, nullptr);
+
+    const auto saved = map.getTree().createCopy();
+    const auto records = recordTables[userDefinedTable];
+    ASSERT_TRUE (model.saveToFile (file ("user.kelo")).wasOk());
+
+    ControlMap (model.getRoot().getChild (1)).applyModeDefaults(); // wipes every MCP table
+    model.setMode (nuendo);
+    ASSERT_NE (recordTables[userDefinedTable], records);
+
+    ASSERT_TRUE (model.loadFromFile (file ("user.kelo")).wasOk());
+    EXPECT_EQ (model.getCurrentMode(), userDefined);
+    EXPECT_EQ (model.getRoot().indexOf (model.getCurrentMap().getTree()), 3) << "replaces the map at its place";
+    EXPECT_EQ (recordTables[userDefinedTable], records);
+    EXPECT_EQ (recordTables[userDefinedTable][25], (Record { 11, 0xb2, 20 }));
+    EXPECT_EQ (recordTables[userDefinedTable][98], (Record { 9, 0x9f, 64 }));
+
+    // Read back from XML every property is text, but it is the same tree.
+    EXPECT_EQ (model.getCurrentMap().getTree().toXmlString(), saved.toXmlString());
+}
+
+TEST_F (MappingFiles, OtherModesAreAppendedOnceThenReplaced)
+{
+    const auto reaperFile = writeFile ("r1.kelo", "<map mode=\"reaper\" name=\"Reaper\">" + controlsXml (85) + "</map>");
+    const auto records = recordTables;
+
+    ASSERT_TRUE (model.loadFromFile (reaperFile).wasOk());
+    EXPECT_EQ (model.getRoot().getNumChildren(), 5);
+    EXPECT_EQ (model.getCurrentMode(), reaper);
+    EXPECT_EQ (model.getRoot()["current"].toString(), "reaper");
+    EXPECT_EQ (recordTables, records) << "only user-defined files write records";
+
+    const auto second = writeFile ("r2.kelo", "<map mode=\" reaper \" name=\"Second\">" + controlsXml (3) + "</map>");
+    model.setMode (nuendo);
+    ASSERT_TRUE (model.loadFromFile (second).wasOk());
+    EXPECT_EQ (model.getRoot().getNumChildren(), 5);
+    EXPECT_EQ (model.getRoot().getChild (4)["name"].toString(), "Second");
+    EXPECT_EQ (model.getCurrentMap().getTree(), model.getRoot().getChild (4));
+    EXPECT_EQ (model.getCurrentMap().getNumControls(), 85);
+    EXPECT_FALSE (model.getCurrentMap().getControlById (50).isValid());
+}
+
+TEST_F (MappingFiles, AnyWellFormedXmlIsTakenAsIsAndBecomesCurrent)
+{
+    ASSERT_TRUE (model.loadFromFile (writeFile ("plain.kelo", "<something else=\"1\"/>")).wasOk());
+    EXPECT_EQ (model.getCurrentMode(), cubase) << "no mode reads as cubase";
+    EXPECT_EQ (model.getRoot()["current"].toString(), "cubase");
+    EXPECT_EQ (model.getCurrentMap().getTree().getType().toString(), "something");
+    EXPECT_EQ (model.getRoot().getNumChildren(), 5);
+
+    // A second such file takes the first one's place, and saving writes what was loaded.
+    ASSERT_TRUE (model.loadFromFile (writeFile ("other.kelo", "<map name=\"x\"/>")).wasOk());
+    EXPECT_EQ (model.getRoot().getNumChildren(), 5);
+    ASSERT_TRUE (model.saveToFile (file ("saved.kelo")).wasOk());
+    EXPECT_TRUE (file ("saved.kelo").loadFileAsString().contains ("<map name=\"x\"/>"));
+}
+
+TEST_F (MappingFiles, UserDefinedFileRecordsStayValidMessages)
+{
+    const auto xml = "<map mode=\"user-defined\"><controls>"
+                     "<control id=\"1\" type=\"cc\" chan=\"3\" value=\"20\"/>"
+                     "<control id=\"2\" type=\"note\" chan=\"0\" value=\"200\"/>"
+                     "<control id=\"77\" type=\"pitch\" chan=\"17\" value=\"-1\"/>"
+                     "<control id=\"3\" type=\"bogus\"/>"
+                     "</controls></map>";
+    ASSERT_TRUE (model.loadFromFile (writeFile ("odd.kelo", xml)).wasOk());
+
+    const auto& table = recordTables[userDefinedTable];
+    EXPECT_EQ (table[25], (Record { 11, 0xb2, 20 }));
+    EXPECT_EQ (table[26], (Record { 9, 0x9f, 200 & 0x7f })) << "channel 0 must not turn into a 0xFF status";
+    EXPECT_EQ (table[90], (Record { 14, 0xe0, 0x7f })) << "channel 17 must not turn pitch bend into 0xF0";
+    EXPECT_EQ (table[27], (Record { 9, 0x90, 0 })) << "unknown type reads as note, missing chan as 1";
+    EXPECT_EQ (table[1], (Record { 9, 0x90, 0 })) << "a control the file lacks gets note 0 on channel 1";
+
+    for (auto& record : table)
+    {
+        EXPECT_EQ (record[1] >> 4, record[0]);
+        EXPECT_LT (record[2], 0x80);
+    }
+}
+
+TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
+{
+    juce::MemoryBlock garbage (4096);
+    juce::Random random (42);
+    for (size_t i = 0; i < garbage.getSize(); ++i)
+        garbage[i] = (char) random.nextInt (256);
+    const auto binary = file ("garbage.kelo");
+    binary.replaceWithData (garbage.getData(), garbage.getSize());
+
+    juce::String deep;
+    for (int i = 0; i < 40000; ++i)
+        deep << "<a>";
+
+    juce::String large = "<map mode=\"logic\">";
+    while (large.length() < 1100 * 1024)
+        large << "<!-- padding padding padding padding padding padding padding padding -->";
+    large << "</map>";
+
+    juce::String nested65;
+    for (int i = 0; i < 65; ++i)
+        nested65 << "<a>";
+    for (int i = 0; i < 65; ++i)
+        nested65 << "</a>";
+
+    const juce::File cases[] = {
+        file ("missing.kelo"),
+        writeFile ("empty.kelo", ""),
+        binary,
+        writeFile ("truncated.kelo", "<map mode=\"logic\"><controls>"),
+        writeFile ("text.kelo", "just some words"),
+        writeFile ("deep.kelo", deep),
+        writeFile ("large.kelo", large),
+        writeFile ("nested65.kelo", nested65),
+        temp.folder,
+    };
+
+    model.setMode (logic);
+    const auto before = model.getRoot().createCopy();
+
+    for (auto& f : cases)
+    {
+        EXPECT_EQ (model.loadFromFile (f).getErrorMessage(), "Could not load mapping data") << f.getFileName();
+        EXPECT_EQ (model.getCurrentMode(), logic);
+        EXPECT_TRUE (model.getRoot().isEquivalentTo (before)) << f.getFileName();
+    }
+}
+
+TEST (MappingFileNesting, CountsOnlyElements)
+{
+    struct Case
+    {
+        const char* xml;
+        int depth;
+    };
+
+    const Case cases[] = {
+        { "", 0 },
+        { "<a/>", 1 },
+        { "<?xml version=\"1.0\"?><map><controls><control id=\"1\"/></controls></map>", 3 },
+        { "<a><b></b><c><d/></c></a>", 3 },
+        { "<a x=\"<>/\"><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1 },
+        { "<a y='>'><b/></a>", 2 },
+    };
+
+    for (auto c : cases)
+        EXPECT_EQ (mappingfiles::nestingDepth (c.xml), c.depth) << c.xml;
+}
+
+TEST (Settings, AllMapsAreWrittenAtDestructionIntoTheAllUsersFile)
+{
+    const testsupport::TempFolder temp;
+    const testsupport::ScopedSettingsFolder settings (temp.folder);
+    const auto common = temp.folder.getChildFile ("common/OrvelAudio/Vtl/Vtl.conf");
+    const auto user = temp.folder.getChildFile ("user/OrvelAudio/Vtl/Vtl.conf");
+
+    juce::ValueTree expected;
+    {
+        VtlPlus model;
+        model.setMode (proTools);
+        model.getCurrentMap().getControlById (4).setProperty (ids::value, 99, nullptr);
+        expected = model.getRoot().createCopy();
+        EXPECT_FALSE (common.exists()) << "nothing is written before the model goes";
+    }
+
+    ASSERT_TRUE (common.existsAsFile());
+    EXPECT_FALSE (user.exists());
+
+    const auto raw = common.loadFileAsString();
+    EXPECT_FALSE (raw.contains ("modes")) << "the file is compressed";
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    juce::PropertiesFile readBack (common, options);
+    EXPECT_EQ (readBack.getAllProperties().size(), 1);
+
+    const auto text = readBack.getValue ("modes");
+    EXPECT_TRUE (text.startsWith ("<?xml")) << text.substring (0, 40);
+    EXPECT_FALSE (text.containsChar ('\n')) << "one line";
+
+    const auto xml = readBack.getXmlValue ("modes");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (juce::ValueTree::fromXml (*xml).toXmlString(), expected.toXmlString());
+    EXPECT_EQ (juce::ValueTree::fromXml (*xml)["current"].toString(), "pro-tools");
+}
+
+TEST (Settings, FallBackToTheUsersFileWhenTheAllUsersFileCannotBeWritten)
+{
+    const testsupport::TempFolder temp;
+    const testsupport::ScopedSettingsFolder settings (temp.folder);
+
+    // A plain file where the all-users folder should be: it cannot be created, even by root.
+    temp.folder.getChildFile ("common").replaceWithText ("in the way");
+
+    {
+        VtlPlus model;
+    }
+
+    const auto user = temp.folder.getChildFile ("user/OrvelAudio/Vtl/Vtl.conf");
+    ASSERT_TRUE (user.existsAsFile());
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    EXPECT_NE (juce::PropertiesFile (user, options).getXmlValue ("modes"), nullptr);
+}

@@ -1,14 +1,6 @@
 #include "app/MainWindow.h"
 
-namespace
-{
-/** The window's content until the editor takes its place. */
-class PlainContent final : public juce::Component
-{
-public:
-    PlainContent() { setSize (1000, 576); }
-};
-} // namespace
+#include "editor/ContentComponent.h"
 
 MainApp::MainWindow::MainWindow (const juce::String& title)
     : DocumentWindow (title,
@@ -17,7 +9,7 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
                       true)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new PlainContent(), true);
+    setContentOwned (new ContentComponent(), true);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
     setResizable (false, false);

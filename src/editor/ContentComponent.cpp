@@ -1,0 +1,283 @@
+#include "editor/ContentComponent.h"
+
+#include "BinaryData.h"
+#include "app/AboutComponent.h"
+#include "model/VtlPlus.h"
+
+using namespace catalogue;
+
+namespace editor
+{
+bool hoverSwitch = false;
+}
+
+namespace
+{
+juce::Image picture (const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+} // namespace
+
+ContentComponent::ContentComponent()
+    : tooltipWindow (nullptr, 700)
+{
+    jogPage = 0;
+    jogSide = 0;
+    editor::hoverSwitch = false;
+
+    logoImage = picture (BinaryData::logo_png, BinaryData::logo_pngSize);
+    surfaceImageM = picture (BinaryData::surface_m_png, BinaryData::surface_m_pngSize);
+    surfaceImageX = picture (BinaryData::surface_x_png, BinaryData::surface_x_pngSize);
+    switchImageM = picture (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
+    switchImageX = picture (BinaryData::switch_x_png, BinaryData::switch_x_pngSize);
+
+    tooltipWindow.setMillisecondsBeforeTipAppears (0);
+
+    addAndMakeVisible (mixerSection);
+    addAndMakeVisible (controlSection);
+
+    const std::pair<juce::Label*, juce::ComboBox*> lists[] = {
+        { &modeLabel, &modeBox },
+        { &messageLabel, &messageBox },
+        { &channelLabel, &channelBox },
+        { &msgTypeLabel, &msgTypeBox }
+    };
+    const char* texts[] = { "Control Mode", "Message", "Channel", "Msg Type" };
+
+    for (size_t i = 0; i < std::size (lists); ++i)
+    {
+        auto [label, list] = lists[i];
+        addAndMakeVisible (*label);
+        label->setText (texts[i], juce::dontSendNotification);
+        label->setColour (juce::Label::textColourId, juce::Colours::black);
+        label->setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (*list);
+    }
+
+    for (auto* list : { &messageBox, &channelBox, &msgTypeBox })
+        list->setWantsKeyboardFocus (false);
+
+    for (auto* list : std::initializer_list<juce::ComboBox*> { &modeBox, &messageBox, &channelBox, &msgTypeBox })
+        list->addListener (this);
+
+    const std::pair<CommandButton*, const char*> toolbar[] = {
+        { &saveButton, "Save File" },
+        { &loadButton, "Load File" },
+        { &sendButton, "Send Data" },
+        { &firmwareButton, "Firmware Upgrade" },
+        { &connectButton, "Connect" }
+    };
+
+    for (auto [button, text] : toolbar)
+    {
+        addAndMakeVisible (*button);
+        button->setButtonText (text);
+    }
+
+    for (auto* child : getChildren())
+        if (auto* command = dynamic_cast<CommandButton*> (child))
+            command->addListener (this);
+
+    for (auto* panel : std::initializer_list<juce::Component*> { &mixerSection, &controlSection })
+        for (auto* child : panel->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                button->addListener (this);
+
+    setSize (1000, 576);
+}
+
+ContentComponent::~ContentComponent() = default;
+
+//==============================================================================
+juce::Rectangle<int> ContentComponent::variantSwitchBounds() const
+{
+    const auto& image = variantX ? switchImageX : switchImageM;
+    return { 416 - image.getWidth() / 2, 24, image.getWidth(), image.getHeight() };
+}
+
+juce::Rectangle<int> ContentComponent::logoBounds() const
+{
+    return { 34, 24, logoImage.getWidth() / 2, logoImage.getHeight() / 2 };
+}
+
+void ContentComponent::resized()
+{
+    const int h = getHeight();
+
+    modeBox.setBounds (45, h - 65, 200, 22);
+    msgTypeBox.setBounds (modeBox.getRight() + 30, h - 65, 110, 22);
+    channelBox.setBounds (msgTypeBox.getRight() + 30, h - 65, 110, 22);
+    messageBox.setBounds (channelBox.getRight() + 30, h - 65, 200, 22);
+
+    for (auto [label, list] : { std::pair<juce::Label*, juce::ComboBox*> { &modeLabel, &modeBox }, { &msgTypeLabel, &msgTypeBox }, { &channelLabel, &channelBox }, { &messageLabel, &messageBox } })
+        label->setBounds (list->getX(), h - 85, list->getWidth(), 22);
+
+    firmwareButton.setBounds (65, h - 33, 94, 23);
+    connectButton.setBounds (65 + 94 + 184, h - 33, 94, 23);
+    sendButton.setBounds (connectButton.getX() + 106, h - 33, 94, 23);
+    loadButton.setBounds (sendButton.getX() + 106, h - 33, 94, 23);
+    saveButton.setBounds (loadButton.getX() + 106, h - 33, 94, 23);
+
+    const auto switchArea = variantSwitchBounds();
+    mixerSection.setBounds (0, switchArea.getBottom(), 786, 500);
+
+    if (! variantX)
+        controlSection.setBounds (mixerSection.getRight(), 22, 450, h);
+}
+
+void ContentComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xffeeeeee));
+
+    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) getWidth() - 24.0f, 455.0f);
+    g.setColour (juce::Colour (0xffc8c8c8));
+    g.fillRoundedRectangle (panel, 15.0f);
+    g.setColour (juce::Colour (0xffbbbbbb));
+    g.drawRoundedRectangle (panel, 15.0f, 2.0f);
+
+    g.drawImage (variantX ? surfaceImageX : surfaceImageM, 0, 0, surfaceImageM.getWidth(), surfaceImageM.getHeight(), 0, 0, surfaceImageM.getWidth(), surfaceImageM.getHeight());
+    g.drawImage (logoImage, logoBounds().toFloat());
+
+    const auto& switchImage = variantX ? switchImageX : switchImageM;
+    g.drawImageAt (switchImage, variantSwitchBounds().getX(), variantSwitchBounds().getY());
+
+    const auto text = getHoverText();
+
+    if (text.isNotEmpty())
+    {
+        const juce::Rectangle<float> box (mousePosition.x, mousePosition.y - 10.0f, editor::hoverSwitch ? 185.0f : 51.8f, 20.0f);
+        g.setColour (juce::Colour (0xdfffffff));
+        g.fillRoundedRectangle (box, 5.0f);
+        g.setColour (juce::Colours::black);
+        const juce::Rectangle<int> textArea ((int) box.getX(), (int) box.getY(), (int) box.getWidth(), (int) box.getHeight());
+        g.drawText (text, textArea, juce::Justification::centred, true);
+    }
+}
+
+juce::String ContentComponent::getHoverText() const
+{
+    if (editor::hoverSwitch)
+        return "Vantel M <=> Vantel X";
+
+    if (hoverAbout)
+        return "About..";
+
+    return {};
+}
+
+//==============================================================================
+void ContentComponent::mouseMove (const juce::MouseEvent& e)
+{
+    mousePosition = e.position;
+    editor::hoverSwitch = variantSwitchBounds().contains (e.getPosition());
+    hoverAbout = logoBounds().contains (e.getPosition());
+    repaint();
+}
+
+void ContentComponent::mouseExit (const juce::MouseEvent&)
+{
+    hoverAbout = false;
+    editor::hoverSwitch = false;
+    repaint();
+}
+
+void ContentComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (variantSwitchBounds().contains (e.getPosition()))
+    {
+        setVariant (! variantX);
+        repaint();
+    }
+    else if (logoBounds().contains (e.getPosition()))
+    {
+        hoverAbout = false;
+        repaint();
+        showAbout();
+    }
+}
+
+bool ContentComponent::keyPressed (const juce::KeyPress& key)
+{
+    // Letters arrive upper-case on some systems and as typed on others.
+    const int code = key.getKeyCode() < 0x80 ? (int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode())
+                                             : key.getKeyCode();
+
+    switch (code)
+    {
+        case 'M':
+            setVariant (false);
+            repaint();
+            break;
+
+        case 'X':
+            setVariant (true);
+            repaint();
+            break;
+
+        case 'R':
+            if (auto* model = VtlPlus::getInstance())
+                model->getCurrentMap().applyModeDefaults();
+            refreshBindings();
+            break;
+
+        default:
+            if (code == juce::KeyPress::F1Key)
+                showAbout();
+            break;
+    }
+
+    // Every key travels on, so Escape still reaches the window.
+    return Component::keyPressed (key);
+}
+
+void ContentComponent::setVariant (bool x)
+{
+    variantX = x;
+    controlSection.setVisible (! x);
+
+    if (auto* model = VtlPlus::getInstance())
+        model->setModelId (x ? 161 : 156);
+
+    setSize (x ? 786 : 1000, getHeight());
+}
+
+void ContentComponent::showAbout()
+{
+    AboutComponent::showAbout();
+}
+
+void ContentComponent::openFirmwareUpgrade()
+{
+    // Not built yet: the firmware upgrade wizard will open from here.
+}
+
+//==============================================================================
+void ContentComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &saveButton)
+        saveFile();
+    else if (button == &loadButton)
+        loadFile();
+    else if (button == &sendButton)
+        sendData();
+    else if (button == &connectButton)
+        connect();
+    else if (button == &firmwareButton)
+        openFirmwareUpgrade();
+    else if (auto* control = dynamic_cast<MappableButton*> (button))
+        selectControl (*control);
+}
+
+void ContentComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    editSelectedControl (box);
+}
+
+MappableButton* ContentComponent::getControl (int id) const
+{
+    if (auto* b = mixerSection.getButton (id))
+        return b;
+
+    return controlSection.getButton (id);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "editor/ControlSection.h"
+#include "editor/EditorWidgets.h"
+#include "editor/MixerSection.h"
+
+/** The editor: the picture of the device with its two panels of controls, the lists that show
+    and edit the selected control's message, the toolbar, the M/X switch and the logo.
+
+    Layout, painting and routing live in ContentComponent.cpp; selecting and editing controls in
+    ControlSelection.cpp; the toolbar's actions in ToolbarActions.cpp.
+*/
+class ContentComponent final : public juce::Component,
+                               public juce::Button::Listener,
+                               public juce::ComboBox::Listener
+{
+public:
+    ContentComponent();
+    ~ContentComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    /** Shows the X unit when x is true, the M unit otherwise; the window follows the new width. */
+    void setVariant (bool x);
+
+    juce::Rectangle<int> variantSwitchBounds() const;
+    juce::Rectangle<int> logoBounds() const;
+
+    void showAbout();
+    void openFirmwareUpgrade();
+
+    //==============================================================================
+    // Selection and editing.
+    void clearSelection();
+    MappableButton* findSelectedControl() const;
+    void refreshBindings();
+    void showControl (MappableButton& control);
+    void fillEditor (MapComboBox& list, MappableButton& control);
+    void updateJogPageSwitches();
+    void updateJogSides();
+
+    //==============================================================================
+    // What tests and the toolbar reach.
+    MixerSection& getMixerSection() { return mixerSection; }
+    ControlSection& getControlSection() { return controlSection; }
+    CtModeComboBox& getModeBox() { return modeBox; }
+    MapComboBox& getMessageBox() { return messageBox; }
+    MapComboBox& getChannelBox() { return channelBox; }
+    MapComboBox& getMsgTypeBox() { return msgTypeBox; }
+    juce::Label& getMessageLabel() { return messageLabel; }
+    CommandButton& getSaveButton() { return saveButton; }
+    CommandButton& getLoadButton() { return loadButton; }
+    CommandButton& getSendButton() { return sendButton; }
+    CommandButton& getFirmwareButton() { return firmwareButton; }
+    CommandButton& getConnectButton() { return connectButton; }
+
+    /** The control of either panel with that id, or nullptr. */
+    MappableButton* getControl (int id) const;
+
+    /** The text of the hover box, empty when none is shown. */
+    juce::String getHoverText() const;
+
+private:
+    void selectControl (MappableButton& control);
+    void editSelectedControl (juce::ComboBox* list);
+    void saveFile();
+    void loadFile();
+    void sendData();
+    void connect();
+
+    juce::TooltipWindow tooltipWindow;
+    juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel;
+    CtModeComboBox modeBox;
+    MapComboBox messageBox, channelBox, msgTypeBox;
+    CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
+    juce::Image logoImage, surfaceImageM, surfaceImageX, switchImageM, switchImageX;
+    juce::Point<float> mousePosition;
+    bool hoverAbout = false;
+    MixerSection mixerSection;
+    ControlSection controlSection;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
+};
+
+namespace editor
+{
+/** The mouse lies over the M/X switch. */
+extern bool hoverSwitch;
+} // namespace editor

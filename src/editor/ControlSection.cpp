@@ -1,0 +1,140 @@
+#include "editor/ControlSection.h"
+
+#include "editor/PanelLabels.h"
+#include "editor/SurfaceLayout.h"
+#include "model/VtlPlus.h"
+
+using namespace catalogue;
+
+ControlSection::ControlSection()
+{
+    setName ("ControlSection");
+
+    auto add = [this] (std::unique_ptr<juce::Component> c, juce::Rectangle<int> where)
+    {
+        addAndMakeVisible (*c);
+        bounds.push_back (where);
+        components.push_back (std::move (c));
+    };
+
+    auto addLabel = [&] (const layout::PanelLabel& l)
+    {
+        auto label = panels::makeLabel (l.text, l.fontHeight, l.legendBackground);
+        if (l.id != 0)
+            labelById[l.id] = label.get();
+        add (std::move (label), l.bounds());
+    };
+
+    auto addButton = [&] (const layout::PanelControl& c)
+    {
+        auto button = std::make_unique<MappableButton> (c.id == 85 ? "new button" : "");
+        button->setButtonText ({});
+        button->addListener (this);
+
+        // The lock can never be clicked or selected.
+        if (c.id == 49)
+            button->setInterceptsMouseClicks (false, false);
+
+        buttonById[c.id] = button.get();
+        add (std::move (button), c.bounds());
+    };
+
+    // The static and master texts, the buttons, the transport texts, and last the master fader.
+    for (int i = 0; i < 7; ++i)
+        addLabel (layout::panelLabels[i]);
+
+    for (auto& c : layout::panelControls)
+        if (c.id != 85)
+            addButton (c);
+
+    for (size_t i = 7; i < std::size (layout::panelLabels); ++i)
+        addLabel (layout::panelLabels[i]);
+
+    for (auto& c : layout::panelControls)
+        if (c.id == 85)
+            addButton (c);
+
+    setSize (600, 400);
+    bindControls();
+}
+
+ControlSection::~ControlSection() = default;
+
+void ControlSection::resized()
+{
+    for (size_t i = 0; i < components.size(); ++i)
+        components[i]->setBounds (bounds[i]);
+}
+
+MappableButton* ControlSection::getButton (int id) const
+{
+    const auto it = buttonById.find (id);
+    return it != buttonById.end() ? it->second : nullptr;
+}
+
+int ControlSection::currentJogValue (int page, int side)
+{
+    const auto* model = VtlPlus::getInstanceWithoutCreating();
+    const auto mode = model != nullptr ? model->getCurrentMode() : cubase;
+
+    if (isHuiMode (mode))
+        return page == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) (side + 2 * (page - 1))];
+
+    return currentDataOf (73 + side);
+}
+
+void ControlSection::bindControls()
+{
+    const auto* model = VtlPlus::getInstance();
+    const auto map = model != nullptr ? model->getCurrentMap() : ControlMap (juce::ValueTree());
+    const juce::Colour clear (0x00000000), selected (0x706655a8), legend (0xffd0ffff);
+
+    for (int id = 49; id <= 64; ++id)
+    {
+        auto* b = buttonById.at (id);
+        b->setLabel (id >= 50 && id <= 63 ? labelById.at (id) : nullptr);
+        b->setControlRecord (map.getControlById (id));
+        b->setColour (juce::TextButton::buttonColourId, juce::Colour (0x20404040));
+        b->setColour (juce::TextButton::buttonOnColourId, selected);
+
+        if (id == 49)
+        {
+            b->setColour (juce::TextButton::textColourOffId, clear);
+            b->setColour (juce::TextButton::textColourOnId, clear);
+        }
+        else
+        {
+            b->setColour (juce::TextButton::textColourOffId, legend);
+        }
+    }
+
+    auto* master = buttonById.at (85);
+    master->setLabel (labelById.at (85));
+    master->setKind (masterFader);
+    master->setControlRecord (map.getControlById (85));
+    master->setColour (juce::TextButton::buttonColourId, clear);
+    master->setColour (juce::TextButton::buttonOnColourId, selected);
+
+    for (int id = 73; id <= 76; ++id)
+    {
+        auto* b = buttonById.at (id);
+        b->setKind (jogWheel);
+        b->setControlRecord (map.getControlById (id));
+
+        if (id <= 74)
+        {
+            b->setColour (juce::TextButton::textColourOffId, legend);
+        }
+        else
+        {
+            b->setColour (juce::TextButton::textColourOffId, clear);
+            b->setColour (juce::TextButton::textColourOnId, clear);
+        }
+
+        b->setColour (juce::TextButton::buttonColourId, juce::Colour (0x28404040));
+        b->setColour (juce::TextButton::buttonOnColourId, selected);
+    }
+
+    buttonById.at (73)->setValue (currentJogValue (jogPage, 0));
+    buttonById.at (74)->setValue (currentJogValue (jogPage, 1));
+}

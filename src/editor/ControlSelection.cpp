@@ -1,0 +1,212 @@
+// Selecting a control of the picture and editing its message through the three lists.
+
+#include "editor/ContentComponent.h"
+
+#include "model/ChoiceLists.h"
+#include "model/VtlPlus.h"
+
+using namespace catalogue;
+
+namespace
+{
+CtMode currentMode()
+{
+    const auto* model = VtlPlus::getInstanceWithoutCreating();
+    return model != nullptr ? model->getCurrentMode() : cubase;
+}
+
+bool isJogControl (int id) { return id >= 73 && id <= 76; }
+} // namespace
+
+void ContentComponent::clearSelection()
+{
+    for (auto* panel : std::initializer_list<juce::Component*> { &mixerSection, &controlSection })
+        for (auto* child : panel->getChildren())
+            if (auto* button = dynamic_cast<MappableButton*> (child))
+                button->setToggleState (false, juce::dontSendNotification);
+}
+
+MappableButton* ContentComponent::findSelectedControl() const
+{
+    const int count = juce::jmax (mixerSection.getNumChildComponents(), controlSection.getNumChildComponents());
+
+    for (int i = 0; i < count; ++i)
+        for (auto* panel : std::initializer_list<const juce::Component*> { &mixerSection, &controlSection })
+            if (auto* button = dynamic_cast<MappableButton*> (panel->getChildComponent (i)))
+                if (button->getToggleState())
+                    return button;
+
+    return nullptr;
+}
+
+void ContentComponent::refreshBindings()
+{
+    mixerSection.bindControls();
+    controlSection.bindControls();
+
+    if (auto* selected = findSelectedControl())
+        showControl (*selected);
+}
+
+void ContentComponent::updateJogPageSwitches()
+{
+    if (jogPage == 1)
+        controlSection.getButton (75)->setToggleState (true, juce::dontSendNotification);
+    else if (jogPage == 2)
+        controlSection.getButton (76)->setToggleState (true, juce::dontSendNotification);
+}
+
+void ContentComponent::updateJogSides()
+{
+    auto* side0 = controlSection.getButton (73);
+    auto* side1 = controlSection.getButton (74);
+
+    side0->setValue (ControlSection::currentJogValue (jogPage, 0));
+    side1->setValue (ControlSection::currentJogValue (jogPage, 1));
+
+    auto* chosen = jogSide == 1 ? side1 : side0;
+    auto* other = jogSide == 1 ? side0 : side1;
+    chosen->setToggleState (true, juce::dontSendNotification);
+
+    if (chosen->isShowing())
+        chosen->grabKeyboardFocus();
+
+    other->refreshText();
+}
+
+void ContentComponent::selectControl (MappableButton& clicked)
+{
+    clearSelection();
+    const int id = clicked.getControlId();
+    MappableButton* toShow = &clicked;
+
+    if (id == 75 || id == 76)
+    {
+        const int page = id - 74;
+        jogPage = page == jogPage ? 0 : page;
+        updateJogPageSwitches();
+        updateJogSides();
+        toShow = controlSection.getButton (jogSide == 0 ? 73 : 74);
+    }
+    else if (id == 73 || id == 74)
+    {
+        jogSide = id - 73;
+        updateJogPageSwitches();
+        updateJogSides();
+    }
+    else
+    {
+        clicked.setToggleState (true, juce::dontSendNotification);
+
+        if (clicked.isShowing())
+            clicked.grabKeyboardFocus();
+    }
+
+    showControl (*toShow);
+}
+
+void ContentComponent::showControl (MappableButton& control)
+{
+    fillEditor (channelBox, control);
+    fillEditor (msgTypeBox, control);
+    fillEditor (messageBox, control);
+    messageLabel.setText (currentMode() == userDefined ? "Message" : "Function", juce::dontSendNotification);
+}
+
+void ContentComponent::fillEditor (MapComboBox& list, MappableButton& control)
+{
+    const auto mode = currentMode();
+    const int kind = control.getKind();
+    const int id = control.getControlId();
+    const int type = typeCodeOf (mode, id);
+    const bool midi = ! isHuiMode (mode);
+    const bool user = mode == userDefined;
+
+    list.clear (juce::dontSendNotification);
+    list.itemValues.clear();
+
+    if (&list == &channelBox)
+    {
+        for (int ch = 1; ch <= 16; ++ch)
+            list.addItem (juce::String (ch), ch);
+
+        list.setEnabled (user);
+        list.setSelectedItemIndex (midi ? channelOf (mode, id) - 1 : -1, juce::dontSendNotification);
+    }
+    else if (&list == &msgTypeBox)
+    {
+        const char* names[] = { "Note", "CC", "Pitch" };
+        for (int i = 0; i < 3; ++i)
+            list.addItem (juce::String (i + 1) + ") " + names[i], i + 1);
+
+        list.setEnabled (user);
+        list.setSelectedItemIndex (midi ? indexOfTypeCode (type) : -1, juce::dontSendNotification);
+    }
+    else
+    {
+        const int count = choices::messageChoiceCount (mode, kind);
+
+        for (int i = 0; i < count; ++i)
+        {
+            list.addItem (juce::String (i) + ") " + choices::messageChoiceName (mode, kind, i, type), i + 1);
+            list.itemValues.add (choices::messageChoiceValue (mode, kind, i));
+        }
+
+        const bool readsTable = midi && (controlKindOf (id) == fader || controlKindOf (id) == masterFader || id == 73 || id == 74);
+        list.setSelectedItemIndex (readsTable ? currentDataOf (id) : choices::indexOfMessageChoice (mode, kind, control.getValue()),
+                                   juce::dontSendNotification);
+        list.setEnabled (user);
+    }
+
+    control.refreshText();
+}
+
+void ContentComponent::editSelectedControl (juce::ComboBox* list)
+{
+    if (list == &modeBox)
+    {
+        if (auto* model = VtlPlus::getInstance())
+            model->setMode (modeBox.getSelectedMode());
+
+        refreshBindings();
+        return;
+    }
+
+    auto* selected = findSelectedControl();
+
+    if (selected == nullptr)
+        return;
+
+    // On jog page 0 (the wheel itself) both jog controls carry the same message.
+    MappableButton* partner = nullptr;
+
+    if (isJogControl (selected->getControlId()) && jogPage == 0)
+        partner = controlSection.getButton (jogSide == 0 ? 74 : 73);
+
+    auto apply = [&] (auto&& change)
+    {
+        change (*selected);
+        if (partner != nullptr)
+            change (*partner);
+    };
+
+    if (list == &messageBox)
+    {
+        const int v = messageBox.getSelectedValue();
+        apply ([v] (MappableButton& b)
+               { b.setValue (v); });
+    }
+    else if (list == &channelBox)
+    {
+        const int ch = channelBox.getSelectedId();
+        apply ([ch] (MappableButton& b)
+               { b.setChannel (ch); });
+    }
+    else if (list == &msgTypeBox)
+    {
+        const int code = typeCodeOfIndex (msgTypeBox.getSelectedId() - 1);
+        apply ([code] (MappableButton& b)
+               { b.setMessageType (code); });
+        fillEditor (messageBox, partner != nullptr ? *partner : *selected);
+    }
+}

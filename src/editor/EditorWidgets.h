@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/Catalogue.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A toolbar button; the editor finds its toolbar buttons among its children by this type. */
+class CommandButton final : public juce::TextButton
+{
+public:
+    CommandButton() = default;
+    ~CommandButton() override = default;
+};
+
+/** The list of the control modes that the editor offers: "1) MCP" to "4) User Defined (MCP)".
+    Item index i stands for mode number i.
+*/
+class CtModeComboBox final : public juce::ComboBox
+{
+public:
+    CtModeComboBox();
+    ~CtModeComboBox() override = default;
+
+    /** The mode of the selected item. Only asked after the user picked one. */
+    catalogue::CtMode getSelectedMode() const;
+
+    /** Selects, without notification, the item of a mode; no item for a mode the list lacks. */
+    void showMode (int mode);
+};
+
+/** A list that remembers one integer per item, in item order. */
+class MapComboBox final : public juce::ComboBox
+{
+public:
+    MapComboBox() = default;
+    ~MapComboBox() override = default;
+
+    /** The value of the selected item; 0 when none is selected or it has no value. */
+    int getSelectedValue() const;
+
+    juce::Array<int> itemValues;
+};

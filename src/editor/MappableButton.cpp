@@ -1,0 +1,91 @@
+#include "editor/MappableButton.h"
+
+#include "model/ChoiceLists.h"
+#include "model/Identifiers.h"
+#include "model/NameTables.h"
+#include "model/VtlPlus.h"
+
+using namespace catalogue;
+
+namespace
+{
+CtMode currentMode()
+{
+    const auto* model = VtlPlus::getInstanceWithoutCreating();
+    return model != nullptr ? model->getCurrentMode() : cubase;
+}
+} // namespace
+
+MappableButton::MappableButton (const juce::String& buttonName)
+    : TextButton (buttonName)
+{
+    setColour (TextButton::buttonOnColourId, juce::Colour (0xffadff2f));
+}
+
+void MappableButton::setControlRecord (juce::ValueTree record)
+{
+    controlId = record[ids::id].toString().getIntValue();
+    value.referTo (record.getPropertyAsValue (ids::value, nullptr));
+    type.referTo (record.getPropertyAsValue (ids::type, nullptr));
+    chan.referTo (record.getPropertyAsValue (ids::chan, nullptr));
+    refreshText();
+}
+
+void MappableButton::setMessageType (int code)
+{
+    setRecordType (currentMode(), controlId, code);
+    type = typeNameOfCode (code);
+    refreshText();
+}
+
+void MappableButton::setChannel (int channel)
+{
+    setRecordChannel (currentMode(), controlId, channel);
+    chan = channel;
+    refreshText();
+}
+
+void MappableButton::setValue (int newValue)
+{
+    setRecordData (currentMode(), controlId, newValue);
+    value = newValue;
+    refreshText();
+}
+
+void MappableButton::refreshText()
+{
+    const auto displayText = getDisplayText();
+
+    if (label != nullptr)
+        label->setText (displayText, juce::dontSendNotification);
+    else
+        setButtonText (displayText);
+}
+
+juce::String MappableButton::getDisplayText() const
+{
+    // A button is bound before it is shown; an unbound one has nothing to say.
+    if (controlId < 1 || controlId > numControls)
+        return {};
+
+    const auto mode = currentMode();
+    const int v = value.getValue().toString().getIntValue();
+
+    if (isHuiMode (mode))
+    {
+        const int index = choices::indexOfChoice (mode, kind, v);
+        return index >= 0 ? choices::choiceName (mode, kind, index) : "";
+    }
+
+    switch (typeCodeOf (mode, controlId))
+    {
+        case noteCode:
+            return juce::isPositiveAndBelow (v, 128) ? juce::String (names::noteName (v)) : juce::String();
+        case controllerCode:
+            return "CC" + juce::String (v);
+        case pitchBendCode:
+            return "PB." + juce::String (channelOf (mode, controlId));
+        default:
+            return "ErrMidiMsgType";
+    }
+}

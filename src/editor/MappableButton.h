@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/Catalogue.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** One selectable control of the surface picture, bound to one control record of the current map.
+
+    It shows what the control does: in HUI mode the function's name, in the MCP modes the message
+    ("CC16", "PB.1", "C#(4)"), on its Label when it has one, otherwise on itself.
+*/
+class MappableButton : public juce::TextButton
+{
+public:
+    explicit MappableButton (const juce::String& buttonName = {});
+    ~MappableButton() override = default;
+
+    void setLabel (juce::Label* labelToUse) { label = labelToUse; }
+    juce::Label* getLabel() const { return label; }
+
+    void setKind (catalogue::ControlKind k) { kind = k; }
+    catalogue::ControlKind getKind() const { return kind; }
+
+    /** Binds the button to a control record of the current map, then refreshes its text. */
+    void setControlRecord (juce::ValueTree record);
+    int getControlId() const { return controlId; }
+
+    /** These write the current mode's record table (not in HUI mode), then the bound record, and refresh. */
+    void setMessageType (int code);
+    void setChannel (int channel);
+    void setValue (int value);
+
+    int getValue() const { return (int) value.getValue(); }
+
+    virtual void refreshText();
+    virtual juce::String getDisplayText() const;
+
+private:
+    juce::Label* label = nullptr;
+    int controlId = -1;
+    catalogue::ControlKind kind = catalogue::button;
+    juce::Value value { juce::var (0) }, type { juce::var (0) }, chan;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)
+};

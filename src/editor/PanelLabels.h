@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace panels
+{
+/** A Label as both panels make them: centred, not editable, black text. */
+std::unique_ptr<juce::Label> makeLabel (const juce::String& text, float fontHeight, bool legendBackground);
+
+/** The text colours that the mixer's channel numbers and knob texts use. */
+void useClearEditorColours (juce::Label& label);
+} // namespace panels

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include "model/Catalogue.h"
+#include "model/VtlPlus.h"
+
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,34 @@ void resetProcessState()
     catalogue::jogPage = 0;
     catalogue::jogSide = 0;
     catalogue::variantX = false;
+}
+
+void resetModel()
+{
+    auto* model = VtlPlus::getInstance();
+    auto root = model->getRoot();
+    root.removeAllChildren (nullptr);
+
+    for (auto mode : { catalogue::nuendo, catalogue::logic, catalogue::proTools, catalogue::userDefined })
+        root.appendChild (ControlMap (mode).getTree(), nullptr);
+
+    model->setMode (catalogue::nuendo);
+    model->setOutputDeviceName ({});
+}
+
+bool runUntil (std::function<bool()> condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
 }
 
 void useSettingsFolder (const juce::File& folder)

@@ -2,12 +2,22 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace testsupport
 {
 /** Puts the process-wide catalogue state back to how a new process finds it:
     empty record tables, empty pitch names, jog page and side 0.
 */
 void resetProcessState();
+
+/** The model singleton, back as a fresh start leaves it: the four default maps, nuendo current,
+    no output port. Creates it on first use.
+*/
+void resetModel();
+
+/** Pumps the message loop until the condition holds or the time is up; returns the condition. */
+bool runUntil (std::function<bool()> condition, int timeoutMs = 2000);
 
 /** Points the per-user and the all-users settings files into subfolders of folder. */
 void useSettingsFolder (const juce::File& folder);

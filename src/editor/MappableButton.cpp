@@ -25,29 +25,52 @@ MappableButton::MappableButton (const juce::String& buttonName)
 void MappableButton::setControlRecord (juce::ValueTree record)
 {
     controlId = record[ids::id].toString().getIntValue();
-    value.referTo (record.getPropertyAsValue (ids::value, nullptr));
-    type.referTo (record.getPropertyAsValue (ids::type, nullptr));
-    chan.referTo (record.getPropertyAsValue (ids::chan, nullptr));
+
+    if (record.isValid())
+    {
+        value.referTo (record.getPropertyAsValue (ids::value, nullptr));
+        type.referTo (record.getPropertyAsValue (ids::type, nullptr));
+        chan.referTo (record.getPropertyAsValue (ids::chan, nullptr));
+    }
+    else
+    {
+        // A loaded map may lack this control: the button then stands for nothing and shows nothing.
+        value.referTo (juce::Value (juce::var (0)));
+        type.referTo (juce::Value (juce::var (0)));
+        chan.referTo (juce::Value());
+    }
+
     refreshText();
+}
+
+bool MappableButton::isBound() const
+{
+    return controlId >= 1 && controlId <= numControls;
 }
 
 void MappableButton::setMessageType (int code)
 {
-    setRecordType (currentMode(), controlId, code);
+    if (isBound())
+        setRecordType (currentMode(), controlId, code);
+
     type = typeNameOfCode (code);
     refreshText();
 }
 
 void MappableButton::setChannel (int channel)
 {
-    setRecordChannel (currentMode(), controlId, channel);
+    if (isBound())
+        setRecordChannel (currentMode(), controlId, channel);
+
     chan = channel;
     refreshText();
 }
 
 void MappableButton::setValue (int newValue)
 {
-    setRecordData (currentMode(), controlId, newValue);
+    if (isBound())
+        setRecordData (currentMode(), controlId, newValue);
+
     value = newValue;
     refreshText();
 }
@@ -64,8 +87,8 @@ void MappableButton::refreshText()
 
 juce::String MappableButton::getDisplayText() const
 {
-    // A button is bound before it is shown; an unbound one has nothing to say.
-    if (controlId < 1 || controlId > numControls)
+    // A button is bound before it is shown; one bound to no control has nothing to say.
+    if (! isBound())
         return {};
 
     const auto mode = currentMode();

@@ -25,6 +25,9 @@ public:
     void setControlRecord (juce::ValueTree record);
     int getControlId() const { return controlId; }
 
+    /** False until bound, and while bound to a control that the current map lacks. */
+    bool isBound() const;
+
     /** These write the current mode's record table (not in HUI mode), then the bound record, and refresh. */
     void setMessageType (int code);
     void setChannel (int channel);

@@ -194,8 +194,7 @@ int recordRowOf (int id)
     if (id >= 77 && id <= 85)
         return id + 13;
 
-    // Callers ask only for control ids; anything else reads the unused row 0.
-    jassertfalse;
+    // Anything else, such as the id 0 of a control that a loaded map lacks, reads the unused row 0.
     return 0;
 }
 

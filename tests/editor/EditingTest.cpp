@@ -1,0 +1,282 @@
+#include "EditorFixture.h"
+#include "editor/DeviceSelectComponent.h"
+#include "model/Identifiers.h"
+
+using namespace catalogue;
+
+TEST_F (EditorTest, ClickingAControlSelectsItAndShowsItsMessage)
+{
+    click (control (25)); // select 1
+    EXPECT_TRUE (control (25).getToggleState());
+    EXPECT_EQ (editor->findSelectedControl(), &control (25));
+    EXPECT_EQ (editor->getMessageLabel().getText(), "Function");
+    EXPECT_EQ (editor->getMsgTypeBox().getText(), "1) Note");
+    EXPECT_EQ (editor->getChannelBox().getText(), "1");
+    EXPECT_EQ (editor->getMessageBox().getText(), "24) SEL.1");
+
+    // Outside the user-defined mode the lists only show.
+    EXPECT_FALSE (editor->getMessageBox().isEnabled());
+    EXPECT_FALSE (editor->getChannelBox().isEnabled());
+    EXPECT_FALSE (editor->getMsgTypeBox().isEnabled());
+
+    click (control (1));
+    EXPECT_FALSE (control (25).getToggleState());
+    EXPECT_TRUE (control (1).getToggleState());
+
+    click (control (1));
+    EXPECT_TRUE (control (1).getToggleState()) << "a second click keeps it selected";
+
+    // The mouse passes through the lock: a click there reaches no button.
+    auto& panel = editor->getControlSection();
+    const auto lock = panel.getButton (49)->getBounds().getCentre();
+    EXPECT_EQ (dynamic_cast<MappableButton*> (panel.getComponentAt (lock)), nullptr);
+}
+
+TEST_F (EditorTest, FadersAndJogControlsShowTheTablesDataByte)
+{
+    click (control (85));
+    EXPECT_EQ (editor->getMsgTypeBox().getText(), "3) Pitch");
+    EXPECT_EQ (editor->getChannelBox().getText(), "9");
+    EXPECT_EQ (editor->getMessageBox().getSelectedItemIndex(), 0);
+
+    click (control (73));
+    EXPECT_EQ (editor->getMessageBox().getSelectedItemIndex(), 60);
+    EXPECT_EQ (editor->getMsgTypeBox().getText(), "2) CC");
+}
+
+TEST_F (EditorTest, JogPagesAndSides)
+{
+    click (control (74));
+    EXPECT_EQ (jogSide, 1);
+    EXPECT_TRUE (control (74).getToggleState());
+
+    click (control (75));
+    EXPECT_EQ (jogPage, 1);
+    EXPECT_TRUE (control (75).getToggleState());
+    EXPECT_TRUE (control (74).getToggleState()) << "the jog control of the chosen side is shown";
+    EXPECT_EQ (editor->findSelectedControl(), &control (74));
+    EXPECT_EQ (control (74).getValue(), 99) << "page 1, side 1: row 70";
+    EXPECT_EQ (control (73).getValue(), 98);
+
+    click (control (75));
+    EXPECT_EQ (jogPage, 0);
+    EXPECT_FALSE (control (75).getToggleState());
+    EXPECT_FALSE (control (76).getToggleState());
+    EXPECT_EQ (control (73).getValue(), 60);
+
+    click (control (75));
+    click (control (76));
+    EXPECT_EQ (jogPage, 2);
+    EXPECT_TRUE (control (76).getToggleState());
+    EXPECT_FALSE (control (75).getToggleState());
+
+    click (control (73));
+    EXPECT_EQ (jogSide, 0);
+    EXPECT_EQ (jogPage, 2);
+    EXPECT_TRUE (control (73).getToggleState());
+    EXPECT_TRUE (control (76).getToggleState());
+    EXPECT_EQ (control (73).getValue(), 96);
+}
+
+TEST_F (EditorTest, TheJogPartnerIsWrittenOnPageZeroOnly)
+{
+    choose (editor->getModeBox(), 4);
+    ASSERT_EQ (model().getCurrentMode(), userDefined);
+
+    click (control (73));
+    choose (editor->getMessageBox(), 71); // value 70
+    EXPECT_EQ (control (73).getValue(), 70);
+    EXPECT_EQ (control (74).getValue(), 70);
+    EXPECT_EQ (recordTable (userDefined)[80][2], 70);
+
+    choose (editor->getChannelBox(), 5);
+    EXPECT_EQ (channelOf (userDefined, 74), 5);
+
+    click (control (75));
+    ASSERT_EQ (jogPage, 1);
+    ASSERT_EQ (editor->findSelectedControl(), &control (73));
+    choose (editor->getMessageBox(), 11); // value 10
+    EXPECT_EQ (recordTable (userDefined)[69][2], 10);
+    EXPECT_EQ (recordTable (userDefined)[70][2], 99) << "the partner keeps its message off page 0";
+}
+
+TEST_F (EditorTest, ChangingTheTypeRefillsTheValueNames)
+{
+    fillPitchNames();
+    choose (editor->getModeBox(), 4);
+    click (control (30));
+
+    EXPECT_EQ (editor->getMessageLabel().getText(), "Message");
+    EXPECT_TRUE (editor->getMessageBox().isEnabled());
+    EXPECT_EQ (editor->getMessageBox().getItemText (60), "60)  C(4)");
+
+    choose (editor->getMsgTypeBox(), 2);
+    EXPECT_EQ (editor->getMessageBox().getItemText (60), "60) --");
+    EXPECT_EQ (editor->getMessageBox().getItemText (7), "7) Volume*(GM)");
+    EXPECT_EQ (typeCodeOf (userDefined, 30), 11);
+    EXPECT_EQ (model().getCurrentMap().getControlById (30)[ids::type].toString(), "cc");
+
+    choose (editor->getMsgTypeBox(), 3);
+    EXPECT_EQ (editor->getMessageBox().getItemText (60), "60) ---");
+    EXPECT_EQ (control (30).getLabel()->getText(), "PB.1");
+
+    choose (editor->getMsgTypeBox(), 1);
+    choose (editor->getMessageBox(), 62);
+    EXPECT_EQ (control (30).getLabel()->getText(), "C#(4)");
+    EXPECT_EQ ((int) model().getCurrentMap().getControlById (30)[ids::value], 61);
+}
+
+TEST_F (EditorTest, ListsWithoutSelectionDoNothing)
+{
+    choose (editor->getModeBox(), 4);
+    const auto tree = model().getRoot().createCopy();
+    editor->getMessageBox().addItem ("x", 1);
+    choose (editor->getMessageBox(), 1);
+    EXPECT_TRUE (model().getRoot().isEquivalentTo (tree));
+}
+
+TEST_F (EditorTest, AModeChangeKeepsTheSelection)
+{
+    click (control (65));
+    choose (editor->getModeBox(), 3);
+    EXPECT_EQ (model().getCurrentMode(), proTools);
+    EXPECT_TRUE (control (65).getToggleState());
+    EXPECT_EQ (editor->getMessageBox().getNumItems(), 8);
+    EXPECT_EQ (editor->getMessageBox().getText(), "0) Pan.1");
+    EXPECT_EQ (editor->getChannelBox().getSelectedItemIndex(), -1);
+    EXPECT_EQ (control (65).getLabel()->getText(), "Pan.1");
+}
+
+TEST (DeviceFilter, AcceptedNames)
+{
+    struct Case
+    {
+        const char* name;
+        bool accepted;
+    };
+
+    for (auto c : { Case { "Vantel M", true }, Case { "VANTEL X MIDI 1", true }, Case { "Orvel MIDI Port", true }, Case { "oRvEl usb mIdI", true }, Case { "Orvel Port", false }, Case { "Some MIDI Device", false }, Case { "", false } })
+        EXPECT_EQ (DeviceSelectComponent::isAcceptedDeviceName (c.name), c.accepted) << c.name;
+}
+
+TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
+{
+    platform::SimulatedMidiService::Options options;
+    options.deviceNames = { "Synth", "Vantel M", "vantel m", "Vantel M", "Orvel MIDI", "   ", "Orvel" };
+    platform::MidiService::install (std::make_shared<platform::SimulatedMidiService> (options));
+
+    EXPECT_EQ (DeviceSelectComponent::listAcceptedOutputDevices(), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
+
+    DeviceSelectComponent selector;
+    EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
+    EXPECT_EQ (selector.getDeviceList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+    EXPECT_EQ (selector.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+    EXPECT_EQ (selector.getCancelButton().getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
+
+    selector.getDeviceList().setSelectedItemIndex (2, juce::sendNotificationSync);
+    EXPECT_EQ (selector.getSelectedDeviceName(), "Orvel MIDI");
+}
+
+TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
+{
+    prompts->dialogAnswer = [] (juce::Component& content)
+    {
+        auto& selector = dynamic_cast<DeviceSelectComponent&> (content);
+        selector.getDeviceList().setSelectedItemIndex (1, juce::sendNotificationSync);
+        return 1;
+    };
+
+    click (editor->getConnectButton());
+    EXPECT_EQ (prompts->asked, juce::StringArray ({ "Select your device" }));
+    EXPECT_EQ (model().getOutputDeviceName(), "Vantel X");
+
+    prompts->dialogAnswer = [] (juce::Component& content)
+    {
+        dynamic_cast<DeviceSelectComponent&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
+        return 0;
+    };
+
+    click (editor->getConnectButton());
+    EXPECT_EQ (model().getOutputDeviceName(), "Vantel X");
+}
+
+TEST_F (EditorTest, SendShowsDoneOrTheFailure)
+{
+    click (editor->getSendButton());
+    EXPECT_EQ (prompts->messages, juce::StringArray ({ "Send Mapping: No device selected" }));
+
+    model().setOutputDeviceName ("Vantel M");
+    click (editor->getSendButton());
+    EXPECT_EQ (prompts->messages[1], "Send Mapping: Done!");
+    EXPECT_EQ (prompts->icons[1], juce::MessageBoxIconType::WarningIcon);
+    EXPECT_TRUE (midi->findSurface ("Vantel M")->lastTransfer().closed);
+}
+
+TEST_F (EditorTest, SaveThenLoadGivesBackTheMap)
+{
+    choose (editor->getModeBox(), 4);
+    click (control (12));
+    choose (editor->getMsgTypeBox(), 2);
+    choose (editor->getChannelBox(), 7);
+    choose (editor->getMessageBox(), 75); // controller 74
+
+    const auto saved = model().getCurrentMap().getTree().createCopy();
+    const auto records = recordTables[userDefinedTable];
+    const auto file = temp.folder.getChildFile ("mine.kelo");
+
+    prompts->files.push_back (file);
+    click (editor->getSaveButton());
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (prompts->asked[0], "Save Mapping *.kelo");
+
+    choose (editor->getModeBox(), 2);
+    editor->keyPressed (juce::KeyPress ('r')); // logic defaults: every MCP table, user edits too
+    ASSERT_NE (recordTables[userDefinedTable], records);
+
+    prompts->files.push_back (file);
+    click (editor->getLoadButton());
+    EXPECT_EQ (model().getCurrentMode(), userDefined);
+    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 3);
+    EXPECT_EQ (recordTables[userDefinedTable], records);
+    EXPECT_EQ (model().getCurrentMap().getTree().toXmlString(), saved.toXmlString());
+    EXPECT_EQ (control (12).getLabel()->getText(), "CC74");
+    EXPECT_TRUE (prompts->messages.isEmpty());
+}
+
+TEST_F (EditorTest, LoadingAnotherModeSelectsItAndFailuresAreShown)
+{
+    const auto logicFile = temp.folder.getChildFile ("logic.kelo");
+    logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
+
+    prompts->files.push_back (logicFile);
+    click (editor->getLoadButton());
+    EXPECT_EQ (editor->getModeBox().getText(), "2) Logic Pro");
+    EXPECT_EQ (control (1).getLabel()->getText(), " F(-1)");
+
+    const auto cubaseFile = temp.folder.getChildFile ("cubase.kelo");
+    cubaseFile.replaceWithText ("<map mode=\"cubase\"/>");
+    prompts->files.push_back (cubaseFile);
+    click (editor->getLoadButton());
+    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), -1);
+
+    // That map has no controls: they show nothing, and selecting or editing one writes no table.
+    const auto tables = recordTables;
+    click (control (1));
+    choose (editor->getMessageBox(), 3);
+    EXPECT_EQ (control (1).getLabel()->getText(), "");
+    EXPECT_EQ (recordTables, tables);
+
+    prompts->files.push_back (temp.folder.getChildFile ("missing.kelo"));
+    click (editor->getLoadButton());
+    EXPECT_EQ (prompts->messages, juce::StringArray ({ "Load Mapping: Could not load mapping data" }));
+    EXPECT_EQ (model().getCurrentMode(), cubase);
+
+    prompts->files.push_back (std::nullopt);
+    click (editor->getLoadButton());
+    EXPECT_EQ (prompts->messages.size(), 1) << "cancelling changes nothing";
+
+    model().setMode (audition);
+    prompts->files.push_back (temp.folder.getChildFile ("none.kelo"));
+    click (editor->getSaveButton());
+    EXPECT_EQ (prompts->messages[1], "Save Mapping: Could not save current mapping to disk");
+}

@@ -1,0 +1,343 @@
+#include "EditorFixture.h"
+#include "app/AboutComponent.h"
+#include "editor/SurfaceLayout.h"
+#include "model/Identifiers.h"
+
+using namespace catalogue;
+
+namespace
+{
+juce::Array<juce::Label*> labelsOf (juce::Component& panel)
+{
+    juce::Array<juce::Label*> labels;
+    for (auto* child : panel.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            labels.add (label);
+    return labels;
+}
+
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0, 0, 0, 0, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+}
+} // namespace
+
+TEST_F (EditorTest, EveryLabelShowsItsControlsTextAfterBinding)
+{
+    int bound = 0;
+
+    for (auto* panel : std::initializer_list<juce::Component*> { &editor->getMixerSection(), &editor->getControlSection() })
+    {
+        for (auto* child : panel->getChildren())
+        {
+            auto* button = dynamic_cast<MappableButton*> (child);
+            if (button == nullptr)
+                continue;
+
+            ASSERT_GE (button->getControlId(), 1);
+            const auto text = button->getDisplayText();
+            EXPECT_TRUE (text.isNotEmpty()) << button->getControlId();
+
+            if (auto* label = button->getLabel())
+            {
+                EXPECT_EQ (label->getText(), text) << button->getControlId();
+                EXPECT_TRUE (button->getButtonText().isEmpty());
+                ++bound;
+            }
+        }
+    }
+
+    EXPECT_EQ (bound, 64 + 15);
+
+    juce::StringArray fixed;
+    for (auto* panel : std::initializer_list<juce::Component*> { &editor->getMixerSection(), &editor->getControlSection() })
+        for (auto* label : labelsOf (*panel))
+        {
+            const auto text = label->getText();
+            EXPECT_FALSE (text.startsWith ("tag") || text == "Pan. 1" || text == "Mon1" || text == "Vol.M" || text == "1<") << text;
+            if (text.startsWith ("("))
+                fixed.add (text);
+        }
+
+    EXPECT_EQ (fixed, juce::StringArray ({ "(1)", "(2)", "(3)", "(4)", "(5)", "(6)", "(7)", "(8)", "(M)" }));
+    EXPECT_EQ (labelsOf (editor->getMixerSection()).size(), 72);
+    EXPECT_EQ (labelsOf (editor->getControlSection()).size(), 17);
+
+    // Knob n shows control 64 + n; the record button of strip 1 is control 1.
+    EXPECT_EQ (control (65).getName(), "pan1");
+    EXPECT_EQ (control (65).getLabel()->getText(), "CC16");
+    EXPECT_EQ (editor->getMixerSection().getButton (1)->getBounds(), juce::Rectangle<int> (80, 350, 26, 26));
+}
+
+TEST_F (EditorTest, StripsLie94PixelsApart)
+{
+    auto& mixer = editor->getMixerSection();
+
+    for (int id : { 1, 9, 17, 25, 33, 41, 65, 77 })
+    {
+        const auto first = mixer.getButton (id)->getBounds();
+        const auto last = mixer.getButton (id + 7)->getBounds();
+        EXPECT_EQ (last.getX() - first.getX(), 658) << id;
+        EXPECT_EQ (last.withX (first.getX()), first) << id;
+    }
+}
+
+TEST_F (EditorTest, ControlPanelPlacesItsControls)
+{
+    auto& panel = editor->getControlSection();
+
+    EXPECT_EQ (panel.getButton (53)->getBounds(), juce::Rectangle<int> (4, 353, 29, 33));
+    EXPECT_EQ (panel.getButton (63)->getBounds(), juce::Rectangle<int> (147, 250, 33, 34));
+    EXPECT_EQ (panel.getButton (64)->getBounds(), juce::Rectangle<int> (96, 390, 88, 33));
+    EXPECT_EQ (panel.getButton (85)->getBounds(), juce::Rectangle<int> (4, 295, 29, 59));
+    EXPECT_EQ (panel.getButton (85)->getName(), "new button");
+    EXPECT_EQ (panel.getChildComponent (panel.getNumChildComponents() - 1), panel.getButton (85)) << "the master fader lies on top";
+
+    // The lock never reacts to the mouse; the wide button shows its own text.
+    bool clicks = true, childClicks = true;
+    panel.getButton (49)->getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks || childClicks);
+    EXPECT_EQ (panel.getButton (64)->getButtonText(), panel.getButton (64)->getDisplayText());
+    EXPECT_EQ (panel.getButton (64)->findColour (juce::TextButton::textColourOffId), juce::Colour (0xffd0ffff));
+    EXPECT_EQ (panel.getButton (75)->findColour (juce::TextButton::textColourOffId), juce::Colour (0x00000000));
+
+    // Binding twice changes neither the map nor the tables.
+    const auto tree = model().getRoot().createCopy();
+    const auto tables = recordTables;
+    panel.bindControls();
+    panel.bindControls();
+    editor->getMixerSection().bindControls();
+    EXPECT_TRUE (model().getRoot().isEquivalentTo (tree));
+    EXPECT_EQ (recordTables, tables);
+}
+
+TEST_F (EditorTest, JogControlsFollowThePageInHuiMode)
+{
+    model().setMode (proTools);
+    jogPage = 1;
+    editor->getControlSection().bindControls();
+    EXPECT_EQ (control (73).getValue(), 87);
+    EXPECT_EQ (control (74).getValue(), 89);
+}
+
+TEST_F (EditorTest, DisplayTexts)
+{
+    fillPitchNames();
+    model().setMode (userDefined);
+    editor->refreshBindings();
+    auto& b = control (10);
+
+    b.setMessageType (11);
+    b.setValue (7);
+    EXPECT_EQ (b.getLabel()->getText(), "CC7");
+
+    b.setMessageType (14);
+    b.setChannel (3);
+    EXPECT_EQ (b.getLabel()->getText(), "PB.3");
+
+    b.setMessageType (9);
+    b.setValue (61);
+    EXPECT_EQ (b.getLabel()->getText(), "C#(4)");
+
+    recordTable (userDefined)[(size_t) recordRowOf (10)][0] = 0;
+    EXPECT_EQ (b.getDisplayText(), "ErrMidiMsgType");
+
+    // The record in the map follows every setter.
+    const auto record = model().getCurrentMap().getControlById (10);
+    EXPECT_EQ (record[ids::type].toString(), "note");
+    EXPECT_EQ ((int) record[ids::chan], 3);
+    EXPECT_EQ ((int) record[ids::value], 61);
+    EXPECT_EQ (recordTable (userDefined)[(size_t) recordRowOf (10)][1], 0x92) << "channel 3 kept its place";
+
+    b.setChannel (16);
+    EXPECT_EQ (recordTable (userDefined)[(size_t) recordRowOf (10)][1], 0x9f) << "the type nibble stays as it was";
+}
+
+TEST_F (EditorTest, HuiTextsAndSettersThatLeaveTheTablesAlone)
+{
+    model().setMode (proTools);
+    editor->refreshBindings();
+
+    EXPECT_EQ (control (65).getLabel()->getText(), "Pan.1");
+    EXPECT_EQ (control (1).getLabel()->getText(), "REC.1");
+    EXPECT_EQ (control (77).getLabel()->getText(), "Vol.1");
+    EXPECT_EQ (control (85).getLabel()->getText(), "Vol.M?");
+    EXPECT_EQ (control (54).getLabel()->getText(), "1<");
+
+    const auto tables = recordTables;
+    const auto hui = huiTable;
+    control (1).setValue (95);
+    control (1).setChannel (4);
+    control (1).setMessageType (11);
+
+    EXPECT_EQ (recordTables, tables);
+    EXPECT_EQ (huiTable, hui);
+    EXPECT_EQ ((int) model().getCurrentMap().getControlById (1)[ids::value], 95);
+    EXPECT_EQ (control (1).getLabel()->getText(), "Play");
+}
+
+TEST_F (EditorTest, Widgets)
+{
+    auto& modes = editor->getModeBox();
+    ASSERT_EQ (modes.getNumItems(), 4);
+    const char* items[] = { "1) MCP", "2) Logic Pro", "3) HUI", "4) User Defined (MCP)" };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (modes.getItemText (i), items[i]);
+        EXPECT_EQ (modes.getItemId (i), i + 1);
+    }
+    EXPECT_EQ (modes.getSelectedItemIndex(), 0);
+
+    modes.setSelectedItemIndex (3, juce::dontSendNotification);
+    EXPECT_EQ (modes.getSelectedMode(), userDefined);
+
+    modes.showMode (cubase);
+    EXPECT_EQ (modes.getSelectedItemIndex(), -1);
+    EXPECT_EQ (modes.getText(), "");
+
+    MapComboBox list;
+    EXPECT_EQ (list.getSelectedValue(), 0) << "empty";
+    list.addItem ("a", 1);
+    list.addItem ("b", 2);
+    list.setSelectedItemIndex (1, juce::dontSendNotification);
+    EXPECT_EQ (list.getSelectedValue(), 0) << "items without values";
+    list.itemValues.addArray ({ 40, 41 });
+    EXPECT_EQ (list.getSelectedValue(), 41);
+    list.setSelectedItemIndex (-1, juce::dontSendNotification);
+    EXPECT_EQ (list.getSelectedValue(), 0) << "no selection";
+}
+
+TEST_F (EditorTest, LayoutOfListsAndToolbar)
+{
+    EXPECT_EQ (editor->getModeBox().getBounds(), juce::Rectangle<int> (45, 511, 200, 22));
+    EXPECT_EQ (editor->getMsgTypeBox().getBounds(), juce::Rectangle<int> (275, 511, 110, 22));
+    EXPECT_EQ (editor->getChannelBox().getBounds(), juce::Rectangle<int> (415, 511, 110, 22));
+    EXPECT_EQ (editor->getMessageBox().getBounds(), juce::Rectangle<int> (555, 511, 200, 22));
+    EXPECT_EQ (editor->getMessageLabel().getBounds(), juce::Rectangle<int> (555, 491, 200, 22));
+    EXPECT_EQ (editor->getFirmwareButton().getBounds(), juce::Rectangle<int> (65, 543, 94, 23));
+    EXPECT_EQ (editor->getConnectButton().getBounds(), juce::Rectangle<int> (343, 543, 94, 23));
+    EXPECT_EQ (editor->getSaveButton().getBounds(), juce::Rectangle<int> (661, 543, 94, 23));
+    EXPECT_EQ (editor->getMixerSection().getBounds(), juce::Rectangle<int> (0, 64, 786, 500));
+    EXPECT_EQ (editor->getControlSection().getBounds(), juce::Rectangle<int> (786, 22, 450, 576));
+    EXPECT_EQ (editor->variantSwitchBounds(), juce::Rectangle<int> (201, 24, 430, 40));
+    EXPECT_EQ (editor->logoBounds(), juce::Rectangle<int> (34, 24, 78, 25));
+    EXPECT_EQ (editor->getMessageLabel().getText(), "Message");
+    EXPECT_FALSE (editor->getMessageBox().getWantsKeyboardFocus());
+}
+
+TEST_F (EditorTest, SwitchMouseAndKeysChangeTheUnit)
+{
+    const auto onSwitch = editor->variantSwitchBounds().getCentre().toFloat();
+
+    editor->mouseDown (mouseAt (*editor, onSwitch));
+    EXPECT_TRUE (variantX);
+    EXPECT_EQ (editor->getWidth(), 786);
+    EXPECT_FALSE (editor->getControlSection().isVisible());
+    EXPECT_EQ (model().getModelId(), 161);
+
+    editor->mouseDown (mouseAt (*editor, onSwitch));
+    EXPECT_FALSE (variantX);
+    EXPECT_EQ (editor->getWidth(), 1000);
+    EXPECT_TRUE (editor->getControlSection().isVisible());
+
+    // The keys set the unit without toggling, and pass every key on.
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('x')));
+        EXPECT_EQ (editor->getWidth(), 786);
+    }
+
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('M')));
+    EXPECT_EQ (editor->getWidth(), 1000);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+}
+
+TEST_F (EditorTest, HoverBoxes)
+{
+    editor->mouseMove (mouseAt (*editor, editor->variantSwitchBounds().getCentre().toFloat()));
+    EXPECT_EQ (editor->getHoverText(), "Vantel M <=> Vantel X");
+
+    editor->mouseMove (mouseAt (*editor, editor->logoBounds().getCentre().toFloat()));
+    EXPECT_EQ (editor->getHoverText(), "About..");
+
+    editor->mouseMove (mouseAt (*editor, { 500.0f, 20.0f }));
+    EXPECT_EQ (editor->getHoverText(), "");
+
+    editor->mouseMove (mouseAt (*editor, editor->logoBounds().getCentre().toFloat()));
+    editor->mouseExit (mouseAt (*editor, { -5.0f, -5.0f }));
+    EXPECT_EQ (editor->getHoverText(), "");
+}
+
+TEST_F (EditorTest, ResetKeyRestoresTheModesDefaults)
+{
+    model().setMode (userDefined);
+    editor->refreshBindings();
+    control (3).setMessageType (11);
+    control (3).setValue (99);
+
+    editor->keyPressed (juce::KeyPress ('r'));
+    EXPECT_EQ (control (3).getLabel()->getText(), " D(-1)") << "button 3 is note 2 again";
+    EXPECT_EQ ((int) model().getCurrentMap().getControlById (3)[ids::value], 2);
+}
+
+TEST (AboutBox, Layout)
+{
+    EXPECT_EQ (AboutComponent::copyrightWidth (juce::String::repeatedString ("x", 40)), 200);
+    EXPECT_EQ (AboutComponent::copyrightWidth (""), 0);
+
+    AboutComponent about;
+    EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, 500, 278));
+    EXPECT_EQ (about.getTitleLabel()->getBounds(), juce::Rectangle<int> (10, 72, 480, 56));
+    EXPECT_EQ (about.getVersionLabel()->getBounds(), juce::Rectangle<int> (16, 128, 150, 24));
+    EXPECT_EQ (about.getVersionLabel()->getText(), "v2.00 Build 2d");
+    EXPECT_EQ (about.getLink()->getBounds(), juce::Rectangle<int> (393, 242, 94, 24));
+    EXPECT_EQ (about.getLink()->getButtonText(), "About Us");
+    EXPECT_EQ (about.getCopyrightLabel()->getWidth(), AboutComponent::copyrightWidth (about.getCopyrightLabel()->getText()));
+    EXPECT_EQ (about.getTitleLabel()->getText(), "Vantel M/X Kelo");
+}
+
+TEST_F (EditorTest, TheArtworkLiesUnderEveryControl)
+{
+    // What a person sees under each control: the lens colours of the channel buttons and the light fader caps.
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+
+    auto colourAt = [&] (int id)
+    {
+        const auto centre = layout::controlBoundsInEditor (id).getCentre();
+        EXPECT_EQ (editor->getControl (id)->getScreenBounds().getCentre() - editor->getScreenPosition(), centre) << "button of " << id;
+        return picture.getPixelAt (centre.x, centre.y);
+    };
+
+    auto isBlue = [] (juce::Colour c)
+    { return c.getBlue() > c.getRed() + 60; };
+    auto isOrange = [] (juce::Colour c)
+    { return c.getRed() > c.getBlue() + 80 && c.getGreen() < c.getRed() - 30; };
+    auto isYellow = [] (juce::Colour c)
+    { return c.getRed() > c.getBlue() + 80 && c.getGreen() > c.getBlue() + 80 && c.getGreen() >= c.getRed() - 40; };
+    auto isRed = [] (juce::Colour c)
+    { return c.getRed() > c.getGreen() + 80 && c.getRed() > c.getBlue() + 80; };
+    auto isLight = [] (juce::Colour c)
+    { return c.getBrightness() > 0.5f && c.getSaturation() < 0.2f; };
+    auto isDark = [] (juce::Colour c)
+    { return c.getBrightness() < 0.35f; };
+
+    for (int n = 1; n <= 8; ++n)
+    {
+        SCOPED_TRACE ("strip " + juce::String (n));
+        EXPECT_TRUE (isBlue (colourAt (24 + n))) << colourAt (24 + n).toString();
+        EXPECT_TRUE (isOrange (colourAt (16 + n))) << colourAt (16 + n).toString();
+        EXPECT_TRUE (isYellow (colourAt (8 + n))) << colourAt (8 + n).toString();
+        EXPECT_TRUE (isRed (colourAt (n))) << colourAt (n).toString();
+        EXPECT_TRUE (isLight (colourAt (76 + n))) << colourAt (76 + n).toString();
+        EXPECT_TRUE (isDark (colourAt (64 + n))) << colourAt (64 + n).toString();
+    }
+
+    EXPECT_TRUE (isBlue (colourAt (52)));
+    EXPECT_TRUE (isOrange (colourAt (51)));
+    EXPECT_TRUE (isYellow (colourAt (50)));
+    EXPECT_TRUE (isLight (colourAt (85)));
+    EXPECT_TRUE (isRed (picture.getPixelAt (layout::controlBoundsInEditor (62).getCentreX(), layout::controlBoundsInEditor (62).getCentreY()))) << "the record symbol";
+
+    // Between the controls the panel is dark, not the editor's grey.
+    EXPECT_TRUE (isDark (picture.getPixelAt (360, 250))) << picture.getPixelAt (360, 250).toString();
+}

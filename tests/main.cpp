@@ -23,8 +23,14 @@ int main (int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append (new ResetProcessState());
 
     // Whatever the program writes for the user (settings above all) stays in this run's folder.
-    const testsupport::TempFolder home;
-    testsupport::useSettingsFolder (home.folder);
+    // A death test's child process ends without cleaning up: it keeps using its parent's folder.
+    std::unique_ptr<testsupport::TempFolder> home;
+
+    if (GTEST_FLAG_GET (internal_run_death_test).empty())
+    {
+        home = std::make_unique<testsupport::TempFolder>();
+        testsupport::useSettingsFolder (home->folder);
+    }
 
     int result = 0;
     {

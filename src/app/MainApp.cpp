@@ -52,6 +52,8 @@ void MainApp::shutdown()
     if (VtlPlus::getInstanceWithoutCreating() != nullptr)
         VtlPlus::deleteInstance();
 
+    // The MIDI service (and any simulated device's log) goes before the framework does.
+    platform::MidiService::install (nullptr);
     singleInstance = nullptr;
 }
 

@@ -13,19 +13,21 @@ start_kelo() {
     KELO_PID=$!
     E2E_PIDS+=($KELO_PID)
     WINDOW=$(wait_for_window "$TITLE" "$KELO_PID")
+    # Managed by the window manager before anything is asked of it.
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null
 }
 
 # --- The window: title, client size, centred, fixed size.
 start_kelo
 check "the window opens with its title" test -n "$WINDOW"
 
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+eval "$(xdotool getwindowgeometry --shell --prefix WIN_ "$WINDOW")"
 eval "$(xdotool getdisplaygeometry | awk '{ print "SCREEN_W=" $1 "; SCREEN_H=" $2 }')"
-check "the client area is 1000 x 576 (was ${WIDTH}x${HEIGHT})" test "$WIDTH" -eq 1000 -a "$HEIGHT" -eq 576
+check "the client area is 1000 x 576 (was ${WIN_WIDTH}x${WIN_HEIGHT})" test "$WIN_WIDTH" -eq 1000 -a "$WIN_HEIGHT" -eq 576
 # The window manager's title bar moves the client area down a little; allow for it.
-check "the window is centred (client at $X,$Y on ${SCREEN_W}x${SCREEN_H})" \
-    test $((X - (SCREEN_W - 1000) / 2)) -ge -2 -a $((X - (SCREEN_W - 1000) / 2)) -le 2 \
-    -a $((Y - (SCREEN_H - 576) / 2)) -ge -2 -a $((Y - (SCREEN_H - 576) / 2)) -le 40
+check "the window is centred (client at $WIN_X,$WIN_Y on ${SCREEN_W}x${SCREEN_H})" \
+    test $((WIN_X - (SCREEN_W - 1000) / 2)) -ge -2 -a $((WIN_X - (SCREEN_W - 1000) / 2)) -le 2 \
+    -a $((WIN_Y - (SCREEN_H - 576) / 2)) -ge -2 -a $((WIN_Y - (SCREEN_H - 576) / 2)) -le 40
 
 ACTIONS=$(xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS)
 check "the user can minimise and close the window" bash -c "grep -q MINIMIZE <<<'$ACTIONS' && grep -q CLOSE <<<'$ACTIONS'"

@@ -33,15 +33,21 @@ start_window_manager() {
     return 1
 }
 
-# wait_for_window TITLE [PID]: prints the id of the first mapped window with that exact title.
+# find_window TITLE: the ids of the windows with that exact title. Not limited to mapped windows:
+# asking each window whether it is mapped fails outright when one of them goes away meanwhile.
+find_window() {
+    xdotool search --name "^$1\$" 2>/dev/null
+}
+
+# wait_for_window TITLE [PID]: prints the id of the first window with that exact title.
 wait_for_window() {
     local title=$1 pid=${2:-}
     for _ in $(seq 100); do
         local ids
         if [ -n "$pid" ]; then
-            ids=$(xdotool search --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null)
+            ids=$(xdotool search --pid "$pid" --name "^${title}\$" 2>/dev/null)
         else
-            ids=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null)
+            ids=$(find_window "$title")
         fi
         if [ -n "$ids" ]; then
             echo "$ids" | head -n 1
@@ -53,6 +59,15 @@ wait_for_window() {
 }
 
 # wait_for_exit PID SECONDS: waits for a child process; EXIT_CODE is its exit code, or "running".
+# wait_for_window_to_close TITLE: true once no window has that title.
+wait_for_window_to_close() {
+    for _ in $(seq 50); do
+        [ -z "$(find_window "$1")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 wait_for_exit() {
     local pid=$1 limit=$2
     EXIT_CODE=running

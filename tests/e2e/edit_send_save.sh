@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# A person edits a user-defined mapping with the mouse, sends it to a simulated surface, saves it,
+# and after a restart loads it and sends it again.
+# Usage: edit_send_save.sh PATH_TO_KELO
+source "$(dirname "$0")/lib.sh"
+
+KELO=$1
+TITLE="Vantel M/X Kelo v2.00"
+MAPPING="$E2E_TMP/mine.kelo"
+export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M" KELO_SIM_LOG="$E2E_TMP/sim.log"
+
+start_window_manager || exit 1
+
+start_kelo() {
+    "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
+    KELO_PID=$!
+    E2E_PIDS+=($KELO_PID)
+    WINDOW=$(wait_for_window "$TITLE" "$KELO_PID")
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null
+}
+
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+
+# pick_from_list X Y STEPS: opens the list at X,Y and moves STEPS items down from the current one.
+pick_from_list() {
+    click_at "$WINDOW" "$1" "$2"
+    for _ in $(seq "$3"); do xdotool key Down; sleep 0.05; done
+    xdotool key Return
+    sleep 0.3
+}
+
+connect_to_surface() {
+    click_at "$WINDOW" 390 554
+    local dialog
+    dialog=$(wait_for_window "Select your device") || return 1
+    eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
+    # The connect button sits left of the cancel button, 10 pixels in from the bottom right.
+    click_at "$dialog" $((DIALOG_WIDTH / 2 - 10)) $((DIALOG_HEIGHT - 25))
+    wait_for_window_to_close "Select your device"
+}
+
+send_and_close_alert() {
+    click_at "$WINDOW" 496 554
+    local alert
+    alert=$(wait_for_window "Send Mapping") || return 1
+    xdotool windowactivate --sync "$alert" 2>/dev/null
+    xdotool key Return
+    wait_for_window_to_close "Send Mapping"
+}
+
+# choose_file TITLE PATH: types the path into the file dialog and confirms it.
+choose_file() {
+    local dialog
+    dialog=$(wait_for_window "$1") || return 1
+    click_at "$dialog" 300 436
+    xdotool type --delay 5 "$2"
+    # The first Return may only take the dialog to the file's folder.
+    for _ in 1 2 3; do
+        xdotool key Return
+        sleep 0.5
+        [ -z "$(find_window "$1")" ] && return 0
+    done
+    return 1
+}
+
+# The six note-ons of stream position 1 in the latest transfer of the log.
+position_one() {
+    awk '/<- F0 1D 03/ { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= n + 6; i++) print line[i] }' "$KELO_SIM_LOG"
+}
+
+# Select 1 (stream position 1) as controller 30 on channel 5: payload 0B B4 1E 7F 00 00.
+EXPECTED="Vantel M <- 9F 00 0B
+Vantel M <- 9F 0B 04
+Vantel M <- 9F 01 0E
+Vantel M <- 9F 07 0F
+Vantel M <- 9F 00 00
+Vantel M <- 9F 00 00"
+
+start_kelo
+check "the editor opens" test -n "$WINDOW"
+
+pick_from_list 145 522 3 # 4) User Defined (MCP)
+click_at "$WINDOW" 92 297 # the select button of strip 1
+pick_from_list 330 522 1 # 2) CC
+pick_from_list 470 522 4 # channel 5
+pick_from_list 655 522 6 # from 24 to 30
+
+check "Connect picks the simulated surface" connect_to_surface
+check "Send Data shows its alert" send_and_close_alert
+check "the surface received a whole transfer" test "$(grep -c 'Vantel M <- 9F' "$KELO_SIM_LOG")" -eq 588
+check "the header names the user-defined mode" grep -q "Vantel M <- F0 1D 03 00 75 00 04 7F F7" "$KELO_SIM_LOG"
+check "the edited control arrives in its block" test "$(position_one)" = "$EXPECTED"
+
+click_at "$WINDOW" 708 554
+check "Save File writes the mapping" choose_file "Save Mapping" "$MAPPING"
+check "the file holds the edited control" grep -q '<control id="25" kind="button" type="cc" chan="5" value="30"/>' "$MAPPING"
+
+# Escape ends the program even while a control of the editor has the focus.
+click_at "$WINDOW" 92 297
+xdotool key Escape
+wait_for_exit "$KELO_PID" 10
+check "Escape with a control focused ends the program with 0" test "$EXIT_CODE" = 0
+
+# After a restart the port and the mode start afresh; loading brings the mapping back.
+start_kelo
+check "Connect again" connect_to_surface
+click_at "$WINDOW" 602 554
+check "Load File reads the mapping" choose_file "Load Mapping" "$MAPPING"
+check "Send Data after the load" send_and_close_alert
+check "the loaded mapping is sent as it was saved" test "$(position_one)" = "$EXPECTED"
+check "the loaded transfer names the user-defined mode" test "$(grep -c 'F0 1D 03 00 75 00 04 7F F7' "$KELO_SIM_LOG")" -eq 2
+
+xdotool key Escape
+wait_for_exit "$KELO_PID" 10
+
+finish

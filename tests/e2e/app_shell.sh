@@ -55,6 +55,20 @@ for _ in $(seq 30); do
 done
 check "the first window is brought to the front with focus" test "$(xdotool getactivewindow)" = "$WINDOW"
 
+# --- The about box: from the logo and from F1; Escape closes only the box.
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null
+xdotool mousemove --window "$WINDOW" 70 36 click 1
+check "a click on the logo opens the about box" window_appears "About Vantel M/X Kelo"
+xdotool key Escape
+check "Escape closes the about box" wait_for_window_to_close "About Vantel M/X Kelo"
+check "and leaves the program running" kill -0 "$KELO_PID"
+
+xdotool mousemove --window "$WINDOW" 92 297 click 1 # a control takes the keyboard focus
+xdotool key F1
+check "F1 opens the about box" window_appears "About Vantel M/X Kelo"
+xdotool key Escape
+wait_for_window_to_close "About Vantel M/X Kelo"
+
 # --- Escape ends the program.
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null
 xdotool key --clearmodifiers Escape

@@ -59,6 +59,11 @@ wait_for_window() {
 }
 
 # wait_for_exit PID SECONDS: waits for a child process; EXIT_CODE is its exit code, or "running".
+# window_appears TITLE: true once a window has that title.
+window_appears() {
+    wait_for_window "$1" >/dev/null
+}
+
 # wait_for_window_to_close TITLE: true once no window has that title.
 wait_for_window_to_close() {
     for _ in $(seq 50); do

@@ -8,14 +8,6 @@ TITLE="Vantel M/X Kelo v2.00"
 
 start_window_manager || exit 1
 
-start_kelo() {
-    "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
-    KELO_PID=$!
-    E2E_PIDS+=($KELO_PID)
-    WINDOW=$(wait_for_window "$TITLE" "$KELO_PID")
-    # Managed by the window manager before anything is asked of it.
-    xdotool windowactivate --sync "$WINDOW" 2>/dev/null
-}
 
 # --- The window: title, client size, centred, fixed size.
 start_kelo

@@ -11,15 +11,6 @@ export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M" KELO_SIM_LOG="$E2E_TMP/si
 
 start_window_manager || exit 1
 
-start_kelo() {
-    "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
-    KELO_PID=$!
-    E2E_PIDS+=($KELO_PID)
-    WINDOW=$(wait_for_window "$TITLE" "$KELO_PID")
-    xdotool windowactivate --sync "$WINDOW" 2>/dev/null
-}
-
-click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 
 # pick_from_list X Y STEPS: opens the list at X,Y and moves STEPS items down from the current one.
 pick_from_list() {

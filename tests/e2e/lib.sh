@@ -86,6 +86,22 @@ wait_for_exit() {
     done
 }
 
+# start_kelo: starts $KELO and waits for its window; sets KELO_PID and WINDOW.
+start_kelo() {
+    "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
+    KELO_PID=$!
+    E2E_PIDS+=($KELO_PID)
+    WINDOW=$(wait_for_window "Vantel M/X Kelo v2.00" "$KELO_PID")
+    # Managed by the window manager before anything is asked of it.
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null
+}
+
+# click_at WINDOW X Y: a click at a point of the window.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.3
+}
+
 check() {
     local what=$1
     shift

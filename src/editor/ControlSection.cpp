@@ -74,10 +74,7 @@ MappableButton* ControlSection::getButton (int id) const
 
 int ControlSection::currentJogValue (int page, int side)
 {
-    const auto* model = VtlPlus::getInstanceWithoutCreating();
-    const auto mode = model != nullptr ? model->getCurrentMode() : cubase;
-
-    if (isHuiMode (mode))
+    if (isHuiMode (VtlPlus::currentModeOrCubase()))
         return page == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) (side + 2 * (page - 1))];
 
     return currentDataOf (73 + side);
@@ -85,8 +82,7 @@ int ControlSection::currentJogValue (int page, int side)
 
 void ControlSection::bindControls()
 {
-    const auto* model = VtlPlus::getInstance();
-    const auto map = model != nullptr ? model->getCurrentMap() : ControlMap (juce::ValueTree());
+    const auto map = VtlPlus::currentMapOrNone();
     const juce::Colour clear (0x00000000), selected (0x706655a8), legend (0xffd0ffff);
 
     for (int id = 49; id <= 64; ++id)

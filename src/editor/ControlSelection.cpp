@@ -9,12 +9,6 @@ using namespace catalogue;
 
 namespace
 {
-CtMode currentMode()
-{
-    const auto* model = VtlPlus::getInstanceWithoutCreating();
-    return model != nullptr ? model->getCurrentMode() : cubase;
-}
-
 bool isJogControl (int id) { return id >= 73 && id <= 76; }
 } // namespace
 
@@ -110,12 +104,12 @@ void ContentComponent::showControl (MappableButton& control)
     fillEditor (channelBox, control);
     fillEditor (msgTypeBox, control);
     fillEditor (messageBox, control);
-    messageLabel.setText (currentMode() == userDefined ? "Message" : "Function", juce::dontSendNotification);
+    messageLabel.setText (VtlPlus::currentModeOrCubase() == userDefined ? "Message" : "Function", juce::dontSendNotification);
 }
 
 void ContentComponent::fillEditor (MapComboBox& list, MappableButton& control)
 {
-    const auto mode = currentMode();
+    const auto mode = VtlPlus::currentModeOrCubase();
     const int kind = control.getKind();
     const int id = control.getControlId();
     const int type = typeCodeOf (mode, id);

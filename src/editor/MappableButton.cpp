@@ -7,15 +7,6 @@
 
 using namespace catalogue;
 
-namespace
-{
-CtMode currentMode()
-{
-    const auto* model = VtlPlus::getInstanceWithoutCreating();
-    return model != nullptr ? model->getCurrentMode() : cubase;
-}
-} // namespace
-
 MappableButton::MappableButton (const juce::String& buttonName)
     : TextButton (buttonName)
 {
@@ -51,7 +42,7 @@ bool MappableButton::isBound() const
 void MappableButton::setMessageType (int code)
 {
     if (isBound())
-        setRecordType (currentMode(), controlId, code);
+        setRecordType (VtlPlus::currentModeOrCubase(), controlId, code);
 
     type = typeNameOfCode (code);
     refreshText();
@@ -60,7 +51,7 @@ void MappableButton::setMessageType (int code)
 void MappableButton::setChannel (int channel)
 {
     if (isBound())
-        setRecordChannel (currentMode(), controlId, channel);
+        setRecordChannel (VtlPlus::currentModeOrCubase(), controlId, channel);
 
     chan = channel;
     refreshText();
@@ -69,7 +60,7 @@ void MappableButton::setChannel (int channel)
 void MappableButton::setValue (int newValue)
 {
     if (isBound())
-        setRecordData (currentMode(), controlId, newValue);
+        setRecordData (VtlPlus::currentModeOrCubase(), controlId, newValue);
 
     value = newValue;
     refreshText();
@@ -91,7 +82,7 @@ juce::String MappableButton::getDisplayText() const
     if (! isBound())
         return {};
 
-    const auto mode = currentMode();
+    const auto mode = VtlPlus::currentModeOrCubase();
     const int v = value.getValue().toString().getIntValue();
 
     if (isHuiMode (mode))

@@ -72,7 +72,7 @@ MappableButton* MixerSection::getButton (int id) const
 
 void MixerSection::bindControls()
 {
-    const auto map = VtlPlus::getInstance() != nullptr ? VtlPlus::getInstance()->getCurrentMap() : ControlMap (juce::ValueTree());
+    const auto map = VtlPlus::currentMapOrNone();
 
     auto bind = [&] (int id, ControlKind kind)
     {

@@ -220,9 +220,7 @@ int typeCodeOf (int mode, int id)
 
 int currentDataOf (int id)
 {
-    const auto* model = VtlPlus::getInstanceWithoutCreating();
-    const int mode = model != nullptr ? model->getCurrentMode() : cubase;
-    return recordOf (mode, id)[2];
+    return recordOf (VtlPlus::currentModeOrCubase(), id)[2];
 }
 
 int defaultValueOf (int mode, int id)

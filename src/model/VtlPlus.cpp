@@ -88,6 +88,18 @@ CtMode VtlPlus::getCurrentMode() const
     return getCurrentMap().getMode();
 }
 
+CtMode VtlPlus::currentModeOrCubase()
+{
+    const auto* model = getInstanceWithoutCreating();
+    return model != nullptr ? model->getCurrentMode() : cubase;
+}
+
+ControlMap VtlPlus::currentMapOrNone()
+{
+    const auto* model = getInstance();
+    return model != nullptr ? model->getCurrentMap() : ControlMap (juce::ValueTree());
+}
+
 ControlMap VtlPlus::getCurrentMap() const
 {
     return ControlMap (impl->currentMap);

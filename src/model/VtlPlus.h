@@ -22,6 +22,12 @@ public:
     void initialise() {}
 
     catalogue::CtMode getCurrentMode() const;
+
+    /** The current mode of the model, or cubase (as for a missing map) when there is no model. */
+    static catalogue::CtMode currentModeOrCubase();
+
+    /** The current map of the model, or an invalid one when there is no model. */
+    static ControlMap currentMapOrNone();
     ControlMap getCurrentMap() const;
 
     /** Makes the map of the mode current; a mode without a map leaves no current map. */

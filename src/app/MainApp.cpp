@@ -42,10 +42,12 @@ void MainApp::initialise (const juce::String&)
     VtlPlus::getInstance()->initialise();
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
+    x11WakeUp = std::make_unique<platform::X11WakeUp>();
 }
 
 void MainApp::shutdown()
 {
+    x11WakeUp = nullptr;
     mainWindow = nullptr;
 
     // Never re-creates the model: after deletion getInstance answers null.

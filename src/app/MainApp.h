@@ -2,6 +2,7 @@
 
 #include "app/SingleInstance.h"
 #include "model/ControlMap.h"
+#include "platform/X11WakeUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +29,7 @@ public:
 
 private:
     std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<platform::X11WakeUp> x11WakeUp;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ControlMap> defaultMap; // destroyed before the (by then empty) window slot
 };

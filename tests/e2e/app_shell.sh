@@ -48,22 +48,25 @@ done
 check "the first window is brought to the front with focus" test "$(xdotool getactivewindow)" = "$WINDOW"
 
 # --- The about box: from the logo and from F1; Escape closes only the box.
+ABOUT="About Vantel M/X Kelo"
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null
-xdotool mousemove --window "$WINDOW" 70 36 click 1
-check "a click on the logo opens the about box" window_appears "About Vantel M/X Kelo"
-xdotool key Escape
-check "Escape closes the about box" wait_for_window_to_close "About Vantel M/X Kelo"
+click_at "$WINDOW" 70 36
+ABOUT_WINDOW=$(wait_for_window "$ABOUT")
+check "a click on the logo opens the about box" test -n "$ABOUT_WINDOW"
+press_in "$ABOUT_WINDOW" Escape
+check "Escape closes the about box" wait_for_window_to_close "$ABOUT"
 check "and leaves the program running" kill -0 "$KELO_PID"
 
-xdotool mousemove --window "$WINDOW" 92 297 click 1 # a control takes the keyboard focus
-xdotool key F1
-check "F1 opens the about box" window_appears "About Vantel M/X Kelo"
-xdotool key Escape
-wait_for_window_to_close "About Vantel M/X Kelo"
+click_at "$WINDOW" 92 297 # a control takes the keyboard focus
+press_in "$WINDOW" F1
+ABOUT_WINDOW=$(wait_for_window "$ABOUT")
+check "F1 opens the about box" test -n "$ABOUT_WINDOW"
+press_in "$ABOUT_WINDOW" Escape
+wait_for_window_to_close "$ABOUT"
 
 # --- Escape ends the program.
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null
-xdotool key --clearmodifiers Escape
+press_in "$WINDOW" Escape
 wait_for_exit "$KELO_PID" 10
 check "Escape ends the program with exit code 0" test "$EXIT_CODE" = 0
 

@@ -25,7 +25,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 start_window_manager() {
     openbox >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         wmctrl -m >/dev/null 2>&1 && return 0
         sleep 0.1
     done
@@ -94,6 +94,16 @@ start_kelo() {
     WINDOW=$(wait_for_window "Vantel M/X Kelo v2.00" "$KELO_PID")
     # Managed by the window manager before anything is asked of it.
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null
+}
+
+# press_in WINDOW KEY: presses KEY once WINDOW has the focus. A window that has just appeared
+# gets the focus from the window manager a moment later; a person would not type before that.
+press_in() {
+    for _ in $(seq 50); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && break
+        sleep 0.1
+    done
+    xdotool key --clearmodifiers "$2"
 }
 
 # click_at WINDOW X Y: a click at a point of the window.

@@ -22,14 +22,25 @@ export KELO_COMMON_CONFIG_DIR="$E2E_TMP/common"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# start_window_manager: waits until the display answers (xvfb-run may return a little early on
+# a busy machine), then starts openbox and waits until it manages the screen.
 start_window_manager() {
-    openbox >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    for _ in $(seq 200); do
-        wmctrl -m >/dev/null 2>&1 && return 0
+    for _ in $(seq 300); do
+        xdpyinfo >/dev/null 2>&1 && break
         sleep 0.1
     done
-    echo "window manager did not start" >&2
+    for _ in 1 2 3; do
+        openbox >>"$E2E_TMP/openbox.log" 2>&1 &
+        local pid=$!
+        E2E_PIDS+=($pid)
+        for _ in $(seq 200); do
+            wmctrl -m >/dev/null 2>&1 && return 0
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    echo "window manager did not start:" >&2
+    cat "$E2E_TMP/openbox.log" >&2
     return 1
 }
 

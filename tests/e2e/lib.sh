@@ -22,8 +22,9 @@ export KELO_COMMON_CONFIG_DIR="$E2E_TMP/common"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# start_window_manager: waits until the display answers (xvfb-run may return a little early on
-# a busy machine), then starts openbox and waits until it manages the screen.
+# start_window_manager: waits until the display answers, then starts openbox and waits until it
+# manages the screen. On a busy machine openbox now and then fails to open a display that has just
+# started; it is then started again.
 start_window_manager() {
     for _ in $(seq 300); do
         xdpyinfo >/dev/null 2>&1 && break

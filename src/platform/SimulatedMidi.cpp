@@ -1,7 +1,32 @@
 #include "platform/SimulatedMidi.h"
 
+#include "firmware/LoaderProtocol.h"
+#include "firmware/Products.h"
+#include "platform/SimulatedLoader.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace platform
 {
+namespace
+{
+/** The upgrade-mode request: like a transfer header, but with 00 7F 7F after the product id. */
+bool isUpgradeRequest (const juce::MidiMessage& m)
+{
+    const auto* d = m.getRawData();
+    return m.getRawDataSize() == 9 && d[0] == 0xf0 && d[1] == 0x1d && d[2] == 0x03 && d[5] == 0x00 && d[6] == 0x7f && d[7] == 0x7f && d[8] == 0xf7;
+}
+
+int productIdOf (const juce::MidiMessage& request)
+{
+    const auto* d = request.getRawData();
+    return (d[3] << 7) | d[4];
+}
+} // namespace
+
 SimulatedFault SimulatedFault::parse (const juce::String& text)
 {
     const auto kind = text.upToFirstOccurrenceOf (":", false, false).trim();
@@ -39,6 +64,9 @@ void SimulatedSurface::decode (const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
     const int size = message.getRawDataSize();
+
+    if (isUpgradeRequest (message))
+        return;
 
     if (size >= 3 && data[0] == 0xf0 && data[1] == 0x1d && data[2] == 0x03)
     {
@@ -82,63 +110,158 @@ int SimulatedSurface::getNumReceived() const
 }
 
 //==============================================================================
+/** Runs the loaders' answers on a thread of its own, each a short while after the message that
+    asked for it, never inside the sender's call.
+*/
+class SimulatedMidiService::AnswerThread final
+{
+public:
+    AnswerThread()
+        : thread ([this]
+                  { run(); })
+    {
+    }
+
+    ~AnswerThread()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void post (std::function<void()> task)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            tasks.push_back ({ Clock::now() + delay, std::move (task) });
+        }
+        wake.notify_all();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto delay = std::chrono::milliseconds (2);
+
+    struct Task
+    {
+        Clock::time_point due;
+        std::function<void()> run;
+    };
+
+    void run()
+    {
+        std::unique_lock<std::mutex> guard (mutex);
+
+        for (;;)
+        {
+            wake.wait (guard, [this]
+                       { return quit || ! tasks.empty(); });
+
+            if (quit || wake.wait_until (guard, tasks.front().due, [this]
+                                         { return quit; }))
+                return;
+
+            auto task = std::move (tasks.front().run);
+            tasks.pop_front();
+
+            guard.unlock();
+            task();
+            guard.lock();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Task> tasks;
+    bool quit = false;
+    std::thread thread;
+};
+
+//==============================================================================
 namespace
 {
 class SimulatedOutputPort final : public MidiOutputPort
 {
 public:
-    SimulatedOutputPort (std::shared_ptr<SimulatedMidiService> s, std::shared_ptr<SimulatedSurface> d)
+    SimulatedOutputPort (std::shared_ptr<SimulatedMidiService> s, SimulatedMidiService::Target t)
         : service (std::move (s))
-        , surface (std::move (d))
+        , target (std::move (t))
     {
     }
 
-    void sendMessageNow (const juce::MidiMessage& message) override { service->deliver (surface, message); }
+    void sendMessageNow (const juce::MidiMessage& message) override { service->deliver (target, message); }
 
     void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
     {
         for (const auto metadata : buffer)
-            service->deliver (surface, metadata.getMessage());
+            service->deliver (target, metadata.getMessage());
     }
 
 private:
     std::shared_ptr<SimulatedMidiService> service;
-    std::shared_ptr<SimulatedSurface> surface;
+    SimulatedMidiService::Target target;
 };
 
-/** A surface sends nothing of its own accord, so its input port only has to exist. */
+/** Hears what its device sends once started; after it has gone, its callback is never called. */
 class SimulatedInputPort final : public MidiInputPort
 {
 public:
-    void start() override {}
-    void stop() override {}
+    SimulatedInputPort (std::shared_ptr<SimulatedMidiService> s, std::shared_ptr<SimulatedMidiService::Listener> l)
+        : service (std::move (s))
+        , listener (std::move (l))
+    {
+        service->addListener (listener);
+    }
+
+    ~SimulatedInputPort() override { service->removeListener (listener); }
+
+    void start() override { listener->started = true; }
+    void stop() override { listener->started = false; }
+
+private:
+    std::shared_ptr<SimulatedMidiService> service;
+    std::shared_ptr<SimulatedMidiService::Listener> listener;
 };
 } // namespace
 
 SimulatedMidiService::SimulatedMidiService (const Options& options)
     : fault (options.fault)
+    , answerThread (std::make_unique<AnswerThread>())
 {
     for (auto& name : options.deviceNames)
         if (name.trim().isNotEmpty())
-            surfaces.push_back (std::make_shared<SimulatedSurface> (name.trim()));
+            devices.push_back ({ std::make_shared<SimulatedSurface> (name.trim()), nullptr });
 
     if (options.logFile != juce::File())
     {
-        logStream = std::make_unique<juce::FileOutputStream> (options.logFile);
+        // Unbuffered, so another process reads each line as soon as it is written, without the
+        // cost of syncing the file to the disk after every one of an upload's 65,000 messages.
+        logStream = std::make_unique<juce::FileOutputStream> (options.logFile, 0);
 
         if (! logStream->openedOk())
             logStream = nullptr;
+
+        imageFile = juce::File (options.logFile.getFullPathName() + ".image");
     }
+}
+
+SimulatedMidiService::~SimulatedMidiService()
+{
+    // No answer may run while the rest of the service goes.
+    answerThread = nullptr;
 }
 
 std::shared_ptr<SimulatedMidiService> SimulatedMidiService::fromEnvironment()
 {
     Options options;
-    const auto devices = juce::SystemStats::getEnvironmentVariable ("KELO_SIM_DEVICES", {});
+    const auto names = juce::SystemStats::getEnvironmentVariable ("KELO_SIM_DEVICES", {});
     const auto logPath = juce::SystemStats::getEnvironmentVariable ("KELO_SIM_LOG", {});
 
-    if (devices.isNotEmpty())
-        options.deviceNames = juce::StringArray::fromTokens (devices, ",", {});
+    if (names.isNotEmpty())
+        options.deviceNames = juce::StringArray::fromTokens (names, ",", {});
 
     if (logPath.isNotEmpty())
         options.logFile = juce::File::getCurrentWorkingDirectory().getChildFile (logPath);
@@ -147,12 +270,20 @@ std::shared_ptr<SimulatedMidiService> SimulatedMidiService::fromEnvironment()
     return std::make_shared<SimulatedMidiService> (options);
 }
 
+std::vector<SimulatedMidiService::Target> SimulatedMidiService::presentPorts() const
+{
+    std::vector<Target> ports;
+    for (auto& d : devices)
+        if (! vanished.contains (d.surface->getName()))
+            ports.push_back ({ d.surface, d.loader });
+    return ports;
+}
+
 juce::StringArray SimulatedMidiService::presentNames() const
 {
     juce::StringArray names;
-    for (auto& s : surfaces)
-        if (! vanished.contains (s->getName()))
-            names.add (s->getName());
+    for (auto& p : presentPorts())
+        names.add (p.loader != nullptr ? juce::String (loaderPortName) : p.surface->getName());
     return names;
 }
 
@@ -171,48 +302,142 @@ juce::StringArray SimulatedMidiService::getOutputNames()
 std::unique_ptr<MidiOutputPort> SimulatedMidiService::openOutput (int index)
 {
     const juce::ScopedLock sl (lock);
-    const auto names = presentNames();
+    const auto ports = presentPorts();
 
-    if (! juce::isPositiveAndBelow (index, names.size()))
+    if (! juce::isPositiveAndBelow (index, (int) ports.size()))
         return nullptr;
 
-    return std::make_unique<SimulatedOutputPort> (shared_from_this(), findSurface (names[index]));
+    return std::make_unique<SimulatedOutputPort> (shared_from_this(), ports[(size_t) index]);
 }
 
-std::unique_ptr<MidiInputPort> SimulatedMidiService::openInput (int index, MidiInputCallback)
+std::unique_ptr<MidiInputPort> SimulatedMidiService::openInput (int index, MidiInputCallback callback)
 {
-    const juce::ScopedLock sl (lock);
+    auto listener = std::make_shared<Listener>();
+    listener->callback = std::move (callback);
 
-    if (! juce::isPositiveAndBelow (index, presentNames().size()))
-        return nullptr;
+    {
+        const juce::ScopedLock sl (lock);
+        const auto ports = presentPorts();
 
-    return std::make_unique<SimulatedInputPort>();
+        if (! juce::isPositiveAndBelow (index, (int) ports.size()))
+            return nullptr;
+
+        listener->target = ports[(size_t) index];
+    }
+
+    return std::make_unique<SimulatedInputPort> (shared_from_this(), std::move (listener));
+}
+
+void SimulatedMidiService::addListener (std::shared_ptr<Listener> listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    listeners.push_back (std::move (listener));
+}
+
+void SimulatedMidiService::removeListener (const std::shared_ptr<Listener>& listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 std::shared_ptr<SimulatedSurface> SimulatedMidiService::findSurface (const juce::String& name) const
 {
     const juce::ScopedLock sl (lock);
 
-    for (auto& s : surfaces)
-        if (s->getName() == name)
-            return s;
+    for (auto& d : devices)
+        if (d.surface->getName() == name)
+            return d.surface;
 
     return nullptr;
 }
 
-void SimulatedMidiService::deliver (const std::shared_ptr<SimulatedSurface>& surface, const juce::MidiMessage& message)
+SimulatedMidiService::Device* SimulatedMidiService::findDevice (const std::shared_ptr<SimulatedSurface>& surface)
+{
+    for (auto& d : devices)
+        if (d.surface == surface)
+            return &d;
+
+    return nullptr;
+}
+
+std::vector<uint8_t> SimulatedMidiService::lastLoaderImage() const
 {
     const juce::ScopedLock sl (lock);
+    return loaderImage;
+}
 
-    // A device whose ports have gone hears nothing more.
-    if (vanished.contains (surface->getName()))
+void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (lock);
+    auto* device = findDevice (target.surface);
+
+    // A port hears nothing more once its device has gone, or has restarted into or out of its loader.
+    if (device == nullptr || vanished.contains (device->surface->getName()) || device->loader != target.loader)
         return;
 
-    log (surface->getName(), "<-", message);
-    surface->receive (message);
+    if (target.loader != nullptr)
+    {
+        log (loaderPortName, "<-", message);
 
-    if (fault.kind == SimulatedFault::vanish && surface->getNumReceived() >= fault.count)
-        vanished.addIfNotAlreadyThere (surface->getName());
+        if (const auto answer = target.loader->receive (message))
+        {
+            const bool isReset = *answer == orvel::loader::Answer::resetDone;
+            answerThread->post ([this, target, isReset, m = orvel::loader::answerMessage (*answer)]
+                                { sendAnswer (target, m, isReset); });
+        }
+        return;
+    }
+
+    log (device->surface->getName(), "<-", message);
+    device->surface->receive (message);
+
+    if (isUpgradeRequest (message) && productIdOf (message) == orvel::identifyProduct (device->surface->getName()))
+        restartIntoLoader (*device, productIdOf (message));
+
+    if (fault.kind == SimulatedFault::vanish && device->surface->getNumReceived() >= fault.count)
+        vanished.addIfNotAlreadyThere (device->surface->getName());
+}
+
+void SimulatedMidiService::restartIntoLoader (Device& device, int productId)
+{
+    device.loader = std::make_shared<SimulatedLoader> (productId, fault);
+}
+
+void SimulatedMidiService::sendAnswer (const Target& target, const juce::MidiMessage& answer, bool isReset)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        auto* device = findDevice (target.surface);
+
+        if (device == nullptr || device->loader != target.loader)
+            return;
+
+        log (loaderPortName, "->", answer);
+    }
+
+    {
+        const juce::ScopedLock sl (listenerLock);
+
+        for (auto& l : listeners)
+            if (l->started && l->target.surface == target.surface && l->target.loader == target.loader)
+                l->callback (answer);
+    }
+
+    if (! isReset)
+        return;
+
+    // After its reset the loader keeps what it received and the surface comes back.
+    const juce::ScopedLock sl (lock);
+
+    if (auto* device = findDevice (target.surface); device != nullptr && device->loader == target.loader)
+    {
+        loaderImage = target.loader->getImage();
+
+        if (imageFile != juce::File())
+            imageFile.replaceWithData (loaderImage.data(), loaderImage.size());
+
+        device->loader = nullptr;
+    }
 }
 
 void SimulatedMidiService::log (const juce::String& portName, const char* direction, const juce::MidiMessage& message)
@@ -221,7 +446,6 @@ void SimulatedMidiService::log (const juce::String& portName, const char* direct
         return;
 
     const auto bytes = juce::String::toHexString (message.getRawData(), message.getRawDataSize(), 1).toUpperCase();
-    *logStream << portName << " " << direction << " " << bytes << "\n";
-    logStream->flush();
+    logStream->writeText (portName + " " + direction + " " + bytes + "\n", false, false, nullptr);
 }
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/MidiService.h"
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace platform
@@ -64,7 +65,14 @@ private:
     int numPending = 0;
 };
 
-/** Simulated surfaces that stand in for real devices: for tests, benchmarks, and trying Kelo without one. */
+class SimulatedLoader;
+
+/** Simulated surfaces that stand in for real devices: for tests, benchmarks, and trying Kelo without one.
+
+    A surface that receives the upgrade-mode request for its own product restarts into its
+    firmware loader: its ports give way to the loader's, named "Orvel firmware upgrade". The loader
+    answers from a thread of its own, and after its reset the surface comes back.
+*/
 class SimulatedMidiService final : public MidiService,
                                    public std::enable_shared_from_this<SimulatedMidiService>
 {
@@ -76,7 +84,11 @@ public:
         SimulatedFault fault;
     };
 
+    /** The name of a loader's input and output port. */
+    static constexpr const char* loaderPortName = "Orvel firmware upgrade";
+
     explicit SimulatedMidiService (const Options& options);
+    ~SimulatedMidiService() override;
 
     /** KELO_SIM_DEVICES (comma-separated names, default "Vantel M"), KELO_SIM_LOG and KELO_SIM_FAULT. */
     static std::shared_ptr<SimulatedMidiService> fromEnvironment();
@@ -89,18 +101,61 @@ public:
     /** The surface of that name, present or vanished; nullptr when there is none. */
     std::shared_ptr<SimulatedSurface> findSurface (const juce::String& name) const;
 
+    /** What the latest loader received before its reset: the payloads of all its write blocks
+        (empty before any reset). With a log file it also goes to the log's name plus ".image".
+    */
+    std::vector<uint8_t> lastLoaderImage() const;
+
+    /** What a port was opened on: a surface, or the loader that the surface ran at the time. */
+    struct Target
+    {
+        std::shared_ptr<SimulatedSurface> surface;
+        std::shared_ptr<SimulatedLoader> loader;
+    };
+
     /** Called by an open output port for every message sent to it. */
-    void deliver (const std::shared_ptr<SimulatedSurface>& surface, const juce::MidiMessage& message);
+    void deliver (const Target& target, const juce::MidiMessage& message);
+
+    /** Open input ports, each with the callback that hears its device. */
+    struct Listener
+    {
+        Target target;
+        MidiInputCallback callback;
+        std::atomic<bool> started { false };
+    };
+
+    void addListener (std::shared_ptr<Listener> listener);
+    void removeListener (const std::shared_ptr<Listener>& listener);
 
 private:
+    struct Device
+    {
+        std::shared_ptr<SimulatedSurface> surface;
+        std::shared_ptr<SimulatedLoader> loader;
+    };
+
+    class AnswerThread;
+
     void log (const juce::String& portName, const char* direction, const juce::MidiMessage& message);
+    std::vector<Target> presentPorts() const;
     juce::StringArray presentNames() const;
+    Device* findDevice (const std::shared_ptr<SimulatedSurface>& surface);
+    void restartIntoLoader (Device& device, int productId);
+    void sendAnswer (const Target& target, const juce::MidiMessage& answer, bool isReset);
 
     mutable juce::CriticalSection lock;
-    std::vector<std::shared_ptr<SimulatedSurface>> surfaces;
+    std::vector<Device> devices;
     juce::StringArray vanished;
     SimulatedFault fault;
     std::unique_ptr<juce::FileOutputStream> logStream;
+    juce::File imageFile;
+    std::vector<uint8_t> loaderImage;
+
+    juce::CriticalSection listenerLock;
+    std::vector<std::shared_ptr<Listener>> listeners;
+
+    // Last, so that it stops before anything its answers reach goes.
+    std::unique_ptr<AnswerThread> answerThread;
 };
 
 } // namespace platform

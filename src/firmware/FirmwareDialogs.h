@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The two small dialogs of the firmware wizard. Each reports the user's choice through its
+    dialog window's modal result: 1 for the confirming button, anything else otherwise.
+*/
+namespace orvel
+{
+/** The system's MIDI outputs (or inputs) in its order, without repeated or blank names. */
+juce::StringArray listMidiDevices (bool outputs);
+
+/** Lets the user pick a MIDI input: the running device in the Connect step, its loader in the
+    Activate step.
+*/
+class DeviceSelectComponent final : public juce::Component,
+                                    public juce::Button::Listener,
+                                    public juce::ComboBox::Listener
+{
+public:
+    DeviceSelectComponent();
+    ~DeviceSelectComponent() override;
+
+    juce::String getSelectedDeviceName() const { return selectedName; }
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    juce::ComboBox& getDeviceList() { return deviceList; }
+    juce::TextButton& getCancelButton() { return cancelButton; }
+    juce::TextButton& getConnectButton() { return connectButton; }
+
+private:
+    juce::String selectedName;
+    juce::ComboBox deviceList;
+    juce::TextButton cancelButton { "Cancel" }, connectButton { "Connect" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelectComponent)
+};
+
+/** Lets the user pick one entry of the firmware catalogue. */
+class FirmwareSelectComponent final : public juce::Component,
+                                      public juce::Button::Listener,
+                                      public juce::ComboBox::Listener
+{
+public:
+    /** Shares the data of the list: each child an entry with "name", "version" and "fw". */
+    explicit FirmwareSelectComponent (juce::ValueTree& firmwareList);
+    ~FirmwareSelectComponent() override;
+
+    /** The chosen file under the firmware server's base URL; an empty URL without a choice. */
+    juce::URL getFirmwareUrl() const;
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox*) override {}
+
+    juce::ComboBox& getFirmwareList() { return versionList; }
+    juce::TextButton& getLoadButton() { return loadButton; }
+    juce::TextButton& getCancelButton() { return cancelButton; }
+
+private:
+    juce::ComboBox versionList;
+    juce::TextButton cancelButton { "Cancel" }, loadButton { "Load" };
+    juce::ValueTree firmwareList;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareSelectComponent)
+};
+} // namespace orvel

@@ -1,0 +1,208 @@
+#include "firmware/MidiInputHandler.h"
+
+#include "firmware/Products.h"
+
+#include <juce_events/juce_events.h>
+
+namespace orvel
+{
+MidiInputHandler::MidiInputHandler (UploadOwner& ownerIn, UploadTiming timingIn)
+    : owner (ownerIn)
+    , timing (timingIn)
+{
+}
+
+MidiInputHandler::~MidiInputHandler()
+{
+    closeDevices();
+}
+
+void MidiInputHandler::openDevices (const juce::String& portName)
+{
+    closeDevices();
+
+    auto& midi = platform::MidiService::get();
+    const int inputIndex = midi.getInputNames().indexOf (portName);
+    const int outputIndex = midi.getOutputNames().indexOf (portName);
+
+    if (inputIndex >= 0)
+        input = midi.openInput (inputIndex, [this] (const juce::MidiMessage& m)
+                                { handleIncomingMidiMessage (m); });
+
+    if (outputIndex >= 0)
+        output = midi.openOutput (outputIndex);
+
+    if (input != nullptr)
+        input->start();
+}
+
+void MidiInputHandler::closeDevices()
+{
+    if (input != nullptr)
+    {
+        input->stop();
+        input.reset();
+    }
+
+    // An output whose input was missing is released too, so no port stays open behind the wizard.
+    output.reset();
+}
+
+bool MidiInputHandler::areDevicesOpen() const
+{
+    return input != nullptr && output != nullptr;
+}
+
+void MidiInputHandler::loadFirmwareImage (const juce::File& file)
+{
+    imageSize = 0;
+    image.free();
+    firmwareFile = file;
+
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+        return;
+
+    // One byte more than the largest image is enough to tell that a file is too large.
+    juce::MemoryBlock data;
+    stream.readIntoMemoryBlock (data, (ssize_t) loader::maxImageSize + 2);
+
+    imageSize = data.getSize();
+    image.calloc (imageSize + 1);
+    data.copyTo (image.get(), 0, imageSize);
+}
+
+void MidiInputHandler::clearAnswers()
+{
+    answers.resetDone = false;
+    answers.blockWritten = false;
+    answers.erased = false;
+    answers.connected = false;
+    answers.answer3 = false;
+}
+
+int MidiInputHandler::getProductId() const
+{
+    return owner.getProductId();
+}
+
+void MidiInputHandler::handleIncomingMidiMessage (const juce::MidiMessage& message)
+{
+    const auto answer = loader::judgeAnswer (message);
+
+    if (! answer.has_value())
+        return;
+
+    switch (*answer)
+    {
+        case loader::Answer::connected:
+            answers.connected = true;
+            break;
+        case loader::Answer::erased:
+            answers.erased = true;
+            break;
+        case loader::Answer::blockWritten:
+            answers.blockWritten = true;
+            break;
+        case loader::Answer::resetDone:
+            answers.resetDone = true;
+            break;
+        case loader::Answer::answer3:
+            answers.answer3 = true;
+            break;
+    }
+}
+
+void MidiInputHandler::sendFrame (const loader::Frame& frame, int pauseMs)
+{
+    for (auto byte : frame)
+    {
+        juce::Thread::sleep (pauseMs);
+        output->sendMessageNow (loader::encodeByte (byte));
+    }
+}
+
+bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int polls)
+{
+    for (int i = 0; i < polls && ! flag; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (timing.pollMs);
+        ++numPolls;
+    }
+
+    return flag;
+}
+
+juce::Result MidiInputHandler::fail (const juce::String& text)
+{
+    clearAnswers();
+    return juce::Result::fail (text);
+}
+
+juce::Result MidiInputHandler::upload()
+{
+    using namespace loader;
+
+    if (input == nullptr)
+        return juce::Result::fail ("No MIDI Input device is open");
+
+    if (output == nullptr)
+        return juce::Result::fail ("No MIDI Output device is open");
+
+    if (imageSize < minImageSize || imageSize > maxImageSize)
+        return fail ("Wrong file size");
+
+    clearAnswers();
+    numPolls = 0;
+    const int total = (int) imageSize + 3;
+
+    owner.setUploadProgress (0, total);
+    owner.setStatusText ("Connecting...");
+    sendFrame (buildFrame (Command::connect, 0x00), connectPauseMs);
+
+    if (! waitFor (answers.connected, timing.answerPolls))
+        return fail ("Could not connect to hardware");
+
+    owner.setUploadProgress (1, total);
+    owner.setStatusText ("Erasing...");
+    sendFrame (buildFrame (Command::erase, getEraseParameter (getProductId())), erasePauseMs);
+
+    if (! waitFor (answers.erased, timing.answerPolls))
+        return fail ("Could not erase existing firmware");
+
+    owner.setUploadProgress (2, total);
+    owner.setStatusText ("Installing...");
+
+    uint8_t sequence = 0;
+
+    for (size_t offset = 0; offset < imageSize;)
+    {
+        const auto block = buildWriteBlock (sequence, image.get(), imageSize, offset);
+        offset += blockPayloadSize;
+        ++sequence;
+
+        answers.blockWritten = false;
+
+        for (auto byte : block)
+            output->sendMessageNow (encodeByte (byte));
+
+        owner.setUploadProgress ((int) offset, total);
+
+        // A late block answer gets a little longer than the other stages.
+        if (! waitFor (answers.blockWritten, timing.answerPolls) && ! waitFor (answers.blockWritten, timing.extraBlockPolls))
+            return fail ("Could not write new firmware");
+    }
+
+    owner.setUploadProgress ((int) imageSize, total);
+    owner.setStatusText ("Resetting...");
+    answers.resetDone = false;
+    sendFrame (buildFrame (Command::reset, 0x00), resetPauseMs);
+
+    if (! waitFor (answers.resetDone, timing.answerPolls))
+        return fail ("Could not reset the device");
+
+    clearAnswers();
+    return juce::Result::ok();
+}
+} // namespace orvel

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "firmware/LoaderProtocol.h"
+#include "platform/MidiService.h"
+
+#include <atomic>
+#include <memory>
+
+namespace orvel
+{
+/** What the upload needs of the wizard that owns it. */
+class UploadOwner
+{
+public:
+    virtual ~UploadOwner() = default;
+
+    /** The product recognised by the wizard's latest Connect step. */
+    virtual int getProductId() const = 0;
+
+    /** Moves the progress bar to 0.8 + 0.2 × done ÷ total. */
+    virtual void setUploadProgress (int done, int total) = 0;
+
+    virtual void setStatusText (const juce::String& text) = 0;
+};
+
+/** How long the upload waits for each answer. The program keeps these values; tests shorten them. */
+struct UploadTiming
+{
+    /** One poll runs the message loop this long. */
+    int pollMs = 33;
+
+    /** Polls to wait for any answer (about 6 s). */
+    int answerPolls = 180;
+
+    /** Further polls for a write block whose answer is late (about 7 s in all). */
+    int extraBlockPolls = 30;
+};
+
+/** The firmware loader's side of an upgrade: its two ports, the image, and the upload of the
+    image in framed blocks, each waiting for the loader's answer.
+
+    Runs on the message thread, which it keeps running in short polls while it waits, so the
+    wizard repaints during an upload. The answers arrive on a thread of the MIDI service and only
+    set flags.
+*/
+class MidiInputHandler final
+{
+public:
+    explicit MidiInputHandler (UploadOwner& owner, UploadTiming timing = {});
+    ~MidiInputHandler();
+
+    /** Opens the input and the output port whose names equal portName exactly (the first such
+        of each); a name that is missing from a list leaves that port closed.
+    */
+    void openDevices (const juce::String& portName);
+    void closeDevices();
+    bool areDevicesOpen() const;
+
+    /** Reads the image from a file; a file that cannot be read leaves an empty image. Reads no
+        more than one byte past the largest image, so a huge file still fails the size check.
+    */
+    void loadFirmwareImage (const juce::File& file);
+
+    void clearAnswers();
+    int getProductId() const;
+
+    /** Connects, erases, writes the image block by block and resets the loader; fails with the
+        text to show when a port is missing, the image has the wrong size or an answer is missing.
+    */
+    juce::Result upload();
+
+    /** The input port's callback, on the MIDI service's thread: sets the answer's flag, nothing more. */
+    void handleIncomingMidiMessage (const juce::MidiMessage& message);
+
+    const juce::File& getFirmwareFile() const { return firmwareFile; }
+    size_t getImageSize() const { return imageSize; }
+
+    /** How many polls the latest upload ran the message loop for. */
+    int getNumPolls() const { return numPolls; }
+
+private:
+    struct AnswerFlags
+    {
+        std::atomic<bool> resetDone { false };
+        std::atomic<bool> blockWritten { false };
+        std::atomic<bool> erased { false };
+        std::atomic<bool> connected { false };
+
+        // Recorded, but no stage waits for it: what the loader means by it is not known.
+        std::atomic<bool> answer3 { false };
+    };
+
+    void sendFrame (const loader::Frame& frame, int pauseMs);
+    bool waitFor (const std::atomic<bool>& flag, int polls);
+    juce::Result fail (const juce::String& text);
+
+    UploadOwner& owner;
+    const UploadTiming timing;
+    std::unique_ptr<platform::MidiInputPort> input;
+    std::unique_ptr<platform::MidiOutputPort> output;
+    juce::File firmwareFile;
+
+    /** The image followed by one zero byte. */
+    juce::HeapBlock<uint8_t> image;
+    size_t imageSize = 0;
+    AnswerFlags answers;
+    int numPolls = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputHandler)
+};
+} // namespace orvel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The maker's products as the firmware upgrader knows them: everything that differs from one
+    product to the next in an upgrade is keyed by the product id.
+
+    All four lookups are free functions without state; any thread may call them.
+*/
+namespace orvel
+{
+/** The id of a device whose port name matches no known product. */
+constexpr int UnknownProductId = 2000;
+
+/** The product behind a MIDI port, recognised by the port's name; UnknownProductId when none fits. */
+int identifyProduct (const juce::String& portName);
+
+/** The product's display name; "Unknown" for an id the table does not hold. */
+juce::String getProductName (int productId);
+
+/** Whether a firmware file fits the product; the caller passes the bare file name, lower-cased
+    and trimmed. Products without a file test accept every name.
+*/
+bool isMatchingFirmwareFile (juce::String fileName, int productId);
+
+/** The parameter byte of the loader's erase command for a product id from 0 to 199. */
+uint8_t getEraseParameter (int productId);
+
+} // namespace orvel

@@ -1,0 +1,108 @@
+#include "platform/SimulatedLoader.h"
+
+#include "firmware/Products.h"
+
+namespace platform
+{
+using namespace orvel::loader;
+
+namespace
+{
+/** Every frame begins with these bytes; the command, its parameter and the checksum follow. */
+constexpr uint8_t framePrefix[] = { 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x1d, 0x03, 0x00, 0x49 };
+constexpr size_t commandAt = 14, parameterAt = 15, checksumAt = 16;
+} // namespace
+
+SimulatedLoader::SimulatedLoader (int productIdIn, SimulatedFault faultIn)
+    : productId (productIdIn)
+    , fault (faultIn)
+{
+}
+
+std::optional<Answer> SimulatedLoader::receive (const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+
+    // Anything but a note-on on channel 16 carrying two nibbles is no part of the stream.
+    if (message.getRawDataSize() != 3 || data[0] != 0x9f || data[1] > 0x0f || data[2] > 0x0f)
+        return std::nullopt;
+
+    pending.push_back ((uint8_t) ((data[1] << 4) | data[2]));
+    return takeFrame();
+}
+
+std::optional<Answer> SimulatedLoader::takeFrame()
+{
+    // Bytes that cannot begin a frame are dropped, so the loader finds the next one.
+    for (;;)
+    {
+        const auto checked = std::min (pending.size(), sizeof (framePrefix));
+
+        if (std::equal (pending.begin(), pending.begin() + (long) checked, framePrefix))
+            break;
+
+        pending.erase (pending.begin());
+    }
+
+    if (pending.size() < frameSize)
+        return std::nullopt;
+
+    const auto size = pending[commandAt] == (uint8_t) Command::write ? blockSize : frameSize;
+
+    if (pending.size() < size)
+        return std::nullopt;
+
+    const auto answer = handle (pending.data());
+    pending.erase (pending.begin(), pending.begin() + (long) size);
+    return answer;
+}
+
+bool SimulatedLoader::silentAt (SimulatedFault::Kind stage, int sequence) const
+{
+    return fault.kind == stage && (stage != SimulatedFault::block || fault.count == sequence);
+}
+
+std::optional<Answer> SimulatedLoader::handle (const uint8_t* bytes)
+{
+    if (checksum (bytes, checksumAt) != bytes[checksumAt])
+        return std::nullopt;
+
+    const auto parameter = bytes[parameterAt];
+
+    switch ((Command) bytes[commandAt])
+    {
+        case Command::connect:
+            connected = true;
+            return silentAt (SimulatedFault::connect) ? std::nullopt : std::optional (Answer::connected);
+
+        case Command::erase:
+            if (! connected || parameter != orvel::getEraseParameter (productId))
+                return std::nullopt;
+
+            erased = true;
+            image.clear();
+            blocksWritten = 0;
+            return silentAt (SimulatedFault::erase) ? std::nullopt : std::optional (Answer::erased);
+
+        case Command::write:
+            if (! erased || checksum (bytes, blockSize - 1) != bytes[blockSize - 1])
+                return std::nullopt;
+
+            if (parameter != (uint8_t) blocksWritten || silentAt (SimulatedFault::block, parameter))
+                return std::nullopt;
+
+            image.insert (image.end(), bytes + frameSize, bytes + frameSize + blockPayloadSize);
+            ++blocksWritten;
+            return Answer::blockWritten;
+
+        case Command::reset:
+            if (! connected || silentAt (SimulatedFault::reset))
+                return std::nullopt;
+
+            return Answer::resetDone;
+
+        default:
+            return std::nullopt;
+    }
+}
+} // namespace platform

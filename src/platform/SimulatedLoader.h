@@ -1,0 +1,41 @@
+#pragma once
+
+#include "firmware/LoaderProtocol.h"
+#include "platform/SimulatedMidi.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform
+{
+/** The firmware loader that a simulated surface restarts into.
+
+    It decodes the nibble stream, checks every frame and block as a careful loader would (the
+    checksums, the erase parameter of its product, the order of the stages and of the blocks) and
+    says what it answers. A frame it refuses gets no answer, and neither does the stage that the
+    fault names. It knows nothing of ports or threads: the service sends its answers.
+*/
+class SimulatedLoader final
+{
+public:
+    SimulatedLoader (int productId, SimulatedFault fault);
+
+    /** A message sent to the loader's port; the answer to it, once a frame or block is complete. */
+    std::optional<orvel::loader::Answer> receive (const juce::MidiMessage& message);
+
+    /** The payloads of all blocks written since the erase, in order. */
+    const std::vector<uint8_t>& getImage() const { return image; }
+
+private:
+    std::optional<orvel::loader::Answer> takeFrame();
+    std::optional<orvel::loader::Answer> handle (const uint8_t* bytes);
+    bool silentAt (SimulatedFault::Kind stage, int sequence = 0) const;
+
+    const int productId;
+    const SimulatedFault fault;
+    std::vector<uint8_t> pending;
+    std::vector<uint8_t> image;
+    bool connected = false, erased = false;
+    int blocksWritten = 0;
+};
+} // namespace platform

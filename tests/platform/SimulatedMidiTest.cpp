@@ -1,7 +1,10 @@
 #include "platform/SimulatedMidi.h"
 #include "TestSupport.h"
+#include "firmware/LoaderProtocol.h"
+#include "platform/SimulatedLoader.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 using platform::SimulatedFault;
 
@@ -44,4 +47,137 @@ TEST (SimulatedMidi, DevicesComeFromTheEnvironment)
     EXPECT_EQ (log.loadFileAsString(), "Vantel X <- 90 3C 7F\n");
 
     EXPECT_EQ (platform::SimulatedMidiService::fromEnvironment()->getOutputNames(), juce::StringArray ({ "Vantel M" })) << "the default surface";
+}
+
+namespace
+{
+using orvel::loader::Answer;
+using orvel::loader::Command;
+
+/** Feeds whole frames and blocks, byte by byte, to a loader and collects its answers. */
+struct LoaderFeed
+{
+    explicit LoaderFeed (platform::SimulatedFault fault = {})
+        : loader (117, fault)
+    {
+    }
+
+    template <typename Bytes>
+    LoaderFeed& send (const Bytes& bytes)
+    {
+        for (auto b : bytes)
+            if (auto a = loader.receive (orvel::loader::encodeByte (b)))
+                answers.push_back (*a);
+        return *this;
+    }
+
+    LoaderFeed& frame (Command c, uint8_t parameter = 0) { return send (orvel::loader::buildFrame (c, parameter)); }
+
+    LoaderFeed& block (uint8_t sequence, int corruptAt = -1)
+    {
+        std::array<uint8_t, 512> payload {};
+        payload.fill (sequence);
+        auto b = orvel::loader::buildWriteBlock (sequence, payload.data(), payload.size(), 0);
+        if (corruptAt >= 0)
+            b[(size_t) corruptAt] ^= 0x01;
+        return send (b);
+    }
+
+    platform::SimulatedLoader loader;
+    std::vector<Answer> answers;
+};
+} // namespace
+
+TEST (SimulatedLoader, AnswersOnlyWhatACarefulLoaderWould)
+{
+    using A = std::vector<Answer>;
+    const auto ok = []
+    { return LoaderFeed().frame (Command::connect).frame (Command::erase, 0x70); };
+
+    EXPECT_EQ (LoaderFeed().frame (Command::connect).answers, A { Answer::connected });
+    EXPECT_EQ (LoaderFeed().send (std::vector<uint8_t> { 0x00, 0x55, 0x12, 0x55 }).frame (Command::connect).answers, A { Answer::connected }) << "stray bytes before a frame are skipped";
+
+    auto badChecksum = orvel::loader::buildFrame (Command::connect, 0);
+    badChecksum[16] ^= 0x01;
+    EXPECT_EQ (LoaderFeed().send (badChecksum).frame (Command::connect).answers, A { Answer::connected }) << "a bad frame gets no answer";
+
+    EXPECT_EQ (LoaderFeed().frame (Command::erase, 0x70).answers, A {}) << "erase before connect";
+    EXPECT_EQ (LoaderFeed().frame (Command::connect).frame (Command::erase, 0x71).answers, A { Answer::connected }) << "another product's erase parameter";
+    EXPECT_EQ (ok().block (0).block (1).frame (Command::reset).answers, (A { Answer::connected, Answer::erased, Answer::blockWritten, Answer::blockWritten, Answer::resetDone }));
+    EXPECT_EQ (ok().block (1).answers.size(), 2u) << "a block out of order";
+    EXPECT_EQ (ok().block (0, 16).answers.size(), 2u) << "a block whose frame checksum is wrong";
+    EXPECT_EQ (ok().block (0, 529).answers.size(), 2u) << "a block whose checksum is wrong";
+    EXPECT_EQ (ok().block (0, 300).answers.size(), 2u) << "a block whose payload was changed on the way";
+    EXPECT_EQ (ok().block (0, 300).block (0).answers.size(), 3u) << "the same block sent again is taken";
+    EXPECT_EQ (ok().block (0).block (1).loader.getImage().size(), 1024u);
+    EXPECT_EQ (ok().block (0).block (1).loader.getImage()[512], 1);
+}
+
+TEST (SimulatedLoader, AFaultSilencesItsStage)
+{
+    using platform::SimulatedFault;
+    auto run = [] (const char* fault)
+    {
+        return LoaderFeed (SimulatedFault::parse (fault)).frame (Command::connect).frame (Command::erase, 0x70).block (0).block (1).block (2).frame (Command::reset).answers.size();
+    };
+
+    // A block left unwritten puts the blocks after it out of order.
+    EXPECT_EQ (run (""), 6u);
+    for (auto fault : { "connect", "erase", "block:2", "reset" })
+        EXPECT_EQ (run (fault), 5u) << fault;
+    EXPECT_EQ (run ("block:0"), 3u);
+    EXPECT_EQ (run ("block:3"), 6u);
+}
+
+TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)
+{
+    const testsupport::TempFolder temp;
+    const auto log = temp.folder.getChildFile ("sim.log");
+    platform::SimulatedMidiService::Options options;
+    options.deviceNames = { "Vantel M", "Vantel X" };
+    options.logFile = log;
+    const auto service = std::make_shared<platform::SimulatedMidiService> (options);
+
+    auto surface = service->openOutput (0);
+    surface->sendMessageNow (orvel::makeUpgradeModeMessage (156));
+    surface->sendMessageNow (orvel::makeUpgradeModeMessage (118));
+    EXPECT_EQ (service->getInputNames(), juce::StringArray ({ "Vantel M", "Vantel X" })) << "another product's request";
+    EXPECT_TRUE (service->findSurface ("Vantel M")->lastTransfer().header.empty()) << "the request is no transfer";
+
+    surface->sendMessageNow (orvel::makeUpgradeModeMessage (117));
+    EXPECT_EQ (service->getInputNames(), juce::StringArray ({ "Orvel firmware upgrade", "Vantel X" }));
+    EXPECT_EQ (service->getOutputNames(), service->getInputNames());
+
+    // The surface's old port has gone with the restart.
+    const auto logged = log.loadFileAsString();
+    surface->sendMessageNow (juce::MidiMessage (0x90, 1, 1));
+    EXPECT_EQ (log.loadFileAsString(), logged);
+
+    // The loader answers from a thread of its own, never inside the sender's call.
+    std::atomic<int> answers { 0 };
+    std::atomic<bool> onMessageThread { false };
+    auto input = service->openInput (0, [&] (const juce::MidiMessage& m)
+                                     {
+                                         onMessageThread = onMessageThread || juce::MessageManager::getInstance()->isThisTheMessageThread();
+                                         answers += orvel::loader::judgeAnswer (m) == Answer::connected ? 1 : 100; });
+    auto output = service->openOutput (0);
+    ASSERT_NE (input, nullptr);
+    input->start();
+
+    for (auto b : orvel::loader::buildFrame (Command::connect, 0))
+        output->sendMessageNow (orvel::loader::encodeByte (b));
+
+    EXPECT_EQ (answers, 0) << "not inside the send";
+    EXPECT_TRUE (testsupport::runUntil ([&]
+                                        { return answers > 0; }));
+    EXPECT_EQ (answers, 1);
+    EXPECT_FALSE (onMessageThread);
+    EXPECT_TRUE (log.loadFileAsString().endsWith ("Orvel firmware upgrade <- 9F 03 0A\nOrvel firmware upgrade -> 90 7F 00\n"));
+
+    // A stopped input hears nothing.
+    input->stop();
+    for (auto b : orvel::loader::buildFrame (Command::connect, 0))
+        output->sendMessageNow (orvel::loader::encodeByte (b));
+    juce::Thread::sleep (50);
+    EXPECT_EQ (answers, 1);
 }

@@ -1,0 +1,226 @@
+#include "firmware/FirmwareDialogs.h"
+#include "TestSupport.h"
+#include "firmware/FirmwareServer.h"
+#include "platform/MidiService.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace
+{
+/** Ports that only have names: enough for the lists of the dialogs. */
+class NamedPorts final : public platform::MidiService
+{
+public:
+    juce::StringArray getInputNames() override { return inputs; }
+    juce::StringArray getOutputNames() override { return outputs; }
+    std::unique_ptr<platform::MidiOutputPort> openOutput (int) override { return nullptr; }
+    std::unique_ptr<platform::MidiInputPort> openInput (int, platform::MidiInputCallback) override { return nullptr; }
+
+    juce::StringArray inputs, outputs;
+};
+
+/** Closes as the dialog windows that DialogWindow::LaunchOptions makes do: by hiding, which ends
+    the modal state with 0 (on the desktop hiding does that by itself; this window is not on it).
+*/
+struct DefaultDialogWindow final : juce::DialogWindow
+{
+    DefaultDialogWindow()
+        : DialogWindow ("Dialog", juce::Colours::white, true, false)
+    {
+    }
+
+    void closeButtonPressed() override
+    {
+        setVisible (false);
+        exitModalState (0);
+    }
+};
+
+class FirmwareDialogs : public testing::Test
+{
+protected:
+    FirmwareDialogs() { platform::MidiService::install (ports); }
+    ~FirmwareDialogs() override { platform::MidiService::install (nullptr); }
+
+    /** Shows the content in a modal dialog window, runs the action and returns the modal result
+        (-1 while the dialog is still open).
+    */
+    static int modalResultOf (juce::Component& content, const std::function<void()>& action)
+    {
+        // Off the desktop: a bare test display has no window manager, whose hints a dialog asks for.
+        DefaultDialogWindow window;
+        window.setContentNonOwned (&content, true);
+        window.setVisible (true);
+
+        int result = -1;
+        window.enterModalState (true, juce::ModalCallbackFunction::create ([&result] (int r)
+                                                                           { result = r; }),
+                                false);
+        action();
+        testsupport::runUntil ([&result]
+                               { return result != -1; },
+                               1000);
+
+        if (result == -1)
+            window.exitModalState (0);
+
+        return result;
+    }
+
+    static juce::ValueTree catalogue (std::initializer_list<std::array<const char*, 3>> entries)
+    {
+        juce::ValueTree list ("firmwares");
+        for (auto& e : entries)
+        {
+            juce::ValueTree entry ("firmware");
+            entry.setProperty ("name", e[0], nullptr);
+            if (e[1] != nullptr)
+                entry.setProperty ("version", e[1], nullptr);
+            entry.setProperty ("fw", e[2], nullptr);
+            list.appendChild (entry, nullptr);
+        }
+        return list;
+    }
+
+    std::shared_ptr<NamedPorts> ports = std::make_shared<NamedPorts>();
+};
+
+juce::StringArray itemsOf (juce::ComboBox& box)
+{
+    juce::StringArray items;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        items.add (juce::String (box.getItemId (i)) + " " + box.getItemText (i));
+    return items;
+}
+} // namespace
+
+TEST_F (FirmwareDialogs, DeviceListsDropRepeatedAndBlankNames)
+{
+    ports->inputs = { "Vantel M", "Vantel M", "   ", "Orvel firmware upgrade", "", "vantel m" };
+    ports->outputs = { "Out B", "Out A", "Out B" };
+
+    EXPECT_EQ (listMidiDevices (false), juce::StringArray ({ "Vantel M", "Orvel firmware upgrade", "vantel m" }));
+    EXPECT_EQ (listMidiDevices (true), juce::StringArray ({ "Out B", "Out A" }));
+}
+
+TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
+{
+    ports->inputs = { "Vantel M", "Vantel M", "Orvel firmware upgrade" };
+    ports->outputs = { "Only an output" };
+
+    DeviceSelectComponent dialog;
+    EXPECT_EQ (dialog.getName(), "DeviceSelectComponent");
+    EXPECT_EQ (itemsOf (dialog.getDeviceList()), juce::StringArray ({ "1 Vantel M", "2 Orvel firmware upgrade" }));
+    EXPECT_EQ (dialog.getSelectedDeviceName(), "Vantel M");
+
+    dialog.getDeviceList().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (dialog.getSelectedDeviceName(), "Orvel firmware upgrade");
+
+    EXPECT_EQ (dialog.getBounds().getWidth(), 300);
+    EXPECT_EQ (dialog.getDeviceList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
+    EXPECT_EQ (dialog.getCancelButton().getBounds(), juce::Rectangle<int> (-10, 160, 100, 30));
+    EXPECT_EQ (dialog.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+
+    EXPECT_EQ (modalResultOf (dialog, [&]
+                              { dialog.getConnectButton().triggerClick(); }),
+               1);
+    EXPECT_EQ (dialog.getSelectedDeviceName(), "Orvel firmware upgrade");
+}
+
+TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
+{
+    DeviceSelectComponent dialog;
+    EXPECT_EQ (dialog.getDeviceList().getNumItems(), 0);
+    EXPECT_EQ (modalResultOf (dialog, [&]
+                              { dialog.getConnectButton().triggerClick(); }),
+               1);
+    EXPECT_EQ (dialog.getSelectedDeviceName(), "");
+}
+
+TEST_F (FirmwareDialogs, CancelClosesTheDeviceSelectionAfterAPause)
+{
+    ports->inputs = { "Vantel M" };
+    DeviceSelectComponent dialog;
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (modalResultOf (dialog, [&]
+                              { dialog.getCancelButton().triggerClick(); }),
+               0);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 300.0);
+}
+
+TEST_F (FirmwareDialogs, VersionSelectionListsTheCatalogueInOrder)
+{
+    setenv ("KELO_FIRMWARE_SERVER", "https://fw.example.org/vantel", 1);
+    auto list = catalogue ({ { "Vantel M", "1.04", "vantel_m_v1.04.bin" }, { "Vantel M", "1.10", "beta/vantel_m_v1.10.bin" }, { "Vantel M", nullptr, "vantel_m.bin" } });
+
+    FirmwareSelectComponent dialog (list);
+    EXPECT_EQ (dialog.getName(), "DeviceSelectComponent");
+    EXPECT_EQ (itemsOf (dialog.getFirmwareList()), juce::StringArray ({ "1 Vantel M v1.04", "2 Vantel M v1.10", "3 Vantel M v" }));
+    EXPECT_EQ (dialog.getFirmwareList().getSelectedItemIndex(), 0);
+    EXPECT_EQ (dialog.getFirmwareUrl().toString (false), "https://fw.example.org/vantel/vantel_m_v1.04.bin");
+
+    dialog.getFirmwareList().setSelectedItemIndex (1);
+    EXPECT_EQ (dialog.getFirmwareUrl().toString (false), "https://fw.example.org/vantel/beta/vantel_m_v1.10.bin");
+
+    EXPECT_EQ (dialog.getLoadButton().getBounds(), juce::Rectangle<int> (-10, 160, 100, 30));
+    EXPECT_EQ (dialog.getCancelButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
+
+    EXPECT_EQ (modalResultOf (dialog, [&]
+                              { dialog.getLoadButton().triggerClick(); }),
+               1);
+    EXPECT_EQ (modalResultOf (dialog, [&]
+                              { dialog.getCancelButton().triggerClick(); }),
+               0);
+
+    // The dialog shares the list's data.
+    list.getChild (1).setProperty ("fw", "other.bin", nullptr);
+    EXPECT_EQ (dialog.getFirmwareUrl().toString (false), "https://fw.example.org/vantel/other.bin");
+
+    unsetenv ("KELO_FIRMWARE_SERVER");
+}
+
+TEST_F (FirmwareDialogs, AnEmptyCatalogueGivesNoUrl)
+{
+    juce::ValueTree list ("firmwares");
+    FirmwareSelectComponent dialog (list);
+    EXPECT_EQ (dialog.getFirmwareList().getNumItems(), 0);
+    EXPECT_TRUE (dialog.getFirmwareUrl().isEmpty());
+}
+
+TEST (FirmwareServer, OnlyHttpsOrALoopbackHostIsUsed)
+{
+    struct Case
+    {
+        const char* setting;
+        const char* base;
+    };
+
+    const Case cases[] = {
+        { "https://fw.example.org/updates", "https://fw.example.org/updates/" },
+        { "https://fw.example.org/", "https://fw.example.org/" },
+        { "http://127.0.0.1:8123/", "http://127.0.0.1:8123/" },
+        { "http://localhost:8000", "http://localhost:8000/" },
+        { "http://[::1]:9000/fw/", "http://[::1]:9000/fw/" },
+        { "  https://fw.example.org/  ", "https://fw.example.org/" },
+        { "http://fw.example.org/", "" },
+        { "http://127.0.0.1.example.org/", "" },
+        { "http://127.0.0.1@example.org/", "" },
+        { "http://10.0.0.1/", "" },
+        { "ftp://127.0.0.1/", "" },
+        { "file:///etc/", "" },
+        { "fw.example.org", "" },
+        { "https://", "" },
+    };
+
+    for (auto& c : cases)
+    {
+        setenv ("KELO_FIRMWARE_SERVER", c.setting, 1);
+        EXPECT_EQ (firmwareServerBaseUrl(), c.base) << c.setting;
+    }
+
+    unsetenv ("KELO_FIRMWARE_SERVER");
+    EXPECT_EQ (firmwareServerBaseUrl(), KELO_FIRMWARE_SERVER);
+}

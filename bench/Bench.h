@@ -7,3 +7,6 @@ void report (const juce::String& name, double value, const juce::String& unit, d
 
 /** Benchmarks of the mapping transfer; returns false when a target is missed. */
 bool benchTransfer();
+
+/** Benchmark of a full-size firmware upload to the simulated loader; returns false when a target is missed. */
+bool benchUpload();

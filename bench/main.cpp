@@ -25,6 +25,7 @@ int main()
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         ok = benchTransfer();
+        ok = benchUpload() && ok;
     }
 
     folder.deleteRecursively();

@@ -33,6 +33,14 @@ void resetModel()
     model->setOutputDeviceName ({});
 }
 
+std::vector<uint8_t> hexBytes (const char* hex)
+{
+    std::vector<uint8_t> b;
+    for (auto& t : juce::StringArray::fromTokens (hex, " ", {}))
+        b.push_back ((uint8_t) t.getHexValue32());
+    return b;
+}
+
 bool runUntil (std::function<bool()> condition, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 namespace testsupport
 {
@@ -15,6 +16,9 @@ void resetProcessState();
     no output port. Creates it on first use.
 */
 void resetModel();
+
+/** Bytes written as hex pairs separated by spaces, such as "F0 1D 03". */
+std::vector<uint8_t> hexBytes (const char* hex);
 
 /** Pumps the message loop until the condition holds or the time is up; returns the condition. */
 bool runUntil (std::function<bool()> condition, int timeoutMs = 2000);

@@ -1,4 +1,5 @@
 #include "firmware/LoaderProtocol.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +7,10 @@
 
 using namespace orvel;
 using namespace orvel::loader;
+using testsupport::hexBytes;
 
 namespace
 {
-std::vector<uint8_t> bytes (const char* hex)
-{
-    std::vector<uint8_t> b;
-    for (auto& t : juce::StringArray::fromTokens (hex, " ", {}))
-        b.push_back ((uint8_t) t.getHexValue32());
-    return b;
-}
-
 template <typename Container>
 std::vector<uint8_t> asVector (const Container& c)
 {
@@ -31,9 +25,9 @@ std::vector<uint8_t> rawBytes (const juce::MidiMessage& m)
 
 TEST (LoaderProtocol, UpgradeModeRequest)
 {
-    EXPECT_EQ (rawBytes (makeUpgradeModeMessage (117)), bytes ("F0 1D 03 00 75 00 7F 7F F7"));
-    EXPECT_EQ (rawBytes (makeUpgradeModeMessage (156)), bytes ("F0 1D 03 01 1C 00 7F 7F F7"));
-    EXPECT_EQ (rawBytes (makeUpgradeModeMessage (94)), bytes ("F0 1D 03 00 5E 00 7F 7F F7"));
+    EXPECT_EQ (rawBytes (makeUpgradeModeMessage (117)), hexBytes ("F0 1D 03 00 75 00 7F 7F F7"));
+    EXPECT_EQ (rawBytes (makeUpgradeModeMessage (156)), hexBytes ("F0 1D 03 01 1C 00 7F 7F F7"));
+    EXPECT_EQ (rawBytes (makeUpgradeModeMessage (94)), hexBytes ("F0 1D 03 00 5E 00 7F 7F F7"));
     EXPECT_TRUE (makeUpgradeModeMessage (117).isSysEx());
     EXPECT_EQ (makeUpgradeModeMessage (117).getTimeStamp(), 0.0);
 }
@@ -58,7 +52,7 @@ TEST (LoaderProtocol, FramesByteForByte)
     };
 
     for (auto& c : cases)
-        EXPECT_EQ (asVector (buildFrame (c.command, c.parameter)), bytes (c.frame)) << c.frame;
+        EXPECT_EQ (asVector (buildFrame (c.command, c.parameter)), hexBytes (c.frame)) << c.frame;
 }
 
 TEST (LoaderProtocol, WriteBlocksCarryTheImageInOrder)
@@ -114,10 +108,10 @@ TEST (LoaderProtocol, OneBlockByteForByte)
 
 TEST (LoaderProtocol, BytesTravelAsNibblesOnChannel16)
 {
-    EXPECT_EQ (rawBytes (encodeByte (0x55)), bytes ("9F 05 05"));
-    EXPECT_EQ (rawBytes (encodeByte (0xb2)), bytes ("9F 0B 02"));
-    EXPECT_EQ (rawBytes (encodeByte (0x00)), bytes ("9F 00 00"));
-    EXPECT_EQ (rawBytes (encodeByte (0xff)), bytes ("9F 0F 0F"));
+    EXPECT_EQ (rawBytes (encodeByte (0x55)), hexBytes ("9F 05 05"));
+    EXPECT_EQ (rawBytes (encodeByte (0xb2)), hexBytes ("9F 0B 02"));
+    EXPECT_EQ (rawBytes (encodeByte (0x00)), hexBytes ("9F 00 00"));
+    EXPECT_EQ (rawBytes (encodeByte (0xff)), hexBytes ("9F 0F 0F"));
 }
 
 TEST (LoaderProtocol, AnswersAreJudgedByTheirSecondByteAlone)
@@ -146,7 +140,7 @@ TEST (LoaderProtocol, AnswersAreJudgedByTheirSecondByteAlone)
 
     for (auto& c : cases)
     {
-        const auto b = bytes (c.message);
+        const auto b = hexBytes (c.message);
         const juce::MidiMessage m (b.data(), (int) b.size());
         EXPECT_EQ (judgeAnswer (m), c.answer) << c.message;
     }

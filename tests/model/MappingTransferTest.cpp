@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace catalogue;
+using testsupport::hexBytes;
 using transfer::Payload;
 
 namespace
@@ -18,14 +19,6 @@ Payload payload (const char* hex)
     for (int i = 0; i < 6; ++i)
         p[(size_t) i] = (uint8_t) tokens[i].getHexValue32();
     return p;
-}
-
-std::vector<uint8_t> bytes (const char* hex)
-{
-    std::vector<uint8_t> b;
-    for (auto& t : juce::StringArray::fromTokens (hex, " ", {}))
-        b.push_back ((uint8_t) t.getHexValue32());
-    return b;
 }
 
 /** A model sending to a simulated surface named "Vantel M", logging into a temp folder. */
@@ -65,7 +58,7 @@ TEST_F (Transfer, NuendoAfterStartUp)
 {
     const auto t = send();
 
-    EXPECT_EQ (t.header, bytes ("F0 1D 03 00 75 00 01 7F F7"));
+    EXPECT_EQ (t.header, hexBytes ("F0 1D 03 00 75 00 01 7F F7"));
     ASSERT_EQ (t.payloads.size(), 98u);
     EXPECT_TRUE (t.closed);
     EXPECT_EQ (t.strays, 0);
@@ -117,7 +110,7 @@ TEST_F (Transfer, TheWireCarriesNibblesInOrderAndTheLogShowsEveryMessage)
 TEST_F (Transfer, ButtonsSendTheirRecordOnlyWithANonZeroValue)
 {
     model.setMode (userDefined);
-    EXPECT_EQ (send().header, bytes ("F0 1D 03 00 75 00 04 7F F7"));
+    EXPECT_EQ (send().header, hexBytes ("F0 1D 03 00 75 00 04 7F F7"));
 
     setRecordType (userDefined, 1, 11);
     setRecordChannel (userDefined, 1, 2);
@@ -155,7 +148,7 @@ TEST_F (Transfer, HuiBlocks)
     setValue (79, -3);
 
     const auto t = send();
-    EXPECT_EQ (t.header, bytes ("F0 1D 03 00 76 01 03 7F F7"));
+    EXPECT_EQ (t.header, hexBytes ("F0 1D 03 00 76 01 03 7F F7"));
     EXPECT_EQ (model.getModelId(), 118);
 
     struct Case
@@ -192,7 +185,7 @@ TEST_F (Transfer, WithoutCurrentMapTheHeaderNamesCubaseAndButtonsAreEmpty)
     model.setMode (audition);
     const auto t = send();
 
-    EXPECT_EQ (t.header, bytes ("F0 1D 03 00 75 00 06 7F F7"));
+    EXPECT_EQ (t.header, hexBytes ("F0 1D 03 00 75 00 06 7F F7"));
     for (int position : { 1, 25, 49, 58, 81, 89 })
         EXPECT_EQ (at (t, position), payload ("09 90 00 7F 00 00")) << position;
 }
@@ -249,15 +242,15 @@ TEST (TransferBuilder, BlockMessagesAreSixNoteOnsOnChannel16)
     }
 
     const std::vector<std::vector<uint8_t>> expected {
-        bytes ("9F 0B 02"),
-        bytes ("9F 00 00"),
-        bytes ("9F 0F 0F"),
-        bytes ("9F 07 0F"),
-        bytes ("9F 01 00"),
-        bytes ("9F 00 01")
+        hexBytes ("9F 0B 02"),
+        hexBytes ("9F 00 00"),
+        hexBytes ("9F 0F 0F"),
+        hexBytes ("9F 07 0F"),
+        hexBytes ("9F 01 00"),
+        hexBytes ("9F 00 01")
     };
     EXPECT_EQ (messages, expected);
 
     const auto closing = transfer::closingMessage();
-    EXPECT_EQ (std::vector<uint8_t> (closing.getRawData(), closing.getRawData() + closing.getRawDataSize()), bytes ("9E 7F 7F"));
+    EXPECT_EQ (std::vector<uint8_t> (closing.getRawData(), closing.getRawData() + closing.getRawDataSize()), hexBytes ("9E 7F 7F"));
 }

@@ -1,6 +1,7 @@
 #include "model/MappingFiles.h"
 
 #include "model/Identifiers.h"
+#include "platform/SafeXml.h"
 
 using namespace catalogue;
 
@@ -18,79 +19,6 @@ bool write (const juce::ValueTree& map, const juce::File& file)
     return xml->writeTo (file, format);
 }
 
-int nestingDepth (const juce::String& xml)
-{
-    auto p = xml.getCharPointer();
-    int depth = 0, deepest = 0;
-
-    auto skipPast = [&p] (const char* terminator)
-    {
-        const int index = juce::CharacterFunctions::indexOf (p, juce::CharPointer_ASCII (terminator));
-        if (index < 0)
-        {
-            p = p.findTerminatingNull();
-            return;
-        }
-        p += index + (int) strlen (terminator);
-    };
-
-    while (! p.isEmpty())
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-
-        ++p;
-
-        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-            skipPast ("-->");
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-            skipPast ("]]>");
-        else if (*p == '?')
-            skipPast ("?>");
-        else if (*p == '!')
-            skipPast (">");
-        else if (*p == '/')
-        {
-            --depth;
-            skipPast (">");
-        }
-        else
-        {
-            // A start tag: find its end, minding quoted attribute values.
-            juce::juce_wchar quote = 0, previous = 0;
-
-            while (! p.isEmpty())
-            {
-                const auto c = *p;
-                ++p;
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                {
-                    if (previous != '/')
-                        deepest = juce::jmax (deepest, ++depth);
-                    else
-                        deepest = juce::jmax (deepest, depth + 1);
-                    break;
-                }
-
-                previous = c;
-            }
-        }
-    }
-
-    return deepest;
-}
-
 juce::ValueTree read (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > maxFileSize)
@@ -102,11 +30,7 @@ juce::ValueTree read (const juce::File& file)
 
     const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
 
-    // The parser recurses once per level: a hostile file could otherwise exhaust the stack.
-    if (nestingDepth (text) > maxNestingDepth)
-        return {};
-
-    if (const auto xml = juce::XmlDocument::parse (text))
+    if (const auto xml = platform::parseUntrustedXml (text))
         return juce::ValueTree::fromXml (*xml);
 
     return {};

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "model/Identifiers.h"
 #include "model/VtlPlus.h"
+#include "platform/SafeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -172,20 +173,12 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
     const auto binary = file ("garbage.kelo");
     binary.replaceWithData (garbage.getData(), garbage.getSize());
 
-    juce::String deep;
-    for (int i = 0; i < 40000; ++i)
-        deep << "<a>";
+    const auto deep = juce::String::repeatedString ("<a>", 40000);
+    const auto large = "<map mode=\"logic\">" + juce::String::repeatedString ("<!-- padding padding padding padding padding padding padding padding -->", 15000) + "</map>";
+    const auto nested65 = juce::String::repeatedString ("<a>", 65) + juce::String::repeatedString ("</a>", 65);
 
-    juce::String large = "<map mode=\"logic\">";
-    while (large.length() < 1100 * 1024)
-        large << "<!-- padding padding padding padding padding padding padding padding -->";
-    large << "</map>";
-
-    juce::String nested65;
-    for (int i = 0; i < 65; ++i)
-        nested65 << "<a>";
-    for (int i = 0; i < 65; ++i)
-        nested65 << "</a>";
+    // An entity that refers to itself: expanding it would recurse until the stack runs out.
+    const auto selfEntity = "<!DOCTYPE map [ <!ENTITY e \"x&e;\"> ]>\n<map mode=\"&e;\"/>";
 
     const juce::File cases[] = {
         file ("missing.kelo"),
@@ -196,6 +189,8 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         writeFile ("deep.kelo", deep),
         writeFile ("large.kelo", large),
         writeFile ("nested65.kelo", nested65),
+        writeFile ("entity.kelo", selfEntity),
+        writeFile ("doctype.kelo", "<?xml version=\"1.0\"?>\n<!doctype map>\n<map mode=\"logic\"/>"),
         temp.folder,
     };
 
@@ -210,7 +205,7 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
     }
 }
 
-TEST (MappingFileNesting, CountsOnlyElements)
+TEST (UntrustedXml, NestingCountsOnlyElements)
 {
     struct Case
     {
@@ -228,7 +223,7 @@ TEST (MappingFileNesting, CountsOnlyElements)
     };
 
     for (auto c : cases)
-        EXPECT_EQ (mappingfiles::nestingDepth (c.xml), c.depth) << c.xml;
+        EXPECT_EQ (platform::xmlNestingDepth (c.xml), c.depth) << c.xml;
 }
 
 TEST (Settings, AllMapsAreWrittenAtDestructionIntoTheAllUsersFile)

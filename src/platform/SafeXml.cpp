@@ -1,0 +1,92 @@
+#include "platform/SafeXml.h"
+
+namespace platform
+{
+int xmlNestingDepth (const juce::String& xml)
+{
+    auto p = xml.getCharPointer();
+    int depth = 0, deepest = 0;
+
+    auto skipPast = [&p] (const char* terminator)
+    {
+        const int index = juce::CharacterFunctions::indexOf (p, juce::CharPointer_ASCII (terminator));
+        if (index < 0)
+        {
+            p = p.findTerminatingNull();
+            return;
+        }
+        p += index + (int) strlen (terminator);
+    };
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+
+        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+            skipPast ("-->");
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+            skipPast ("]]>");
+        else if (*p == '?')
+            skipPast ("?>");
+        else if (*p == '!')
+            skipPast (">");
+        else if (*p == '/')
+        {
+            --depth;
+            skipPast (">");
+        }
+        else
+        {
+            // A start tag: find its end, minding quoted attribute values.
+            juce::juce_wchar quote = 0, previous = 0;
+
+            while (! p.isEmpty())
+            {
+                const auto c = *p;
+                ++p;
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                {
+                    if (previous != '/')
+                        deepest = juce::jmax (deepest, ++depth);
+                    else
+                        deepest = juce::jmax (deepest, depth + 1);
+                    break;
+                }
+
+                previous = c;
+            }
+        }
+    }
+
+    return deepest;
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
+{
+    if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes)
+        return nullptr;
+
+    // Neither mapping files nor catalogues declare a document type; where one is, entities may be.
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    if (xmlNestingDepth (text) > maxXmlNesting)
+        return nullptr;
+
+    return juce::XmlDocument::parse (text);
+}
+} // namespace platform

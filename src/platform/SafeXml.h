@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** The one way in for XML that comes from outside the program: mapping files and the firmware
+    catalogue. JUCE's parser recurses once per level of nesting and once per entity it expands, so
+    a hostile document could exhaust the stack; such documents are refused before it sees them.
+*/
+namespace platform
+{
+/** Larger documents are refused: a full mapping is about 6 KB, a catalogue a few KB. */
+constexpr int maxXmlBytes = 1024 * 1024;
+
+/** Mappings are three levels deep, catalogues two; anything nested far deeper is refused. */
+constexpr int maxXmlNesting = 64;
+
+/** The document's element tree; nullptr when it is larger than maxXmlBytes (in UTF-8), nested
+    deeper than maxXmlNesting, carries a document type declaration (where entities would be
+    declared), or is not well-formed.
+*/
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+
+/** The deepest element nesting of an XML text, without building it (comments, CDATA,
+    processing instructions and declarations are skipped).
+*/
+int xmlNestingDepth (const juce::String& xml);
+
+} // namespace platform

@@ -2,6 +2,8 @@
 
 #include "BinaryData.h"
 #include "app/AboutComponent.h"
+#include "firmware/FirmwareUpgradeComponent.h"
+#include "model/MappingTransfer.h"
 #include "model/VtlPlus.h"
 
 using namespace catalogue;
@@ -249,7 +251,7 @@ void ContentComponent::showAbout()
 
 void ContentComponent::openFirmwareUpgrade()
 {
-    // Not built yet: the firmware upgrade wizard will open from here.
+    orvel::launchFirmwareUpgrade (catalogue::variantX ? transfer::modelIdX : transfer::modelIdM, this, true, true);
 }
 
 //==============================================================================

@@ -111,15 +111,21 @@ FirmwareSelectComponent::FirmwareSelectComponent (juce::ValueTree& list)
 
 FirmwareSelectComponent::~FirmwareSelectComponent() = default;
 
+juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
+{
+    // Outside the list's range getChild gives an invalid tree.
+    return firmwareList.getChild (versionList.getSelectedItemIndex());
+}
+
 juce::URL FirmwareSelectComponent::getFirmwareUrl() const
 {
-    const int index = versionList.getSelectedItemIndex();
+    const auto entry = getSelectedEntry();
     const auto base = firmwareServerBaseUrl();
 
-    if (! juce::isPositiveAndBelow (index, firmwareList.getNumChildren()) || base.isEmpty())
+    if (! entry.isValid() || base.isEmpty())
         return {};
 
-    return juce::URL (base + firmwareList.getChild (index).getProperty ("fw").toString());
+    return juce::URL (base + entry.getProperty ("fw").toString());
 }
 
 void FirmwareSelectComponent::resized()

@@ -53,6 +53,9 @@ public:
     /** The chosen file under the firmware server's base URL; an empty URL without a choice. */
     juce::URL getFirmwareUrl() const;
 
+    /** The catalogue entry chosen in the list; an invalid tree without a choice. */
+    juce::ValueTree getSelectedEntry() const;
+
     void paint (juce::Graphics&) override {}
     void resized() override;
     void buttonClicked (juce::Button* button) override;

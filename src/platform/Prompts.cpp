@@ -17,9 +17,9 @@ public:
         return std::nullopt;
     }
 
-    std::optional<juce::File> chooseFileToOpen (const juce::String& title, const juce::String& patterns) override
+    std::optional<juce::File> chooseFileToOpen (const juce::String& title, const juce::String& patterns, const juce::File& initialLocation) override
     {
-        juce::FileChooser chooser (title, {}, patterns, true);
+        juce::FileChooser chooser (title, initialLocation, patterns, true);
 
         if (chooser.browseForFileToOpen())
             return chooser.getResult();
@@ -30,6 +30,16 @@ public:
     void showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
     {
         juce::AlertWindow::showMessageBoxAsync (icon, title, text);
+    }
+
+    void showModalMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
+    {
+        juce::AlertWindow::showMessageBox (icon, title, text, "OK");
+    }
+
+    bool confirm (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override
+    {
+        return juce::AlertWindow::showOkCancelBox (icon, title, text, confirmText, cancelText, nullptr, nullptr);
     }
 
     int runModalDialog (juce::DialogWindow::LaunchOptions& options) override

@@ -18,11 +18,17 @@ public:
     /** A file to write, with the overwrite warning; nothing when the user cancels. */
     virtual std::optional<juce::File> chooseFileToSave (const juce::String& title, const juce::String& patterns) = 0;
 
-    /** A file to read; nothing when the user cancels. */
-    virtual std::optional<juce::File> chooseFileToOpen (const juce::String& title, const juce::String& patterns) = 0;
+    /** A file to read, the chooser starting at initialLocation; nothing when the user cancels. */
+    virtual std::optional<juce::File> chooseFileToOpen (const juce::String& title, const juce::String& patterns, const juce::File& initialLocation = {}) = 0;
 
     /** An alert with one "OK" button; returns at once. */
     virtual void showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) = 0;
+
+    /** An alert with one "OK" button; returns once the user has closed it. */
+    virtual void showModalMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) = 0;
+
+    /** An alert with a confirming and a cancelling button; true when the user confirms. */
+    virtual bool confirm (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) = 0;
 
     /** Shows the dialog modally and returns its modal result; the caller keeps the content. */
     virtual int runModalDialog (juce::DialogWindow::LaunchOptions& options) = 0;

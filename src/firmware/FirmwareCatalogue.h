@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** The firmware catalogue on the maker's server, and the download of a firmware file.
+
+    The catalogue "firmware.xml" lies under the server's base URL: any root element whose children
+    are the entries, each with the attributes "pid", "name", "version" and "fw" (the file's path
+    under the base URL), and optionally "sha256", the file's digest. Everything here runs on the
+    message thread.
+*/
+namespace orvel
+{
+/** Whether a GET of the URL connects within 2000 ms, following at most 5 redirects, and is
+    answered with a status from 200 to 299. The body is not read.
+*/
+bool isFirmwareServerReachable (const juce::URL& url);
+
+/** Replaces the list with the catalogue's tree, reduced to the product's entries in catalogue
+    order. Fails with the text to show when the text is refused or is no catalogue, or holds no
+    entry for the product.
+*/
+juce::Result readFirmwareList (const juce::String& catalogueText, int productId, juce::ValueTree& list);
+
+/** Asks the firmware server for its catalogue and keeps the product's entries in the list. */
+juce::Result fetchFirmwareList (int productId, juce::ValueTree& list);
+
+/** Downloads the URL into the file, keeping the message loop running in 32 ms slices. Fails
+    when the download cannot start, breaks off, is not answered with a 2xx status, grows larger
+    than any firmware image, or (when expectedSha256 is not empty) has another SHA-256 digest.
+*/
+juce::Result downloadFirmware (juce::URL url, const juce::File& target, const juce::String& expectedSha256);
+
+/** The texts of the download's failures. */
+namespace downloadTexts
+{
+constexpr const char* failed = "Could not download firmware file";
+constexpr const char* damaged = "The downloaded firmware file was damaged on the way: its SHA-256 digest does not match the catalogue's. Nothing was loaded.";
+} // namespace downloadTexts
+
+} // namespace orvel

@@ -1,0 +1,506 @@
+#include "firmware/FirmwareUpgradeComponent.h"
+
+#include "firmware/FirmwareCatalogue.h"
+#include "firmware/FirmwareDialogs.h"
+#include "firmware/Products.h"
+#include "platform/Prompts.h"
+
+namespace orvel
+{
+bool productOverride = false;
+bool obtainingFirmware = false;
+
+namespace
+{
+/** The wizard's layout: one home for its sizes and places. */
+namespace layout
+{
+constexpr int width = 514, height = 464;
+constexpr int statusY = 10, statusHeight = 20;
+constexpr int barX = 40, barY = 36, barHeight = 24;
+constexpr int columnWidth = 90, columnPitch = 96, columnsHalfWidth = 240;
+constexpr int titleGap = 6, titleHeight = 20, buttonGap = 6, buttonHeight = 20;
+constexpr int rowsGap = 18, rowTitleWidth = 70, rowTitleHeight = 20, textOffset = 76, textRightMargin = 20, textHeight = 50, rowGap = 6;
+} // namespace layout
+
+const auto skyBlue = juce::Colour (0xff87ceeb);
+
+using Icon = juce::MessageBoxIconType;
+
+platform::Prompts& prompts()
+{
+    return platform::Prompts::get();
+}
+
+/** A modal dialog of the wizard: the opener keeps the content. */
+int runDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setNonOwned (&content);
+    options.dialogTitle = title;
+    options.componentToCentreAround = centreAround;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    return prompts().runModalDialog (options);
+}
+
+/** What the status line says when the catalogue gave nothing for the product. */
+juce::String whyNoCatalogueEntry (const juce::Result& result, int productId)
+{
+    if (result.wasOk() || result.getErrorMessage().startsWith ("No firmware matches"))
+        return "The catalogue holds no firmware for " + getProductName (productId) + ".";
+
+    return result.getErrorMessage();
+}
+} // namespace
+
+FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool catalogueModeIn, WizardTiming timingIn)
+    : catalogueMode (catalogueModeIn)
+    , productId (presetProductIdIn)
+    , timing (timingIn)
+    , presetProductId (presetProductIdIn)
+{
+    auto show = [this] (juce::Label& label, const juce::String& text, juce::Justification justification)
+    {
+        label.setText (text, juce::dontSendNotification);
+        label.setJustificationType (justification);
+        label.setColour (juce::Label::textColourId, juce::Colours::black);
+        addAndMakeVisible (label);
+    };
+
+    show (statusLabel, "Upgrade Progress", juce::Justification::centred);
+
+    progressBar.setPercentageDisplay (true);
+    progressBar.setColour (juce::ProgressBar::foregroundColourId, skyBlue);
+    addAndMakeVisible (progressBar);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const auto title = "Step " + juce::String (i + 1);
+        show (stepTitles[(size_t) i], title, juce::Justification::centred);
+        show (rowTitles[(size_t) i], title + ":", juce::Justification::topLeft);
+        show (instructionLabels[(size_t) i], getStepInstruction (i, catalogueMode), juce::Justification::topLeft);
+        instructionLabels[(size_t) i].setMinimumHorizontalScale (1.0f);
+
+        auto& button = stepButtons[(size_t) i];
+        button.setButtonText (getStepName (i, catalogueMode));
+        button.addListener (this);
+        addAndMakeVisible (button);
+    }
+
+    show (noteTitle, "Note:", juce::Justification::topLeft);
+    show (noteText, "If your connected Orvel product model name does not appear on the pull-down menu, select \"USB Audio Device\" as the MIDI In/Out device", juce::Justification::topLeft);
+
+    setWantsKeyboardFocus (true);
+    updateStepButtons();
+    setSize (layout::width, layout::height);
+}
+
+FirmwareUpgradeComponent::~FirmwareUpgradeComponent() = default;
+
+juce::String FirmwareUpgradeComponent::getStepName (int index, bool catalogueMode)
+{
+    switch (index)
+    {
+        case 0:
+            return "Connect";
+        case 1:
+            return "Erase";
+        case 2:
+            return "Activate";
+        case 3:
+            return catalogueMode ? "Select Version" : "Load File";
+        case 4:
+            return "Upgrade";
+        default:
+            return "Invalid Step";
+    }
+}
+
+juce::String FirmwareUpgradeComponent::getStepInstruction (int index, bool catalogueMode)
+{
+    const auto quoted = "\"" + getStepName (index, catalogueMode) + "\"";
+
+    switch (index)
+    {
+        case 0:
+            return "Please connect your Orvel device and click " + quoted + " button to create the connection.";
+        case 1:
+            return "Click " + quoted + " button to enter into \"Firmware upgrade mode\".";
+        case 2:
+            return "Click " + quoted + " button to activate the \"Firmware upgrade mode\".";
+        case 3:
+            if (catalogueMode)
+                return "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website.";
+            return "Download the latest firmware on \"" + juce::String (KELO_WEBSITE_URL) + "\", then click the \"Load File\" button to browse the firmware file.";
+        case 4:
+            return "Click " + quoted + " to start the file upload process.";
+        default:
+            return {};
+    }
+}
+
+void FirmwareUpgradeComponent::setStep (int index)
+{
+    {
+        const juce::ScopedLock sl (stepLock);
+        stepIndex = juce::jlimit (-1, numSteps - 1, index);
+        progress = stepIndex < 0 ? 0.0 : (stepIndex + 1) / (double) numSteps;
+    }
+
+    updateStepButtons();
+}
+
+void FirmwareUpgradeComponent::updateStepButtons()
+{
+    const int index = getStepIndex();
+
+    for (int i = 0; i < numSteps; ++i)
+        stepButtons[(size_t) i].setEnabled (index < 0 ? i == 0 : i <= index + 1);
+}
+
+void FirmwareUpgradeComponent::lockStepButtons (bool shouldLock)
+{
+    for (auto& b : stepButtons)
+        b.setEnabled (! shouldLock);
+}
+
+void FirmwareUpgradeComponent::setUploadProgress (int done, int total)
+{
+    const juce::ScopedLock sl (stepLock);
+    progress = 0.8 + 0.2 * done / (double) total;
+}
+
+void FirmwareUpgradeComponent::setStatusText (const juce::String& text)
+{
+    statusLabel.setText (text, juce::dontSendNotification);
+}
+
+int FirmwareUpgradeComponent::getStepIndex() const
+{
+    const juce::ScopedLock sl (stepLock);
+    return stepIndex;
+}
+
+double FirmwareUpgradeComponent::getProgress() const
+{
+    const juce::ScopedLock sl (stepLock);
+    return progress;
+}
+
+juce::Component* FirmwareUpgradeComponent::findTitledWindow() const
+{
+    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
+        return dialog;
+
+    return findParentComponentOfClass<juce::DocumentWindow>();
+}
+
+void FirmwareUpgradeComponent::setTitleSuffix (const juce::String& text)
+{
+    if (auto* window = findTitledWindow())
+        window->setName (text.isEmpty() ? juce::String ("Firmware Upgrade") : "Firmware Upgrade: " + text);
+}
+
+void FirmwareUpgradeComponent::resized()
+{
+    using namespace layout;
+    const int w = getWidth();
+
+    statusLabel.setBounds (0, statusY, w, statusHeight);
+    progressBar.setBounds (barX, barY, w - 2 * barX, barHeight);
+
+    const int firstColumn = w / 2 - columnsHalfWidth;
+    const int titleY = progressBar.getBottom() + titleGap;
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const int x = firstColumn + i * columnPitch;
+        stepTitles[(size_t) i].setBounds (x, titleY, columnWidth, titleHeight);
+        stepButtons[(size_t) i].setBounds (x, stepTitles[(size_t) i].getBottom() + buttonGap, columnWidth, buttonHeight);
+    }
+
+    // Step 1, the note, then steps 2 to 5.
+    const std::pair<juce::Label*, juce::Label*> rows[] = {
+        { &rowTitles[0], &instructionLabels[0] },
+        { &noteTitle, &noteText },
+        { &rowTitles[1], &instructionLabels[1] },
+        { &rowTitles[2], &instructionLabels[2] },
+        { &rowTitles[3], &instructionLabels[3] },
+        { &rowTitles[4], &instructionLabels[4] },
+    };
+
+    int y = stepButtons[0].getBottom() + rowsGap;
+
+    for (auto [title, text] : rows)
+    {
+        title->setBounds (firstColumn, y, rowTitleWidth, rowTitleHeight);
+        text->setBounds (firstColumn + textOffset, y, w - title->getRight() - textRightMargin, textHeight);
+        y = text->getBottom() + rowGap;
+    }
+}
+
+bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == 'T')
+    {
+        productOverride = ! productOverride;
+
+        if (auto* window = findTitledWindow())
+            window->setName (productOverride ? "Firmware Upgrade." : "Firmware Upgrade");
+    }
+
+    return false;
+}
+
+void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &stepButtons[0])
+        connectDevice();
+    else if (button == &stepButtons[1])
+        enterUpgradeMode();
+    else if (button == &stepButtons[2])
+        activateLoader();
+    else if (button == &stepButtons[3])
+        obtainFirmware();
+    else if (button == &stepButtons[4])
+        upgrade();
+}
+
+//==============================================================================
+std::optional<juce::String> FirmwareUpgradeComponent::choosePort()
+{
+    DeviceSelectComponent chooser;
+
+    if (runDialog (chooser, "Choose Your Orvel Device", this) != 1)
+        return std::nullopt;
+
+    return chooser.getSelectedDeviceName();
+}
+
+void FirmwareUpgradeComponent::disableConnectAndErase()
+{
+    stepButtons[0].setEnabled (false);
+    stepButtons[1].setEnabled (false);
+}
+
+MidiInputHandler& FirmwareUpgradeComponent::getOrCreateHandler()
+{
+    if (handler == nullptr)
+        handler = std::make_unique<MidiInputHandler> (*this, timing.upload);
+
+    return *handler;
+}
+
+void FirmwareUpgradeComponent::connectDevice()
+{
+    connectPortName.clear();
+    setStep (-1);
+
+    for (int attempt = 1; attempt <= 5; ++attempt)
+    {
+        if (! listMidiDevices (false).isEmpty())
+            break;
+
+        juce::Thread::sleep (timing.connectRetryMs);
+        setTitleSuffix (juce::String::formatted ("(%d)", attempt));
+    }
+
+    const auto name = choosePort();
+
+    if (! name.has_value())
+    {
+        setTitleSuffix ({});
+        return;
+    }
+
+    connectPortName = *name;
+    productId = identifyProduct (connectPortName);
+
+    if (productId == UnknownProductId && productOverride)
+        productId = presetProductId;
+
+    if (productId != UnknownProductId)
+    {
+        setTitleSuffix (getProductName (productId));
+        setStep (0);
+        return;
+    }
+
+    const auto text = connectPortName.containsWholeWordIgnoreCase ("Orvel firmware upgrade")
+                          ? "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again."
+                          : "This device is not able to be upgraded by this software.";
+    prompts().showModalMessage (Icon::InfoIcon, "Firmware Upgrade", text);
+}
+
+void FirmwareUpgradeComponent::enterUpgradeMode()
+{
+    setStep (0);
+
+    auto& midi = platform::MidiService::get();
+    const int index = midi.getOutputNames().indexOf (connectPortName);
+
+    if (index < 0)
+        return;
+
+    auto output = midi.openOutput (index);
+
+    if (output == nullptr)
+        return;
+
+    output->sendMessageNow (makeUpgradeModeMessage (productId));
+    setStep (1);
+    juce::Thread::sleep (timing.eraseWaitMs);
+}
+
+void FirmwareUpgradeComponent::activateLoader()
+{
+    setStep (1);
+    juce::Thread::sleep (timing.activateWaitMs);
+    auto& loader = getOrCreateHandler();
+    disableConnectAndErase();
+
+    const auto name = choosePort();
+
+    if (! name.has_value())
+        return;
+
+    loaderPortName = *name;
+    loader.openDevices (loaderPortName);
+
+    if (loader.areDevicesOpen())
+        setStep (2);
+    else
+        prompts().showModalMessage (Icon::InfoIcon, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
+}
+
+void FirmwareUpgradeComponent::obtainFirmware()
+{
+    if (obtainingFirmware)
+        return;
+
+    setStep (2);
+    disableConnectAndErase();
+    auto& loader = getOrCreateHandler();
+    const juce::ScopedValueSetter<bool> busy (obtainingFirmware, true);
+
+    if (! catalogueMode)
+    {
+        chooseLocalFirmware();
+        return;
+    }
+
+    firmwareList = juce::ValueTree ("firmwares");
+    const auto fetched = fetchFirmwareList (productId, firmwareList);
+
+    if (firmwareList.getNumChildren() == 0)
+    {
+        setStatusText (whyNoCatalogueEntry (fetched, productId));
+        chooseLocalFirmware();
+        return;
+    }
+
+    FirmwareSelectComponent chooser (firmwareList);
+
+    if (runDialog (chooser, "Firmware Version", this) != 1)
+        return;
+
+    const juce::TemporaryFile download;
+    firmwareFile = download.getFile();
+
+    const auto url = chooser.getFirmwareUrl();
+    const auto digest = chooser.getSelectedEntry().getProperty ("sha256").toString();
+    const auto result = url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest);
+
+    if (result.failed())
+    {
+        prompts().showModalMessage (Icon::WarningIcon, "Firmware Donwload", result.getErrorMessage());
+        return;
+    }
+
+    // The image goes into memory now; the temporary file goes with this step.
+    loader.loadFirmwareImage (download.getFile());
+    setStep (3);
+    disableConnectAndErase();
+}
+
+void FirmwareUpgradeComponent::chooseLocalFirmware()
+{
+    const auto chosen = prompts().chooseFileToOpen ("Choose The Firmware File", "*.bin", firmwareFile);
+
+    if (! chosen.has_value())
+        return;
+
+    firmwareFile = *chosen;
+
+    if (! isMatchingFirmwareFile (firmwareFile.getFileName().toLowerCase().trim(), productId))
+    {
+        prompts().showModalMessage (Icon::WarningIcon, "Load File", "Not the matching firmware !");
+        return;
+    }
+
+    getOrCreateHandler().loadFirmwareImage (firmwareFile);
+    setStep (3);
+    disableConnectAndErase();
+}
+
+void FirmwareUpgradeComponent::upgrade()
+{
+    setStep (3);
+    disableConnectAndErase();
+    auto& loader = getOrCreateHandler();
+    lockStepButtons (true);
+
+    const auto result = loader.upload();
+    loader.closeDevices();
+    juce::Thread::sleep (timing.afterUploadMs);
+    setStatusText ("Firmware Upgrade");
+
+    if (result.wasOk())
+    {
+        prompts().showModalMessage (Icon::InfoIcon, "Firmware Upgrade Success", "Your firmware has been upgraded!");
+        juce::Thread::sleep (timing.afterSuccessMs);
+        setStep (4);
+    }
+    else
+    {
+        prompts().showModalMessage (Icon::WarningIcon, "Firmware Upgrade Error", result.getErrorMessage());
+    }
+
+    juce::Thread::sleep (timing.beforeUnlockMs);
+    lockStepButtons (false);
+    setStep (-1);
+    juce::Thread::sleep (timing.afterResetMs);
+    connectPortName.clear();
+    loaderPortName.clear();
+    setStatusText ("Firmware Upgrade");
+}
+
+//==============================================================================
+int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue)
+{
+    if (showWarning
+        && ! prompts().confirm (Icon::InfoIcon,
+                                "Firmware Upgrade v1.04 About To Start",
+                                "Please verify that your device is connected directly to your system before upgrading firmware. USB hubs and similar devices may disrupt the upgrade process and possibly DAMAGE your device.",
+                                "OK",
+                                "Cancel"))
+        return 0;
+
+    productOverride = false;
+
+    // The wizard outlives its window: closing the window while an upload or a download keeps the
+    // message loop running must not delete the wizard under that step's feet.
+    FirmwareUpgradeComponent wizard (presetProductId, useCatalogue);
+
+    // Keys such as T reach the wizard once its window is up.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (&wizard)]
+                                     {
+                                         if (safe != nullptr && safe->isShowing())
+                                             safe->grabKeyboardFocus(); });
+
+    return runDialog (wizard, "Orvel Firmware Upgrade", centreAround);
+}
+} // namespace orvel

@@ -16,6 +16,9 @@ constexpr int probeTimeoutMs = 2000;
 constexpr int maxRedirects = 5;
 constexpr int downloadSliceMs = 32;
 
+/** A catalogue or file transfer that stalls (under 100 bytes a second) this long is given up. */
+constexpr int transferTimeoutMs = 10000;
+
 bool isSuccess (int status)
 {
     return status >= 200 && status <= 299;
@@ -74,7 +77,9 @@ juce::Result fetchFirmwareList (int productId, juce::ValueTree& list)
         return juce::Result::fail ("The firmware server is currently unavailable.");
 
     // One byte past the largest catalogue is read, so that a larger one is refused whole.
-    const auto stream = catalogue.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress));
+    const auto stream = catalogue.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                                         .withConnectionTimeoutMs (transferTimeoutMs)
+                                                         .withNumRedirectsToFollow (maxRedirects));
 
     if (stream == nullptr)
         return juce::Result::fail ("Error connecting to server");
@@ -88,21 +93,111 @@ juce::Result fetchFirmwareList (int productId, juce::ValueTree& list)
     return readFirmwareList (juce::String::createStringFromData (body.getData(), (int) body.getSize()), productId, list);
 }
 
-juce::Result downloadFirmware (juce::URL url, const juce::File& target, const juce::String& expectedSha256)
+namespace
 {
-    auto task = url.downloadToFile (target, juce::URL::DownloadTaskOptions());
+/** Reads a firmware file into a local file on a thread of its own, so that the message loop keeps
+    running however slowly the server answers.
+*/
+class Download final : private juce::Thread
+{
+public:
+    Download (const juce::URL& urlIn, const juce::File& targetIn)
+        : Thread ("Firmware download")
+        , url (urlIn)
+        , target (targetIn)
+    {
+        startThread();
+    }
 
-    if (task == nullptr)
-        return juce::Result::fail (downloadTexts::failed);
+    ~Download() override
+    {
+        signalThreadShouldExit();
+        {
+            const juce::ScopedLock sl (streamLock);
+            if (auto* web = dynamic_cast<juce::WebInputStream*> (stream.get()))
+                web->cancel();
+        }
+        stopThread (-1);
+    }
 
-    // No firmware image is larger: a server sending more is not sending firmware.
-    const juce::int64 limit = (juce::int64) loader::maxImageSize + 1;
+    bool isFinished() const { return finished; }
+    bool succeeded() const { return ok; }
 
-    while (! task->isFinished() && task->getLengthDownloaded() <= limit)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (downloadSliceMs);
+private:
+    void run() override
+    {
+        int status = 0;
+        auto opened = url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                                 .withConnectionTimeoutMs (transferTimeoutMs)
+                                                 .withNumRedirectsToFollow (maxRedirects)
+                                                 .withStatusCode (&status));
+        {
+            const juce::ScopedLock sl (streamLock);
+            stream = std::move (opened);
+        }
 
-    if (! task->isFinished() || task->hadError() || ! isSuccess (task->statusCode()) || task->getLengthDownloaded() > limit)
-        return juce::Result::fail (downloadTexts::failed);
+        ok = stream != nullptr && isSuccess (status) && copyToTarget();
+        finished = true;
+    }
+
+    bool copyToTarget()
+    {
+        juce::FileOutputStream out (target);
+
+        if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
+            return false;
+
+        // No firmware image is larger: a server sending more is not sending firmware.
+        const juce::int64 limit = (juce::int64) loader::maxImageSize + 1;
+        juce::HeapBlock<char> buffer (0x8000);
+        juce::int64 total = 0;
+
+        while (! threadShouldExit())
+        {
+            const int read = stream->read (buffer.get(), 0x8000);
+
+            if (read < 0 || hasBrokenOff())
+                return false;
+
+            if (read == 0)
+                break;
+
+            total += read;
+
+            if (total > limit || ! out.write (buffer.get(), (size_t) read))
+                return false;
+        }
+
+        const auto expected = stream->getTotalLength();
+        out.flush();
+        return ! threadShouldExit() && out.getStatus().wasOk() && (expected < 0 || expected == total);
+    }
+
+    bool hasBrokenOff() const
+    {
+        auto* web = dynamic_cast<juce::WebInputStream*> (stream.get());
+        return web != nullptr && web->isError();
+    }
+
+    const juce::URL url;
+    const juce::File target;
+    juce::CriticalSection streamLock;
+    std::unique_ptr<juce::InputStream> stream;
+    std::atomic<bool> finished { false }, ok { false };
+};
+} // namespace
+
+juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256)
+{
+    {
+        const Download download (url, target);
+
+        while (! download.isFinished())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (downloadSliceMs);
+
+        if (! download.succeeded())
+            return juce::Result::fail (downloadTexts::failed);
+    }
 
     if (expectedSha256.isNotEmpty() && ! juce::SHA256 (target).toHexString().equalsIgnoreCase (expectedSha256.trim()))
         return juce::Result::fail (downloadTexts::damaged);

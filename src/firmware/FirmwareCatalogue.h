@@ -25,11 +25,12 @@ juce::Result readFirmwareList (const juce::String& catalogueText, int productId,
 /** Asks the firmware server for its catalogue and keeps the product's entries in the list. */
 juce::Result fetchFirmwareList (int productId, juce::ValueTree& list);
 
-/** Downloads the URL into the file, keeping the message loop running in 32 ms slices. Fails
-    when the download cannot start, breaks off, is not answered with a 2xx status, grows larger
-    than any firmware image, or (when expectedSha256 is not empty) has another SHA-256 digest.
+/** Downloads the URL into the file, keeping the message loop running in 32 ms slices while a
+    thread of its own transfers. Fails when the download cannot start, stalls, breaks off, is not
+    answered with a 2xx status, grows larger than any firmware image, or (when expectedSha256 is not
+    empty) has another SHA-256 digest.
 */
-juce::Result downloadFirmware (juce::URL url, const juce::File& target, const juce::String& expectedSha256);
+juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256);
 
 /** The texts of the download's failures. */
 namespace downloadTexts

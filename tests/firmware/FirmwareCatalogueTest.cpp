@@ -1,0 +1,262 @@
+#include "firmware/FirmwareCatalogue.h"
+#include "LoopbackServer.h"
+#include "TestSupport.h"
+#include "firmware/FirmwareServer.h"
+
+#include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+using namespace orvel;
+
+namespace
+{
+const std::string catalogueXml = R"(<?xml version="1.0"?>
+<firmwares>
+  <firmware pid="117" name="Vantel M" version="1.04" fw="m/vantel_m_v1.04.bin"/>
+  <firmware pid="118" name="Vantel X" version="2.00" fw="x/vantel_x_v2.00.bin"/>
+  <firmware pid="117" name="Vantel M" version="1.10" fw="m/vantel_m_v1.10.bin" notes="carried along"><changes/></firmware>
+  <firmware pid="156" name="Vantel M+" version="0.9" fw="vantel_m+_v0.9.bin"/>
+  <firmware name="No product" version="1" fw="nothing.bin"/>
+</firmwares>)";
+
+/** Points the firmware server setting at a URL for one test. */
+struct ScopedServerSetting
+{
+    explicit ScopedServerSetting (const juce::String& url) { setenv ("KELO_FIRMWARE_SERVER", url.toRawUTF8(), 1); }
+    ~ScopedServerSetting() { unsetenv ("KELO_FIRMWARE_SERVER"); }
+};
+
+juce::StringArray versionsOf (const juce::ValueTree& list)
+{
+    juce::StringArray versions;
+    for (const auto& entry : list)
+        versions.add (entry["version"].toString());
+    return versions;
+}
+
+std::string sha256Of (const std::string& data)
+{
+    return juce::SHA256 (data.data(), data.size()).toHexString().toStdString();
+}
+} // namespace
+
+TEST (FirmwareCatalogue, EntriesForTheProductStayInCatalogueOrder)
+{
+    LoopbackServer server ([] (const juce::String& path)
+                           { return path == "/firmware.xml" ? LoopbackServer::Response { 200, catalogueXml } : LoopbackServer::Response { 404 }; });
+    const ScopedServerSetting setting (server.getBaseUrl());
+
+    struct Case
+    {
+        int productId;
+        const char* versions;
+    };
+
+    for (auto c : { Case { 117, "1.04 1.10" }, Case { 118, "2.00" }, Case { 156, "0.9" } })
+    {
+        juce::ValueTree list ("firmwares");
+        const auto result = fetchFirmwareList (c.productId, list);
+        EXPECT_TRUE (result.wasOk()) << c.productId << ": " << result.getErrorMessage();
+        EXPECT_EQ (versionsOf (list).joinIntoString (" "), c.versions) << c.productId;
+    }
+
+    // The probe and the read: two requests for each query, nothing else.
+    EXPECT_EQ (server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml" }));
+
+    juce::ValueTree list ("firmwares");
+    EXPECT_TRUE (fetchFirmwareList (117, list).wasOk());
+    EXPECT_EQ (list.getChild (1)["notes"].toString(), "carried along");
+    EXPECT_EQ (list.getChild (1).getNumChildren(), 1);
+
+    // No entry fits the Dorvo Pro XS, nor an id that no product has (the entry without "pid" included).
+    for (int productId : { 130, 1 })
+    {
+        juce::ValueTree none ("firmwares");
+        EXPECT_EQ (fetchFirmwareList (productId, none).getErrorMessage(), "No firmware matches in the server, please try again manually!");
+        EXPECT_EQ (none.getNumChildren(), 0);
+        EXPECT_EQ (none.getType().toString(), "firmwares");
+    }
+}
+
+TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        LoopbackServer::Response response;
+        const char* text;
+
+        // The probe, which reads no body, gets a plain answer; the catalogue's read gets this one.
+        bool onlyTheRead = false;
+    };
+
+    const auto deep = juce::String::repeatedString ("<a>", 100).toStdString() + juce::String::repeatedString ("</a>", 100).toStdString();
+    const auto large = "<firmwares>" + std::string (1100 * 1024, ' ') + "</firmwares>";
+    const auto entity = R"(<!DOCTYPE f [ <!ENTITY e "x&e;"> ]><firmwares><firmware pid="117" name="&e;"/></firmwares>)";
+
+    const Case cases[] = {
+        { "a 404", { 404, catalogueXml }, "The firmware server is currently unavailable." },
+        { "a server error", { 500 }, "The firmware server is currently unavailable." },
+        { "a redirect loop", { 302, {}, "Location: /firmware.xml\r\n" }, "The firmware server is currently unavailable." },
+        { "text that is no XML", { 200, "firmware: none" }, "Error connecting to server" },
+        { "an empty body", { 200, "" }, "Error connecting to server" },
+        { "a document type with entities", { 200, entity }, "Error connecting to server" },
+        { "a catalogue over 1 MiB", { 200, large }, "Error connecting to server", true },
+        { "nesting 100 deep", { 200, deep }, "Error connecting to server" },
+        { "a body that breaks off", { 200, catalogueXml.substr (0, 100), {}, (int) catalogueXml.size() }, "Error connecting to server", true },
+        { "a probe whose answer breaks off", { 200, catalogueXml.substr (0, 100), {}, (int) catalogueXml.size() }, "The firmware server is currently unavailable." },
+    };
+
+    for (auto& c : cases)
+    {
+        int requests = 0;
+        LoopbackServer server ([&c, &requests] (const juce::String&)
+                               { return ++requests == 1 && c.onlyTheRead ? LoopbackServer::Response { 200, "ok" } : c.response; });
+        const ScopedServerSetting setting (server.getBaseUrl());
+
+        juce::ValueTree list ("firmwares");
+        EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), c.text) << c.name;
+        EXPECT_EQ (list.getNumChildren(), 0) << c.name;
+    }
+}
+
+TEST (FirmwareCatalogue, ARedirectIsFollowed)
+{
+    LoopbackServer server ([] (const juce::String& path)
+                           {
+                               if (path == "/firmware.xml")
+                                   return LoopbackServer::Response { 301, {}, "Location: /moved/firmware.xml\r\n" };
+                               return LoopbackServer::Response { 200, catalogueXml }; });
+    const ScopedServerSetting setting (server.getBaseUrl());
+
+    juce::ValueTree list ("firmwares");
+    EXPECT_TRUE (fetchFirmwareList (117, list).wasOk());
+    EXPECT_EQ (list.getNumChildren(), 2);
+}
+
+TEST (FirmwareCatalogue, NoQueryForAnUnknownProductOrAnUnusableServer)
+{
+    LoopbackServer server ([] (const juce::String&)
+                           { return LoopbackServer::Response { 200, catalogueXml }; });
+    juce::ValueTree list ("firmwares");
+
+    {
+        const ScopedServerSetting setting (server.getBaseUrl());
+        EXPECT_EQ (fetchFirmwareList (2000, list).getErrorMessage(), "Cannot fetch firmware details for Unknown product");
+        EXPECT_EQ (fetchFirmwareList (-1, list).getErrorMessage(), "Cannot fetch firmware details for Unknown product");
+    }
+    {
+        // Plain http is for a server on this machine only.
+        const ScopedServerSetting setting ("http://firmware.example.org/");
+        EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server's address is not an https address.");
+    }
+    {
+        const ScopedServerSetting setting ("http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/");
+        EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server is currently unavailable.");
+    }
+
+    EXPECT_TRUE (server.getRequests().isEmpty());
+    EXPECT_EQ (list.getNumChildren(), 0);
+}
+
+TEST (FirmwareCatalogue, AServerThatSaysNothingIsGivenUpAfterTheProbesTimeOut)
+{
+    LoopbackServer server ([] (const juce::String&)
+                           { return LoopbackServer::Response { 200, catalogueXml, {}, -1, 8000 }; });
+    const ScopedServerSetting setting (server.getBaseUrl());
+
+    juce::ValueTree list ("firmwares");
+    EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server is currently unavailable.");
+    EXPECT_EQ (server.getRequests().size(), 1);
+}
+
+TEST (FirmwareDownload, TheFileArrivesWholeOrNotAtAll)
+{
+    const std::string image (1500, '\x5a');
+    const std::string imageWithZeros ("\x00\x01\x00\xff", 4);
+
+    struct Case
+    {
+        const char* name;
+        LoopbackServer::Response response;
+        std::string digest;
+        const char* text; // nullptr: the download succeeds
+    };
+
+    const Case cases[] = {
+        { "no digest", { 200, image }, {}, nullptr },
+        { "a matching digest", { 200, image }, sha256Of (image), nullptr },
+        { "a matching digest in capitals", { 200, image }, juce::String (sha256Of (image)).toUpperCase().toStdString(), nullptr },
+        { "binary bytes", { 200, imageWithZeros }, sha256Of (imageWithZeros), nullptr },
+        { "another digest", { 200, image }, sha256Of (image + "x"), downloadTexts::damaged },
+        { "a digest that is no digest", { 200, image }, "abc", downloadTexts::damaged },
+        { "a 404", { 404, image }, {}, downloadTexts::failed },
+        { "a body that breaks off midway", { 200, image.substr (0, 700), {}, (int) image.size() }, {}, downloadTexts::failed },
+        { "more than any image", { 200, std::string (70000, 'x') }, {}, downloadTexts::failed },
+    };
+
+    const testsupport::TempFolder temp;
+    const auto target = temp.folder.getChildFile ("download");
+
+    for (auto& c : cases)
+    {
+        LoopbackServer server ([&c] (const juce::String&)
+                               { return c.response; });
+
+        const auto result = downloadFirmware (juce::URL (server.getBaseUrl() + "m/vantel_m.bin"), target, c.digest);
+
+        if (c.text == nullptr)
+        {
+            EXPECT_TRUE (result.wasOk()) << c.name << ": " << result.getErrorMessage();
+            juce::MemoryBlock received;
+            target.loadFileAsData (received);
+            EXPECT_EQ (std::string ((const char*) received.getData(), received.getSize()), c.response.body) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (result.getErrorMessage(), c.text) << c.name;
+        }
+
+        EXPECT_EQ (server.getRequests(), juce::StringArray ("/m/vantel_m.bin")) << c.name;
+    }
+
+    EXPECT_EQ (downloadFirmware (juce::URL ("http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/x.bin"), target, {}).getErrorMessage(), downloadTexts::failed);
+}
+
+TEST (FirmwareCatalogue, AServerWhoseCertificateIsNotTrustedIsRefused)
+{
+    // A server on this machine with a certificate of its own making: the connection must fail,
+    // while a client that trusts that very certificate reads the catalogue.
+    const testsupport::TempFolder temp;
+    const auto cert = temp.folder.getChildFile ("cert.pem"), key = temp.folder.getChildFile ("key.pem");
+    const auto served = temp.folder.getChildFile ("served");
+    served.createDirectory();
+    served.getChildFile ("firmware.xml").replaceWithText (catalogueXml);
+
+    juce::ChildProcess openssl;
+    ASSERT_TRUE (openssl.start (juce::StringArray { "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key.getFullPathName(), "-out", cert.getFullPathName() }));
+    openssl.readAllProcessOutput();
+    ASSERT_TRUE (cert.existsAsFile());
+
+    juce::ChildProcess server;
+    const auto script = juce::File (__FILE__).getSiblingFile ("tls_server.py");
+    ASSERT_TRUE (server.start (juce::StringArray { "python3", script.getFullPathName(), cert.getFullPathName(), key.getFullPathName(), served.getFullPathName() }, juce::ChildProcess::wantStdOut));
+
+    juce::String port;
+    char c = 0;
+    while (server.readProcessOutput (&c, 1) == 1 && c != '\n')
+        port += c;
+    ASSERT_GT (port.getIntValue(), 0);
+    const auto base = "https://127.0.0.1:" + port.trim() + "/";
+
+    juce::ChildProcess trusting;
+    ASSERT_TRUE (trusting.start (juce::StringArray { "python3", "-c", "import ssl, sys, urllib.request; print(urllib.request.urlopen(sys.argv[1], context=ssl.create_default_context(cafile=sys.argv[2])).status)", base + "firmware.xml", cert.getFullPathName() }));
+    EXPECT_EQ (trusting.readAllProcessOutput().trim(), "200") << "the server itself works";
+
+    const ScopedServerSetting setting (base);
+    juce::ValueTree list ("firmwares");
+    EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server is currently unavailable.");
+    EXPECT_EQ (downloadFirmware (juce::URL (base + "firmware.xml"), temp.folder.getChildFile ("x"), {}).getErrorMessage(), downloadTexts::failed);
+
+    server.kill();
+}

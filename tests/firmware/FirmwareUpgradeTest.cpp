@@ -1,0 +1,535 @@
+#include "LoopbackServer.h"
+#include "ScriptedPrompts.h"
+#include "TestSupport.h"
+#include "firmware/FirmwareDialogs.h"
+#include "firmware/FirmwareUpgradeComponent.h"
+#include "firmware/Products.h"
+#include "platform/SimulatedMidi.h"
+
+#include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+using namespace orvel;
+
+namespace
+{
+/** The wizard's window, off the desktop: only its title is of interest here. */
+struct WizardWindow final : juce::DialogWindow
+{
+    WizardWindow()
+        : DialogWindow ("Orvel Firmware Upgrade", juce::Colours::lightgrey, true, false)
+    {
+    }
+
+    void closeButtonPressed() override { setVisible (false); }
+};
+
+/** Notes every title the window shows. */
+struct TitleRecorder final : juce::ComponentListener
+{
+    void componentNameChanged (juce::Component& c) override { titles.add (c.getName()); }
+    juce::StringArray titles;
+};
+
+/** No waits between the steps, and short ones for the loader's answers. */
+WizardTiming quickTiming()
+{
+    WizardTiming t;
+    t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
+    t.upload = { 5, 20, 5 };
+    return t;
+}
+
+std::string makeImage (size_t size)
+{
+    std::string image (size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        image[i] = (char) (i * 13 + (i >> 9));
+    return image;
+}
+
+class Wizard : public testing::Test
+{
+protected:
+    Wizard()
+    {
+        productOverride = false;
+        platform::Prompts::install (prompts);
+        useDevices ({ "Vantel M" });
+        window.addComponentListener (&titles);
+    }
+
+    ~Wizard() override
+    {
+        window.removeComponentListener (&titles);
+        window.clearContentComponent();
+        platform::Prompts::install (nullptr);
+        platform::MidiService::install (nullptr);
+        unsetenv ("KELO_FIRMWARE_SERVER");
+    }
+
+    void useDevices (const juce::StringArray& names, const juce::String& fault = {})
+    {
+        platform::SimulatedMidiService::Options options;
+        options.deviceNames = names;
+        options.fault = platform::SimulatedFault::parse (fault);
+        options.logFile = temp.folder.getChildFile ("sim.log");
+        midi = std::make_shared<platform::SimulatedMidiService> (options);
+        platform::MidiService::install (midi);
+    }
+
+    FirmwareUpgradeComponent& open (int presetProductId, bool catalogueMode)
+    {
+        wizard = std::make_unique<FirmwareUpgradeComponent> (presetProductId, catalogueMode, quickTiming());
+        window.setContentNonOwned (wizard.get(), true);
+        return *wizard;
+    }
+
+    /** The port dialog answers by choosing the port of that name (or with 0 for nothing). */
+    void choosePorts (juce::StringArray names)
+    {
+        prompts->dialogAnswer = [this, names] (juce::Component& content) mutable
+        {
+            auto* chooser = dynamic_cast<DeviceSelectComponent*> (&content);
+            if (chooser == nullptr || names.isEmpty())
+                return 0;
+
+            offered.add (itemsOf (chooser->getDeviceList()).joinIntoString ("|"));
+            const auto name = names[0];
+            names.remove (0);
+
+            auto& list = chooser->getDeviceList();
+            for (int i = 0; i < list.getNumItems(); ++i)
+                if (list.getItemText (i) == name)
+                    list.setSelectedItemIndex (i, juce::sendNotificationSync);
+
+            return 1;
+        };
+    }
+
+    static juce::StringArray itemsOf (juce::ComboBox& box)
+    {
+        juce::StringArray items;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            items.add (box.getItemText (i));
+        return items;
+    }
+
+    juce::String enabledSteps() const
+    {
+        juce::String s;
+        for (int i = 0; i < FirmwareUpgradeComponent::numSteps; ++i)
+            s << (wizard->getStepButton (i).isEnabled() ? juce::String (i) : "-");
+        return s;
+    }
+
+    void click (int step)
+    {
+        wizard->buttonClicked (&wizard->getStepButton (step));
+    }
+
+    juce::File writeFirmware (const juce::String& name, const std::string& image)
+    {
+        auto f = temp.folder.getChildFile (name);
+        f.replaceWithData (image.data(), image.size());
+        return f;
+    }
+
+    std::vector<uint8_t> padded (const std::string& image) const
+    {
+        std::vector<uint8_t> v (image.begin(), image.end());
+        v.resize ((v.size() + 511) / 512 * 512, 0);
+        return v;
+    }
+
+    /** Connect, Erase and Activate with the simulated Vantel M and its loader. */
+    void reachTheLoader()
+    {
+        choosePorts ({ "Vantel M", "Orvel firmware upgrade" });
+        click (0);
+        click (1);
+        click (2);
+        ASSERT_EQ (wizard->getStepIndex(), 2) << prompts->messages.joinIntoString ("\n");
+    }
+
+    testsupport::TempFolder temp;
+    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+    std::shared_ptr<platform::SimulatedMidiService> midi;
+    WizardWindow window;
+    TitleRecorder titles;
+    std::unique_ptr<FirmwareUpgradeComponent> wizard;
+    juce::StringArray offered;
+};
+} // namespace
+
+TEST_F (Wizard, StepsTextsAndLayout)
+{
+    EXPECT_EQ (FirmwareUpgradeComponent::getStepName (3, true), "Select Version");
+    EXPECT_EQ (FirmwareUpgradeComponent::getStepName (3, false), "Load File");
+    EXPECT_EQ (FirmwareUpgradeComponent::getStepName (5, true), "Invalid Step");
+    EXPECT_EQ (FirmwareUpgradeComponent::getStepName (-1, true), "Invalid Step");
+
+    const char* instructions[] = {
+        "Please connect your Orvel device and click \"Connect\" button to create the connection.",
+        "Click \"Erase\" button to enter into \"Firmware upgrade mode\".",
+        "Click \"Activate\" button to activate the \"Firmware upgrade mode\".",
+        "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website.",
+        "Click \"Upgrade\" to start the file upload process.",
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (FirmwareUpgradeComponent::getStepInstruction (i, true), instructions[i]) << i;
+
+    EXPECT_EQ (FirmwareUpgradeComponent::getStepInstruction (3, false), "Download the latest firmware on \"" KELO_WEBSITE_URL "\", then click the \"Load File\" button to browse the firmware file.");
+    EXPECT_EQ (FirmwareUpgradeComponent::getStepInstruction (5, true), "");
+
+    auto& w = open (117, true);
+    EXPECT_EQ (w.getWidth(), 514);
+    EXPECT_EQ (w.getHeight(), 464);
+    EXPECT_EQ (w.getStatusLabel().getText(), "Upgrade Progress");
+    EXPECT_EQ (w.getStatusLabel().getBounds(), juce::Rectangle<int> (0, 10, 514, 20));
+    EXPECT_EQ (w.getProgressBar().getBounds(), juce::Rectangle<int> (40, 36, 434, 24));
+    EXPECT_EQ (w.getProgressBar().findColour (juce::ProgressBar::foregroundColourId), juce::Colour (0xff87ceeb));
+
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (w.getStepButton (i).getBounds(), juce::Rectangle<int> (17 + 96 * i, 92, 90, 20)) << i;
+        EXPECT_EQ (w.getStepButton (i).getButtonText(), FirmwareUpgradeComponent::getStepName (i, true));
+        EXPECT_EQ (w.getInstructionLabel (i).getText(), instructions[i]);
+    }
+
+    // Step 1's row, the note's, then steps 2 to 5, each 56 below the one before.
+    const int rowOf[] = { 0, 2, 3, 4, 5 };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (w.getInstructionLabel (i).getBounds(), juce::Rectangle<int> (93, 130 + 56 * rowOf[i], 407, 50)) << i;
+}
+
+TEST_F (Wizard, EachStepIndexEnablesItsButtonsAndMovesTheBar)
+{
+    struct Case
+    {
+        int index;
+        const char* enabled;
+        double progress;
+    };
+
+    auto& w = open (117, true);
+    EXPECT_EQ (enabledSteps(), "0----");
+    EXPECT_EQ (w.getProgress(), 0.0);
+
+    for (auto c : { Case { 0, "01---", 0.2 }, Case { 1, "012--", 0.4 }, Case { 2, "0123-", 0.6 }, Case { 3, "01234", 0.8 }, Case { 4, "01234", 1.0 }, Case { -1, "0----", 0.0 } })
+    {
+        w.setStep (c.index);
+        EXPECT_EQ (enabledSteps(), c.enabled) << c.index;
+        EXPECT_DOUBLE_EQ (w.getProgress(), c.progress) << c.index;
+        EXPECT_EQ (w.getStepIndex(), c.index);
+    }
+
+    w.lockStepButtons (true);
+    EXPECT_EQ (enabledSteps(), "-----");
+    w.lockStepButtons (false);
+    EXPECT_EQ (enabledSteps(), "01234");
+
+    w.setUploadProgress (512, 1027);
+    EXPECT_DOUBLE_EQ (w.getProgress(), 0.8 + 0.2 * 512 / 1027);
+}
+
+TEST_F (Wizard, ConnectTriesFiveTimesWithoutInputsThenOffersAnEmptyList)
+{
+    useDevices ({});
+    open (117, true);
+    choosePorts ({});
+
+    click (0);
+
+    EXPECT_EQ (titles.titles, juce::StringArray ({ "Firmware Upgrade: (1)", "Firmware Upgrade: (2)", "Firmware Upgrade: (3)", "Firmware Upgrade: (4)", "Firmware Upgrade: (5)", "Firmware Upgrade" }));
+    EXPECT_EQ (prompts->asked, juce::StringArray ("Choose Your Orvel Device"));
+    EXPECT_EQ (enabledSteps(), "0----");
+}
+
+TEST_F (Wizard, ConnectRecognisesTheProductOrRefusesTheDevice)
+{
+    struct Case
+    {
+        const char* port;
+        bool override;
+        const char* title;
+        const char* message;
+        int productId;
+    };
+
+    const Case cases[] = {
+        { "Vantel M+", false, "Firmware Upgrade: Vantel M+", nullptr, 156 },
+        { "VANTEL-X", false, "Firmware Upgrade: Vantel X", nullptr, 118 },
+        { "USB Audio Device", false, nullptr, "Firmware Upgrade: This device is not able to be upgraded by this software.", UnknownProductId },
+        { "Orvel firmware upgrade", false, nullptr, "Firmware Upgrade: It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.", UnknownProductId },
+        { "USB Audio Device", true, "Firmware Upgrade: Vantel M", nullptr, 117 },
+    };
+
+    for (auto& c : cases)
+    {
+        useDevices ({ "Other", c.port });
+        auto& w = open (117, true);
+        prompts->messages.clear();
+        titles.titles.clear();
+        choosePorts ({ c.port });
+
+        if (c.override)
+        {
+            w.keyPressed (juce::KeyPress ('T'));
+            EXPECT_EQ (window.getName(), "Firmware Upgrade.");
+        }
+
+        click (0);
+
+        if (c.title != nullptr)
+        {
+            EXPECT_EQ (window.getName(), c.title) << c.port;
+            EXPECT_EQ (enabledSteps(), "01---") << c.port;
+            EXPECT_TRUE (prompts->messages.isEmpty()) << c.port;
+        }
+        else
+        {
+            EXPECT_EQ (prompts->messages, juce::StringArray (c.message)) << c.port;
+            EXPECT_EQ (enabledSteps(), "0----") << c.port;
+        }
+
+        EXPECT_EQ (w.getProductId(), c.productId) << c.port;
+
+        if (c.override)
+        {
+            EXPECT_FALSE (w.keyPressed (juce::KeyPress ('T'))) << "the key is passed on";
+            EXPECT_EQ (window.getName(), "Firmware Upgrade");
+        }
+    }
+}
+
+TEST_F (Wizard, AnUpgradeFromALocalFileReachesTheLoaderWhole)
+{
+    auto& w = open (117, false);
+    reachTheLoader();
+    EXPECT_EQ (offered, juce::StringArray ({ "Vantel M", "Orvel firmware upgrade" }));
+    EXPECT_EQ (enabledSteps(), "0123-") << "an active loader enables the steps up to Select Version";
+
+    const auto image = makeImage (3000);
+    prompts->files.push_back (writeFirmware ("VANTEL_M_V1.BIN", image));
+    click (3);
+    EXPECT_TRUE (prompts->asked.contains ("Choose The Firmware File *.bin"));
+    EXPECT_EQ (w.getStepIndex(), 3);
+    EXPECT_EQ (enabledSteps(), "--234");
+
+    double progressBehindTheBox = -1;
+    prompts->onModalMessage = [&]
+    { progressBehindTheBox = w.getProgress(); };
+    click (4);
+
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
+    EXPECT_DOUBLE_EQ (progressBehindTheBox, 0.8 + 0.2 * 3000 / 3003) << "the bar stands at its end behind the box";
+    EXPECT_EQ (midi->lastLoaderImage(), padded (image));
+    EXPECT_EQ (w.getStepIndex(), -1);
+    EXPECT_EQ (w.getProgress(), 0.0);
+    EXPECT_EQ (enabledSteps(), "0----");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Firmware Upgrade");
+    EXPECT_FALSE (w.getHandler()->areDevicesOpen());
+}
+
+TEST_F (Wizard, AFailedUpgradeSendsTheUserBackToConnect)
+{
+    useDevices ({ "Vantel M" }, "reset");
+    auto& w = open (117, false);
+    reachTheLoader();
+    prompts->files.push_back (writeFirmware ("vantel_m_v1.bin", makeImage (600)));
+    click (3);
+    click (4);
+
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device"));
+    EXPECT_EQ (enabledSteps(), "0----");
+    EXPECT_EQ (w.getProgress(), 0.0);
+}
+
+TEST_F (Wizard, RefusedChoicesLoadNothing)
+{
+    auto& w = open (117, false);
+    reachTheLoader();
+
+    // A file for the sibling model, then no file at all.
+    prompts->files.push_back (writeFirmware ("vantel_m+_v1.bin", makeImage (600)));
+    prompts->files.push_back (std::nullopt);
+    click (3);
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Load File: Not the matching firmware !"));
+    click (3);
+    EXPECT_EQ (prompts->startedAt.getFileName(), "vantel_m+_v1.bin") << "the chooser starts at the last file";
+    EXPECT_EQ (w.getStepIndex(), 2);
+    EXPECT_EQ (w.getHandler()->getImageSize(), 0u);
+
+    // A loader port that cannot be opened: the dialog confirmed with an empty list.
+    useDevices ({});
+    choosePorts ({ "" });
+    click (2);
+    EXPECT_EQ (prompts->messages[1], "Midi Device: Could not open the selected MIDI input device: ");
+    EXPECT_EQ (w.getStepIndex(), 1);
+}
+
+namespace
+{
+/** A firmware server on loopback with a catalogue for the Vantel M and its file. */
+struct CatalogueServer
+{
+    explicit CatalogueServer (std::string imageIn, std::string digest = {}, int fileStatus = 200)
+        : image (std::move (imageIn))
+        , server ([this, digest, fileStatus] (const juce::String& path) -> LoopbackServer::Response
+                  {
+                      if (path == "/firmware.xml")
+                          return { 200, "<firmwares><firmware pid=\"118\" name=\"Vantel X\" version=\"2\" fw=\"x.bin\"/><firmware pid=\"117\" name=\"Vantel M\" version=\"1.10\" fw=\"fw/vantel_m_v1.10.bin\"" + (digest.empty() ? std::string() : " sha256=\"" + digest + "\"") + "/></firmwares>" };
+                      if (path == "/fw/vantel_m_v1.10.bin")
+                          return { fileStatus, image, {}, -1, fileDelayMs };
+                      return { 404 }; })
+    {
+        setenv ("KELO_FIRMWARE_SERVER", server.getBaseUrl().toRawUTF8(), 1);
+    }
+
+    std::string image;
+    int fileDelayMs = 0;
+    LoopbackServer server;
+};
+
+std::string sha256Of (const std::string& s)
+{
+    return juce::SHA256 (s.data(), s.size()).toHexString().toStdString();
+}
+} // namespace
+
+TEST_F (Wizard, AnUpgradeFromTheCatalogue)
+{
+    const auto image = makeImage (2000);
+    CatalogueServer catalogue (image, sha256Of (image));
+    auto& w = open (117, true);
+    reachTheLoader();
+
+    juce::StringArray versions;
+    auto ports = prompts->dialogAnswer;
+    prompts->dialogAnswer = [&] (juce::Component& content)
+    {
+        if (auto* chooser = dynamic_cast<FirmwareSelectComponent*> (&content))
+        {
+            versions = itemsOf (chooser->getFirmwareList());
+            return 1;
+        }
+        return ports (content);
+    };
+
+    click (3);
+    EXPECT_EQ (versions, juce::StringArray ("Vantel M v1.10"));
+    EXPECT_EQ (w.getStepIndex(), 3) << prompts->messages.joinIntoString ("\n");
+    EXPECT_FALSE (w.getFirmwareFile().exists()) << "the downloaded file goes with the step";
+    EXPECT_EQ (w.getHandler()->getImageSize(), image.size());
+
+    click (4);
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
+    EXPECT_EQ (midi->lastLoaderImage(), padded (image));
+}
+
+TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::string digest;
+        int fileStatus;
+        const char* message;
+    };
+
+    const auto image = makeImage (1000);
+    const Case cases[] = {
+        { "a damaged download", sha256Of (image + "!"), 200, "Firmware Donwload: The downloaded firmware file was damaged on the way: its SHA-256 digest does not match the catalogue's. Nothing was loaded." },
+        { "a missing file", {}, 404, "Firmware Donwload: Could not download firmware file" },
+    };
+
+    for (auto& c : cases)
+    {
+        CatalogueServer catalogue (image, c.digest, c.fileStatus);
+        useDevices ({ "Vantel M" });
+        auto& w = open (117, true);
+        prompts->messages.clear();
+        reachTheLoader();
+        auto ports = prompts->dialogAnswer;
+        prompts->dialogAnswer = [ports] (juce::Component& content)
+        { return dynamic_cast<FirmwareSelectComponent*> (&content) != nullptr ? 1 : ports (content); };
+
+        click (3);
+        EXPECT_EQ (prompts->messages.joinIntoString ("\n"), c.message) << c.name;
+        EXPECT_EQ (w.getStepIndex(), 2) << c.name;
+        EXPECT_EQ (w.getHandler()->getImageSize(), 0u) << c.name;
+    }
+
+    // Without an entry for the product the status line says why as the file chooser opens.
+    {
+        CatalogueServer catalogue (image);
+        useDevices ({ "Vantel M+" });
+        auto& w = open (117, true);
+        choosePorts ({ "Vantel M+" });
+        click (0);
+        prompts->asked.clear();
+        click (3);
+        EXPECT_EQ (w.getStatusLabel().getText(), "The catalogue holds no firmware for Vantel M+.");
+        EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
+    }
+
+    setenv ("KELO_FIRMWARE_SERVER", ("http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/").toRawUTF8(), 1);
+    auto& w = open (117, true);
+    prompts->asked.clear();
+    click (3);
+    EXPECT_EQ (w.getStatusLabel().getText(), "The firmware server is currently unavailable.");
+    EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
+}
+
+TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
+{
+    const auto image = makeImage (1000);
+    CatalogueServer catalogue (image);
+    catalogue.fileDelayMs = 400;
+    auto& w = open (117, true);
+    reachTheLoader();
+
+    int versionDialogs = 0;
+    auto ports = prompts->dialogAnswer;
+    prompts->dialogAnswer = [&] (juce::Component& content)
+    {
+        if (dynamic_cast<FirmwareSelectComponent*> (&content) == nullptr)
+            return ports (content);
+
+        // Clicked again while the download that follows runs the message loop.
+        ++versionDialogs;
+        w.getStepButton (3).triggerClick();
+        return 1;
+    };
+
+    click (3);
+
+    EXPECT_EQ (versionDialogs, 1);
+    EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/fw/vantel_m_v1.10.bin" }));
+    EXPECT_EQ (w.getStepIndex(), 3);
+    EXPECT_FALSE (obtainingFirmware);
+}
+
+TEST_F (Wizard, TheLaunchWarnsFirstAndTheEditorsUnitIsThePreset)
+{
+    prompts->confirmAnswer = false;
+    EXPECT_EQ (launchFirmwareUpgrade (117, nullptr, true, true), 0);
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade v1.04 About To Start: Please verify that your device is connected directly to your system before upgrading firmware. USB hubs and similar devices may disrupt the upgrade process and possibly DAMAGE your device. [OK/Cancel]"));
+    EXPECT_TRUE (prompts->asked.isEmpty());
+
+    prompts->confirmAnswer = true;
+    productOverride = true;
+    int preset = 0;
+    prompts->dialogAnswer = [&preset] (juce::Component& content)
+    {
+        if (auto* w = dynamic_cast<FirmwareUpgradeComponent*> (&content))
+            preset = w->getProductId();
+        return 0;
+    };
+
+    EXPECT_EQ (launchFirmwareUpgrade (118, nullptr, true, true), 0);
+    EXPECT_EQ (prompts->asked, juce::StringArray ("Orvel Firmware Upgrade"));
+    EXPECT_EQ (preset, 118);
+    EXPECT_FALSE (productOverride);
+}

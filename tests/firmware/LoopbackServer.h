@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <string>
+
+/** A small HTTP server on 127.0.0.1 for the tests: it answers one request at a time, each from a
+    handler, and closes every connection after its answer.
+*/
+class LoopbackServer final : private juce::Thread
+{
+public:
+    struct Response
+    {
+        int status = 200;
+        std::string body;
+
+        /** Extra header lines, each ending in "\r\n" (a Location, say). */
+        juce::String headers;
+
+        /** A Content-Length larger than the body makes the answer break off midway. */
+        int declaredLength = -1;
+
+        /** Holds the connection this long, saying nothing, before answering (ended by the server's end). */
+        int silentMs = 0;
+    };
+
+    using Handler = std::function<Response (const juce::String& path)>;
+
+    explicit LoopbackServer (Handler handler);
+    ~LoopbackServer() override;
+
+    /** "http://127.0.0.1:<port>/". */
+    juce::String getBaseUrl() const;
+
+    /** The paths asked for so far, in order. */
+    juce::StringArray getRequests() const;
+
+    /** A port on 127.0.0.1 where nothing listens. */
+    static int unusedPort();
+
+private:
+    void run() override;
+    void answer (juce::StreamingSocket& client);
+
+    const Handler handler;
+    juce::StreamingSocket listener;
+    juce::WaitableEvent stopping;
+    mutable juce::CriticalSection lock;
+    juce::StringArray requests;
+};

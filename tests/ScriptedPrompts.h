@@ -47,6 +47,12 @@ public:
         return dialogAnswer != nullptr ? dialogAnswer (*options.content.get()) : 0;
     }
 
+    int runModalWindow (juce::DialogWindow& window) override
+    {
+        asked.add (window.getName());
+        return dialogAnswer != nullptr ? dialogAnswer (*window.getContentComponent()) : 0;
+    }
+
     std::deque<std::optional<juce::File>> files;
     std::function<int (juce::Component&)> dialogAnswer;
     std::function<void()> onModalMessage;

@@ -1,6 +1,7 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
+#include "firmware/FirmwareUpgradeComponent.h"
 #include "model/Catalogue.h"
 #include "model/VtlPlus.h"
 #include "platform/MidiService.h"
@@ -67,5 +68,10 @@ void MainApp::anotherInstanceStarted (const juce::String&)
 
 void MainApp::systemRequestedQuit()
 {
+    // Ending now would leave a device half-written, or a download half-done; the user can quit
+    // once the wizard is back.
+    if (orvel::isFirmwareTransferRunning())
+        return;
+
     quit();
 }

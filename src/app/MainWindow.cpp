@@ -25,7 +25,9 @@ bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
 {
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
-        juce::JUCEApplication::quit();
+        // The same way out as the close button, which a running firmware upgrade holds back.
+        if (auto* app = juce::JUCEApplication::getInstance())
+            app->systemRequestedQuit();
         return true;
     }
 

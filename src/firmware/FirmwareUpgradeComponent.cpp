@@ -12,6 +12,30 @@ bool obtainingFirmware = false;
 
 namespace
 {
+std::atomic<int> runningTransfers { 0 };
+
+/** Marks a wizard busy, and the program with it, for as long as it lives. */
+class TransferScope
+{
+public:
+    explicit TransferScope (bool& busyIn)
+        : busy (busyIn)
+    {
+        busy = true;
+        ++runningTransfers;
+    }
+
+    ~TransferScope()
+    {
+        busy = false;
+        --runningTransfers;
+    }
+
+private:
+    bool& busy;
+    JUCE_DECLARE_NON_COPYABLE (TransferScope)
+};
+
 /** The wizard's layout: one home for its sizes and places. */
 namespace layout
 {
@@ -55,6 +79,11 @@ juce::String whyNoCatalogueEntry (const juce::Result& result, int productId)
     return result.getErrorMessage();
 }
 } // namespace
+
+bool isFirmwareTransferRunning()
+{
+    return runningTransfers > 0;
+}
 
 FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool catalogueModeIn, WizardTiming timingIn)
     : catalogueMode (catalogueModeIn)
@@ -244,7 +273,8 @@ void FirmwareUpgradeComponent::resized()
 
 bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == 'T')
+    // The T key with or without Shift: X11 reports the lower-case letter's code for the plain key.
+    if (key.getKeyCode() == 'T' || key.getKeyCode() == 't')
     {
         productOverride = ! productOverride;
 
@@ -384,7 +414,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
     setStep (2);
     disableConnectAndErase();
     auto& loader = getOrCreateHandler();
-    const juce::ScopedValueSetter<bool> busy (obtainingFirmware, true);
+    const juce::ScopedValueSetter<bool> guard (obtainingFirmware, true);
 
     if (! catalogueMode)
     {
@@ -412,7 +442,11 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
     const auto url = chooser.getFirmwareUrl();
     const auto digest = chooser.getSelectedEntry().getProperty ("sha256").toString();
-    const auto result = url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest);
+    const auto result = [&]
+    {
+        const TransferScope transfer (busy);
+        return url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest);
+    }();
 
     if (result.failed())
     {
@@ -453,7 +487,11 @@ void FirmwareUpgradeComponent::upgrade()
     auto& loader = getOrCreateHandler();
     lockStepButtons (true);
 
-    const auto result = loader.upload();
+    const auto result = [&]
+    {
+        const TransferScope transfer (busy);
+        return loader.upload();
+    }();
     loader.closeDevices();
     juce::Thread::sleep (timing.afterUploadMs);
     setStatusText ("Firmware Upgrade");
@@ -479,6 +517,35 @@ void FirmwareUpgradeComponent::upgrade()
 }
 
 //==============================================================================
+FirmwareUpgradeWindow::FirmwareUpgradeWindow (FirmwareUpgradeComponent& wizardIn, juce::Component* centreAround)
+    : DialogWindow ("Orvel Firmware Upgrade", juce::Colours::lightgrey, true, false)
+    , wizard (wizardIn)
+{
+    setUsingNativeTitleBar (true);
+    setResizable (false, false);
+    setContentNonOwned (&wizard, true);
+    centreAroundComponent (centreAround, getWidth(), getHeight());
+}
+
+FirmwareUpgradeWindow::~FirmwareUpgradeWindow()
+{
+    clearContentComponent();
+}
+
+void FirmwareUpgradeWindow::closeButtonPressed()
+{
+    if (! wizard.isBusy())
+        setVisible (false);
+}
+
+bool FirmwareUpgradeWindow::escapeKeyPressed()
+{
+    if (wizard.isBusy())
+        return true;
+
+    return DialogWindow::escapeKeyPressed();
+}
+
 int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue)
 {
     if (showWarning
@@ -491,9 +558,8 @@ int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, b
 
     productOverride = false;
 
-    // The wizard outlives its window: closing the window while an upload or a download keeps the
-    // message loop running must not delete the wizard under that step's feet.
     FirmwareUpgradeComponent wizard (presetProductId, useCatalogue);
+    FirmwareUpgradeWindow window (wizard, centreAround);
 
     // Keys such as T reach the wizard once its window is up.
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (&wizard)]
@@ -501,6 +567,6 @@ int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, b
                                          if (safe != nullptr && safe->isShowing())
                                              safe->grabKeyboardFocus(); });
 
-    return runDialog (wizard, "Orvel Firmware Upgrade", centreAround);
+    return prompts().runModalWindow (window);
 }
 } // namespace orvel

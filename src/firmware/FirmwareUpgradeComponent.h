@@ -16,6 +16,11 @@ extern bool productOverride;
 /** Set while the Select Version step runs, so that a second click during its download does nothing. */
 extern bool obtainingFirmware;
 
+/** True while a wizard uploads or downloads firmware: the program must not end then, or a device
+    may be left half-written.
+*/
+bool isFirmwareTransferRunning();
+
 /** The fixed waits between the wizard's steps. The program keeps these values; tests shorten them. */
 struct WizardTiming
 {
@@ -85,6 +90,9 @@ public:
     const juce::File& getFirmwareFile() const { return firmwareFile; }
     MidiInputHandler* getHandler() const { return handler.get(); }
 
+    /** True while an upload or a download runs: the wizard's window must not close then. */
+    bool isBusy() const { return busy; }
+
 private:
     /** The port dialog of the Connect and Activate steps; the chosen name, or nothing. */
     std::optional<juce::String> choosePort();
@@ -110,8 +118,25 @@ private:
     const int presetProductId;
     juce::ValueTree firmwareList { "firmwares" };
     std::unique_ptr<MidiInputHandler> handler;
+    bool busy = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpgradeComponent)
+};
+
+/** The wizard's modal window. Its close button and Escape do nothing while the wizard uploads or
+    downloads, so the upgrade is neither cut short nor left running behind a closed window.
+*/
+class FirmwareUpgradeWindow final : public juce::DialogWindow
+{
+public:
+    FirmwareUpgradeWindow (FirmwareUpgradeComponent& wizard, juce::Component* centreAround);
+    ~FirmwareUpgradeWindow() override;
+
+    void closeButtonPressed() override;
+    bool escapeKeyPressed() override;
+
+private:
+    FirmwareUpgradeComponent& wizard;
 };
 
 /** Opens the wizard for the preset product as a modal dialog, after a warning when asked for; its

@@ -46,6 +46,13 @@ public:
     {
         return options.runModal();
     }
+
+    int runModalWindow (juce::DialogWindow& window) override
+    {
+        window.addToDesktop();
+        window.setVisible (true);
+        return window.runModalLoop();
+    }
 };
 
 std::shared_ptr<Prompts>& installed()

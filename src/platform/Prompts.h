@@ -33,6 +33,11 @@ public:
     /** Shows the dialog modally and returns its modal result; the caller keeps the content. */
     virtual int runModalDialog (juce::DialogWindow::LaunchOptions& options) = 0;
 
+    /** Puts a dialog window of the caller's on the desktop and runs it modally until it closes;
+        returns its modal result. For windows that decide themselves whether they may close.
+    */
+    virtual int runModalWindow (juce::DialogWindow& window) = 0;
+
     /** The prompts in use; JUCE's own unless others were installed. */
     static Prompts& get();
     static void install (std::shared_ptr<Prompts> prompts);

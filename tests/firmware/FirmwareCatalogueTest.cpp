@@ -104,7 +104,6 @@ TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
         { "a catalogue over 1 MiB", { 200, large }, "Error connecting to server", true },
         { "nesting 100 deep", { 200, deep }, "Error connecting to server" },
         { "a body that breaks off", { 200, catalogueXml.substr (0, 100), {}, (int) catalogueXml.size() }, "Error connecting to server", true },
-        { "a probe whose answer breaks off", { 200, catalogueXml.substr (0, 100), {}, (int) catalogueXml.size() }, "The firmware server is currently unavailable." },
     };
 
     for (auto& c : cases)

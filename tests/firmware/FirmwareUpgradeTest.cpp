@@ -13,17 +13,6 @@ using namespace orvel;
 
 namespace
 {
-/** The wizard's window, off the desktop: only its title is of interest here. */
-struct WizardWindow final : juce::DialogWindow
-{
-    WizardWindow()
-        : DialogWindow ("Orvel Firmware Upgrade", juce::Colours::lightgrey, true, false)
-    {
-    }
-
-    void closeButtonPressed() override { setVisible (false); }
-};
-
 /** Notes every title the window shows. */
 struct TitleRecorder final : juce::ComponentListener
 {
@@ -56,13 +45,12 @@ protected:
         productOverride = false;
         platform::Prompts::install (prompts);
         useDevices ({ "Vantel M" });
-        window.addComponentListener (&titles);
     }
 
     ~Wizard() override
     {
-        window.removeComponentListener (&titles);
-        window.clearContentComponent();
+        window->removeComponentListener (&titles);
+        window = nullptr;
         platform::Prompts::install (nullptr);
         platform::MidiService::install (nullptr);
         unsetenv ("KELO_FIRMWARE_SERVER");
@@ -80,8 +68,15 @@ protected:
 
     FirmwareUpgradeComponent& open (int presetProductId, bool catalogueMode)
     {
+        // The wizard's own window, kept off the desktop: a bare test display has no window manager.
+        if (window != nullptr)
+            window->removeComponentListener (&titles);
+
+        window = nullptr;
         wizard = std::make_unique<FirmwareUpgradeComponent> (presetProductId, catalogueMode, quickTiming());
-        window.setContentNonOwned (wizard.get(), true);
+        window = std::make_unique<FirmwareUpgradeWindow> (*wizard, nullptr);
+        window->setVisible (true);
+        window->addComponentListener (&titles);
         return *wizard;
     }
 
@@ -155,9 +150,9 @@ protected:
     testsupport::TempFolder temp;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     std::shared_ptr<platform::SimulatedMidiService> midi;
-    WizardWindow window;
     TitleRecorder titles;
     std::unique_ptr<FirmwareUpgradeComponent> wizard;
+    std::unique_ptr<FirmwareUpgradeWindow> window;
     juce::StringArray offered;
 };
 } // namespace
@@ -275,15 +270,16 @@ TEST_F (Wizard, ConnectRecognisesTheProductOrRefusesTheDevice)
 
         if (c.override)
         {
-            w.keyPressed (juce::KeyPress ('T'));
-            EXPECT_EQ (window.getName(), "Firmware Upgrade.");
+            // The plain key, as X11 reports it: the lower-case letter.
+            w.keyPressed (juce::KeyPress ('t'));
+            EXPECT_EQ (window->getName(), "Firmware Upgrade.");
         }
 
         click (0);
 
         if (c.title != nullptr)
         {
-            EXPECT_EQ (window.getName(), c.title) << c.port;
+            EXPECT_EQ (window->getName(), c.title) << c.port;
             EXPECT_EQ (enabledSteps(), "01---") << c.port;
             EXPECT_TRUE (prompts->messages.isEmpty()) << c.port;
         }
@@ -298,7 +294,7 @@ TEST_F (Wizard, ConnectRecognisesTheProductOrRefusesTheDevice)
         if (c.override)
         {
             EXPECT_FALSE (w.keyPressed (juce::KeyPress ('T'))) << "the key is passed on";
-            EXPECT_EQ (window.getName(), "Firmware Upgrade");
+            EXPECT_EQ (window->getName(), "Firmware Upgrade");
         }
     }
 }
@@ -320,7 +316,21 @@ TEST_F (Wizard, AnUpgradeFromALocalFileReachesTheLoaderWhole)
     double progressBehindTheBox = -1;
     prompts->onModalMessage = [&]
     { progressBehindTheBox = w.getProgress(); };
+
+    // While the upload runs the message loop, the window's close button and Escape do nothing,
+    // and the program knows not to end.
+    bool closedDuringUpload = true, runningDuringUpload = false;
+    juce::MessageManager::callAsync ([&]
+                                     {
+                                         window->closeButtonPressed();
+                                         EXPECT_TRUE (static_cast<juce::Component&> (*window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+                                         closedDuringUpload = ! window->isVisible();
+                                         runningDuringUpload = isFirmwareTransferRunning(); });
+    EXPECT_FALSE (isFirmwareTransferRunning());
     click (4);
+    EXPECT_FALSE (closedDuringUpload);
+    EXPECT_TRUE (runningDuringUpload);
+    EXPECT_FALSE (isFirmwareTransferRunning());
 
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
     EXPECT_DOUBLE_EQ (progressBehindTheBox, 0.8 + 0.2 * 3000 / 3003) << "the bar stands at its end behind the box";
@@ -330,6 +340,9 @@ TEST_F (Wizard, AnUpgradeFromALocalFileReachesTheLoaderWhole)
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (w.getStatusLabel().getText(), "Firmware Upgrade");
     EXPECT_FALSE (w.getHandler()->areDevicesOpen());
+
+    window->closeButtonPressed();
+    EXPECT_FALSE (window->isVisible()) << "once the upload is over the window closes";
 }
 
 TEST_F (Wizard, AFailedUpgradeSendsTheUserBackToConnect)

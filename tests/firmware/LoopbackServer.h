@@ -13,17 +13,26 @@ class LoopbackServer final : private juce::Thread
 public:
     struct Response
     {
-        int status = 200;
+        Response (int statusIn = 200, std::string bodyIn = {}, juce::String headersIn = {}, int declaredLengthIn = -1, int silentMsIn = 0)
+            : status (statusIn)
+            , body (std::move (bodyIn))
+            , headers (std::move (headersIn))
+            , declaredLength (declaredLengthIn)
+            , silentMs (silentMsIn)
+        {
+        }
+
+        int status;
         std::string body;
 
         /** Extra header lines, each ending in "\r\n" (a Location, say). */
         juce::String headers;
 
-        /** A Content-Length larger than the body makes the answer break off midway. */
-        int declaredLength = -1;
+        /** A Content-Length larger than the body makes the answer break off midway; -1 for the body's size. */
+        int declaredLength;
 
         /** Holds the connection this long, saying nothing, before answering (ended by the server's end). */
-        int silentMs = 0;
+        int silentMs;
     };
 
     using Handler = std::function<Response (const juce::String& path)>;

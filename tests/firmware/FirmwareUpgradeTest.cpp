@@ -49,7 +49,8 @@ protected:
 
     ~Wizard() override
     {
-        window->removeComponentListener (&titles);
+        if (window != nullptr)
+            window->removeComponentListener (&titles);
         window = nullptr;
         platform::Prompts::install (nullptr);
         platform::MidiService::install (nullptr);

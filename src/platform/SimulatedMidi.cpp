@@ -5,6 +5,7 @@
 #include "platform/SimulatedLoader.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -260,7 +261,8 @@ std::shared_ptr<SimulatedMidiService> SimulatedMidiService::fromEnvironment()
     const auto names = juce::SystemStats::getEnvironmentVariable ("KELO_SIM_DEVICES", {});
     const auto logPath = juce::SystemStats::getEnvironmentVariable ("KELO_SIM_LOG", {});
 
-    if (names.isNotEmpty())
+    // Set but empty means no surface at all; unset means the default one.
+    if (std::getenv ("KELO_SIM_DEVICES") != nullptr)
         options.deviceNames = juce::StringArray::fromTokens (names, ",", {});
 
     if (logPath.isNotEmpty())

@@ -90,7 +90,9 @@ public:
     explicit SimulatedMidiService (const Options& options);
     ~SimulatedMidiService() override;
 
-    /** KELO_SIM_DEVICES (comma-separated names, default "Vantel M"), KELO_SIM_LOG and KELO_SIM_FAULT. */
+    /** KELO_SIM_DEVICES (comma-separated names; "Vantel M" when unset, none when empty), KELO_SIM_LOG
+        and KELO_SIM_FAULT.
+    */
     static std::shared_ptr<SimulatedMidiService> fromEnvironment();
 
     juce::StringArray getInputNames() override;

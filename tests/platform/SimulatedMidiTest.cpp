@@ -47,6 +47,10 @@ TEST (SimulatedMidi, DevicesComeFromTheEnvironment)
     EXPECT_EQ (log.loadFileAsString(), "Vantel X <- 90 3C 7F\n");
 
     EXPECT_EQ (platform::SimulatedMidiService::fromEnvironment()->getOutputNames(), juce::StringArray ({ "Vantel M" })) << "the default surface";
+
+    setenv ("KELO_SIM_DEVICES", "", 1);
+    EXPECT_TRUE (platform::SimulatedMidiService::fromEnvironment()->getOutputNames().isEmpty()) << "set but empty: no surface";
+    unsetenv ("KELO_SIM_DEVICES");
 }
 
 namespace

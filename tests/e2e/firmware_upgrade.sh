@@ -1,0 +1,367 @@
+#!/usr/bin/env bash
+# A person upgrades the firmware of a simulated Vantel M with the wizard: once with the version the
+# firmware server offers, once with a file from the disk when the server has nothing for the
+# surface, and once picking a file made for another model while the server cannot be reached.
+# Usage: firmware_upgrade.sh PATH_TO_KELO
+source "$(dirname "$0")/lib.sh"
+
+KELO=$1
+export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M"
+# The program's temporary files, the download among them, stay in this test's folder as well.
+export TMPDIR="$E2E_TMP/tmp"
+mkdir -p "$TMPDIR"
+
+WARNING="Firmware Upgrade v1.04 About To Start"
+WIZARD_TITLE="Orvel Firmware Upgrade"
+CONNECTED_TITLE="Firmware Upgrade: Vantel M"
+PORTS="Choose Your Orvel Device"
+VERSIONS="Firmware Version"
+CHOOSER="Choose The Firmware File"
+UPGRADE_REQUEST="Vantel M <- F0 1D 03 00 75 00 7F 7F F7" # product 117 asked into its loader
+SKY_BLUE="#87CEEB"                                     # the filled part of the wizard's progress bar
+WINDOW= WIZARD= WIZARD_WIDTH=0 SERVER_PID= UPGRADE_RESULT=none
+
+start_window_manager || exit 1
+
+
+# wait_until SECONDS COMMAND...: true once COMMAND succeeds, trying every tenth of a second.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    while :; do
+        "$@" && return 0
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+answers() {
+    python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=2)' "$1" 2>/dev/null
+}
+
+# start_server DIR LOG: serves DIR on a free loopback port, logging each request to LOG; sets
+# SERVER_URL and SERVER_PID. The server ends by itself at the latest when this test would time out.
+start_server() {
+    local port
+    for _ in 1 2 3; do
+        port=$(free_port)
+        timeout 170 python3 -m http.server --bind 127.0.0.1 "$port" --directory "$1" >>"$2" 2>&1 &
+        SERVER_PID=$!
+        E2E_PIDS+=($SERVER_PID)
+        SERVER_URL="http://127.0.0.1:$port/"
+        wait_until 10 answers "$SERVER_URL" && kill -0 "$SERVER_PID" 2>/dev/null && return 0
+        # Another program took the port in the meantime: try another.
+        kill "$SERVER_PID" 2>/dev/null
+    done
+    return 1
+}
+
+stop_server() {
+    kill "$SERVER_PID" 2>/dev/null
+    wait "$SERVER_PID" 2>/dev/null
+}
+
+# catalogue_entry PID NAME VERSION FILE [SHA256]: one entry of firmware.xml.
+catalogue_entry() {
+    printf '<firmware pid="%s" name="%s" version="%s" fw="%s"' "$1" "$2" "$3" "$4"
+    [ -n "${5:-}" ] && printf ' sha256="%s"' "$5"
+    printf '/>'
+}
+
+# padded SOURCE TARGET: the image the loader keeps of SOURCE, zero-padded to whole 512-byte blocks.
+padded() {
+    cp "$1" "$2"
+    truncate -s $((($(stat -c %s "$1") + 511) / 512 * 512)) "$2"
+}
+
+# The answers the loader gives to an upload of SIZE bytes: connected, erased, one per block, reset.
+expected_answers() {
+    echo "90 7F 00"
+    echo "90 00 00"
+    for _ in $(seq $((($1 + 511) / 512))); do echo "90 01 00"; done
+    echo "90 02 00"
+}
+
+loader_answers() {
+    grep '^Orvel firmware upgrade -> ' "$KELO_SIM_LOG" | cut -d ' ' -f 5-
+}
+
+# await_window TITLE SECONDS: like wait_for_window, for what may take longer than its ten seconds.
+await_window() {
+    local deadline=$((SECONDS + $2)) ids
+    while :; do
+        ids=$(find_window "$1")
+        if [ -n "$ids" ]; then
+            echo "$ids" | head -n 1
+            return 0
+        fi
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
+window_exists() {
+    xwininfo -id "$1" >/dev/null 2>&1
+}
+
+window_gone() {
+    ! window_exists "$1"
+}
+
+# --- The wizard.
+
+# open_wizard: the editor's Firmware Upgrade button, then OK on the warning; sets WIZARD.
+open_wizard() {
+    WIZARD=
+    click_at "$WINDOW" 112 554
+    local warning
+    warning=$(wait_for_window "$WARNING") || return 1
+    press_in "$warning" Return
+    WIZARD=$(wait_for_window "$WIZARD_TITLE") || return 1
+    eval "$(xdotool getwindowgeometry --shell --prefix WIZARD_ "$WIZARD")"
+}
+
+# click_step N: the button of step N (1 to 5) in the row of steps.
+click_step() {
+    click_at "$WIZARD" $((17 + 96 * ($1 - 1) + 45)) 102
+}
+
+# bar_colour_at PERCENT: the colour of the progress bar that far along, in a row above its text.
+bar_colour_at() {
+    local x=$((40 + (WIZARD_WIDTH - 80) * $1 / 100))
+    [ -n "$WIZARD" ] || return 1
+    timeout 10 import -window "$WIZARD" -crop "1x1+$x+39" -depth 8 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
+}
+
+# at_progress PERCENT: the bar is filled up to PERCENT, give or take a little; each finished step
+# fills a fifth. The bar is only repainted once the wizard's step is over.
+at_progress() {
+    [ "$(bar_colour_at $(($1 - 8)))" = "$SKY_BLUE" ] && [ "$(bar_colour_at $(($1 + 8)))" != "$SKY_BLUE" ]
+}
+
+# dialog_button DIALOG N: the first or second of the two buttons at the bottom left of the
+# wizard's small dialogs, 100 pixels wide each, starting 10 pixels left of the edge.
+dialog_button() {
+    eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$1")"
+    click_at "$1" $((-10 + 100 * ($2 - 1) + 50)) $((DIALOG_HEIGHT - 25))
+}
+
+# pick_port: confirms the port dialog with its first entry, which comes selected.
+pick_port() {
+    local dialog
+    dialog=$(wait_for_window "$PORTS") || return 1
+    dialog_button "$dialog" 2
+    wait_for_window_to_close "$PORTS"
+}
+
+wizard_title_is() {
+    [ "$(xdotool getwindowname "$WIZARD" 2>/dev/null)" = "$1" ]
+}
+
+upgrade_mode_requested() {
+    grep -qxF "$UPGRADE_REQUEST" "$KELO_SIM_LOG" 2>/dev/null
+}
+
+# choose_file TITLE PATH: types the path into the file dialog and confirms it.
+choose_file() {
+    local dialog
+    dialog=$(wait_for_window "$1") || return 1
+    click_at "$dialog" 300 436
+    xdotool type --delay 5 "$2"
+    # The first Return may only take the dialog to the file's folder.
+    for _ in 1 2 3; do
+        xdotool key Return
+        sleep 0.5
+        [ -z "$(find_window "$1")" ] && return 0
+    done
+    return 1
+}
+
+# choose_version: Load in the version dialog, which comes with the first version selected.
+choose_version() {
+    local dialog
+    dialog=$(await_window "$VERSIONS" 30) || return 1
+    dialog_button "$dialog" 1
+    wait_for_window_to_close "$VERSIONS"
+}
+
+# upgrade_alert: true while the alert that ends an upload is up; UPGRADE_RESULT is its title.
+upgrade_alert() {
+    local title
+    for title in "Firmware Upgrade Success" "Firmware Upgrade Error"; do
+        if [ -n "$(find_window "$title")" ]; then
+            UPGRADE_RESULT=$title
+            return 0
+        fi
+    done
+    return 1
+}
+
+# upgrade: clicks Upgrade, waits for the alert that ends the upload and closes it with Return.
+upgrade() {
+    UPGRADE_RESULT=none
+    click_step 5
+    wait_until 60 upgrade_alert || return
+    press_in "$(find_window "$UPGRADE_RESULT" | head -n 1)" Return
+    wait_for_window_to_close "$UPGRADE_RESULT"
+}
+
+# upgrade_is_refused: clicking Upgrade starts no upload; no alert comes within a few seconds.
+upgrade_is_refused() {
+    UPGRADE_RESULT=none
+    click_step 5
+    ! wait_until 3 upgrade_alert
+}
+
+editor_size() {
+    xwininfo -id "$WINDOW" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+editor_has_its_size() {
+    [ "$(editor_size)" = 1000x576 ]
+}
+
+# editor_opens: starts the program and checks its window, which must be of its size to be used.
+# The window may be found by its title a moment before it takes that size.
+editor_opens() {
+    WIZARD=
+    start_kelo
+    check "the editor opens" test -n "$WINDOW"
+    [ -n "$WINDOW" ] || return 1
+    check "its client area becomes 1000 x 576" wait_until 10 editor_has_its_size
+    editor_has_its_size || { echo "the editor stayed at $(editor_size)" >&2; return 1; }
+}
+
+# The steps a person takes up to the choice of the firmware, checked as they go.
+connect_erase_activate() {
+    check "Firmware Upgrade opens the wizard after its warning" open_wizard
+    [ -n "$WIZARD" ] || return 1
+    click_step 1
+    check "Connect offers the surface's port" pick_port
+    check "the wizard's title names the connected surface" wait_until 10 wizard_title_is "$CONNECTED_TITLE"
+    check "step 1 of 5 is done" wait_until 15 at_progress 20
+    click_step 2
+    check "Erase asks the surface into its firmware loader" wait_until 10 upgrade_mode_requested
+    check "step 2 of 5 is done" wait_until 15 at_progress 40
+    click_step 3
+    check "Activate offers the loader's port" pick_port
+    check "step 3 of 5 is done" wait_until 15 at_progress 60
+    at_progress 60
+}
+
+# quit: Escape closes the wizard, then Escape ends the program. A part that stopped at a failure
+# leaves the program to be ended here, so that the next part starts afresh.
+quit() {
+    if [ -n "$WIZARD" ]; then
+        press_in "$WIZARD" Escape
+        check "Escape closes the wizard" wait_until 15 window_gone "$WIZARD"
+        check "the editor stays open" kill -0 "$KELO_PID"
+        press_in "$WINDOW" Escape
+        wait_for_exit "$KELO_PID" 15
+        check "Escape then ends the program with 0 (was $EXIT_CODE)" test "$EXIT_CODE" = 0
+    fi
+    if kill -0 "$KELO_PID" 2>/dev/null; then
+        kill "$KELO_PID"
+        wait_for_exit "$KELO_PID" 10
+    fi
+}
+
+
+# --- From the catalogue: the server offers a version for the product, with its digest.
+from_the_catalogue() {
+    local served="$E2E_TMP/server1/vantel_m_v1.10.bin"
+    mkdir -p "$E2E_TMP/server1"
+    head -c 1500 /dev/urandom >"$served"
+    {
+        printf '<firmwares>'
+        catalogue_entry 117 "Vantel M" 1.10 vantel_m_v1.10.bin "$(sha256sum "$served" | cut -d ' ' -f 1)"
+        catalogue_entry 118 "Vantel X" 2.0 vantel_x_v2.0.bin
+        printf '</firmwares>\n'
+    } >"$E2E_TMP/server1/firmware.xml"
+    padded "$served" "$E2E_TMP/expected1.bin"
+
+    check "the firmware server answers" start_server "$E2E_TMP/server1" "$E2E_TMP/server1.log"
+    export KELO_FIRMWARE_SERVER=$SERVER_URL KELO_SIM_LOG="$E2E_TMP/sim1.log"
+
+    editor_opens || return
+    connect_erase_activate || return
+    click_step 4
+    check "Select Version offers the catalogue's version and Load takes it" choose_version
+    check "step 4 of 5 is done once the file is downloaded" wait_until 30 at_progress 80
+    at_progress 80 || return
+    check "the catalogue was asked for" grep -q '"GET /firmware.xml HTTP/1.1" 200' "$E2E_TMP/server1.log"
+    check "the file was downloaded from the server" grep -q '"GET /vantel_m_v1.10.bin HTTP/1.1" 200' "$E2E_TMP/server1.log"
+    upgrade
+    check "Upgrade ends with its success alert (was: $UPGRADE_RESULT)" test "$UPGRADE_RESULT" = "Firmware Upgrade Success"
+    check "the loader answered the connect, the erase, each of 3 blocks and the reset" \
+        test "$(loader_answers)" = "$(expected_answers 1500)"
+    check "the surface holds the served file, zero-padded to whole blocks" cmp "$E2E_TMP/expected1.bin" "$KELO_SIM_LOG.image"
+}
+
+# --- From a file on the disk: the server's catalogue holds nothing for the product.
+from_a_file() {
+    local chosen="$E2E_TMP/downloads/vantel_m_v1.2.bin"
+    mkdir -p "$E2E_TMP/server2" "$E2E_TMP/downloads"
+    head -c 1500 /dev/urandom >"$chosen"
+    padded "$chosen" "$E2E_TMP/expected2.bin"
+    printf '<firmwares>%s</firmwares>\n' "$(catalogue_entry 118 "Vantel X" 2.0 vantel_x_v2.0.bin)" >"$E2E_TMP/server2/firmware.xml"
+
+    check "the second firmware server answers" start_server "$E2E_TMP/server2" "$E2E_TMP/server2.log"
+    export KELO_FIRMWARE_SERVER=$SERVER_URL KELO_SIM_LOG="$E2E_TMP/sim2.log"
+
+    editor_opens || return
+    connect_erase_activate || return
+    click_step 4
+    check "Select Version opens the file chooser when the catalogue has nothing for the surface" \
+        wait_until 30 window_appears "$CHOOSER"
+    check "the file is chosen" choose_file "$CHOOSER" "$chosen"
+    check "step 4 of 5 is done" wait_until 15 at_progress 80
+    at_progress 80 || return
+    check "the catalogue was asked for" grep -q '"GET /firmware.xml HTTP/1.1" 200' "$E2E_TMP/server2.log"
+    check "no firmware file was asked of the server" bash -c "! grep -q '\.bin' '$E2E_TMP/server2.log'"
+    upgrade
+    check "Upgrade ends with its success alert (was: $UPGRADE_RESULT)" test "$UPGRADE_RESULT" = "Firmware Upgrade Success"
+    check "the loader answered the connect, the erase, each of 3 blocks and the reset" \
+        test "$(loader_answers)" = "$(expected_answers 1500)"
+    check "the surface holds the chosen file, zero-padded to whole blocks" cmp "$E2E_TMP/expected2.bin" "$KELO_SIM_LOG.image"
+}
+
+# --- A file for another model, while the server cannot be reached: nothing listens at its address.
+another_models_file() {
+    local chosen="$E2E_TMP/downloads/vantel_m+_v1.bin"
+    mkdir -p "$E2E_TMP/downloads"
+    head -c 1500 /dev/urandom >"$chosen"
+    export KELO_FIRMWARE_SERVER="http://127.0.0.1:$(free_port)/" KELO_SIM_LOG="$E2E_TMP/sim3.log"
+
+    editor_opens || return
+    connect_erase_activate || return
+    click_step 4
+    check "Select Version opens the file chooser when the server is down" wait_until 30 window_appears "$CHOOSER"
+    check "the other model's file is chosen" choose_file "$CHOOSER" "$chosen"
+    local refusal
+    refusal=$(wait_for_window "Load File")
+    check "the file is refused with the Load File alert" test -n "$refusal"
+    [ -n "$refusal" ] || return
+    press_in "$refusal" Return
+    check "Return closes the alert" wait_for_window_to_close "Load File"
+    check "the wizard stays at step 3 of 5" wait_until 15 at_progress 60
+    check "Upgrade then starts nothing" upgrade_is_refused
+    check "nothing was sent to the loader" bash -c "! grep -q '^Orvel firmware upgrade <-' '$KELO_SIM_LOG'"
+}
+
+from_the_catalogue
+quit
+stop_server
+
+from_a_file
+quit
+stop_server
+
+another_models_file
+quit
+
+finish

@@ -462,7 +462,10 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
 void FirmwareUpgradeComponent::chooseLocalFirmware()
 {
-    const auto chosen = prompts().chooseFileToOpen ("Choose The Firmware File", "*.bin", firmwareFile);
+    // The chooser starts in the last file's folder, not on the file itself: JUCE's own file browser
+    // puts a highlighted file's name back into its box, and would replace the user's new choice.
+    const auto start = firmwareFile.existsAsFile() ? firmwareFile.getParentDirectory() : firmwareFile;
+    const auto chosen = prompts().chooseFileToOpen ("Choose The Firmware File", "*.bin", start);
 
     if (! chosen.has_value())
         return;

@@ -371,7 +371,7 @@ TEST_F (Wizard, RefusedChoicesLoadNothing)
     click (3);
     EXPECT_EQ (prompts->messages, juce::StringArray ("Load File: Not the matching firmware !"));
     click (3);
-    EXPECT_EQ (prompts->startedAt.getFileName(), "vantel_m+_v1.bin") << "the chooser starts at the last file";
+    EXPECT_EQ (prompts->startedAt, temp.folder) << "the chooser starts in the last file's folder";
     EXPECT_EQ (w.getStepIndex(), 2);
     EXPECT_EQ (w.getHandler()->getImageSize(), 0u);
 

@@ -39,21 +39,6 @@ send_and_close_alert() {
     wait_for_window_to_close "Send Mapping"
 }
 
-# choose_file TITLE PATH: types the path into the file dialog and confirms it.
-choose_file() {
-    local dialog
-    dialog=$(wait_for_window "$1") || return 1
-    click_at "$dialog" 300 436
-    xdotool type --delay 5 "$2"
-    # The first Return may only take the dialog to the file's folder.
-    for _ in 1 2 3; do
-        xdotool key Return
-        sleep 0.5
-        [ -z "$(find_window "$1")" ] && return 0
-    done
-    return 1
-}
-
 # The six note-ons of stream position 1 in the latest transfer of the log.
 position_one() {
     awk '/<- F0 1D 03/ { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= n + 6; i++) print line[i] }' "$KELO_SIM_LOG"

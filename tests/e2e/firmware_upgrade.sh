@@ -166,21 +166,6 @@ upgrade_mode_requested() {
     grep -qxF "$UPGRADE_REQUEST" "$KELO_SIM_LOG" 2>/dev/null
 }
 
-# choose_file TITLE PATH: types the path into the file dialog and confirms it.
-choose_file() {
-    local dialog
-    dialog=$(wait_for_window "$1") || return 1
-    click_at "$dialog" 300 436
-    xdotool type --delay 5 "$2"
-    # The first Return may only take the dialog to the file's folder.
-    for _ in 1 2 3; do
-        xdotool key Return
-        sleep 0.5
-        [ -z "$(find_window "$1")" ] && return 0
-    done
-    return 1
-}
-
 # choose_version: Load in the version dialog, which comes with the first version selected.
 choose_version() {
     local dialog

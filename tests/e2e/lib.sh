@@ -124,6 +124,21 @@ click_at() {
     sleep 0.3
 }
 
+# choose_file TITLE PATH: types the path into the file dialog and confirms it.
+choose_file() {
+    local dialog
+    dialog=$(wait_for_window "$1") || return 1
+    click_at "$dialog" 300 436
+    xdotool type --delay 5 "$2"
+    # The first Return may only take the dialog to the file's folder.
+    for _ in 1 2 3; do
+        xdotool key Return
+        sleep 0.5
+        [ -z "$(find_window "$1")" ] && return 0
+    done
+    return 1
+}
+
 check() {
     local what=$1
     shift

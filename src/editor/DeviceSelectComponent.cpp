@@ -1,6 +1,6 @@
 #include "editor/DeviceSelectComponent.h"
 
-#include "platform/MidiService.h"
+#include "firmware/FirmwareDialogs.h"
 
 DeviceSelectComponent::DeviceSelectComponent()
 {
@@ -35,8 +35,8 @@ juce::StringArray DeviceSelectComponent::listAcceptedOutputDevices()
 {
     juce::StringArray accepted;
 
-    for (auto& name : platform::MidiService::get().getOutputNames())
-        if (name.trim().isNotEmpty() && isAcceptedDeviceName (name) && ! accepted.contains (name))
+    for (auto& name : orvel::listMidiDevices (true))
+        if (isAcceptedDeviceName (name))
             accepted.add (name);
 
     return accepted;

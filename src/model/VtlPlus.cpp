@@ -186,16 +186,26 @@ juce::Result VtlPlus::sendToDevice()
     impl->modelId = variantX ? transfer::modelIdX : transfer::modelIdM;
     const auto bytes = transfer::build (map, impl->modelId);
 
+    // The system takes messages for a port that has gone without complaint, so the transfer looks
+    // for the port after every block and at the end: a surface unplugged midway is no success.
+    auto portIsPresent = [&]
+    { return midi.getOutputNames().contains (name); };
+
+    const auto disconnected = juce::Result::fail (name + ": device was disconnected during the transfer");
+
     port->sendMessageNow (transfer::headerMessage (bytes.header));
 
     for (const auto& payload : bytes.payloads)
     {
         port->sendBlockOfMessagesNow (transfer::blockMessages (payload));
         juce::Thread::sleep (transfer::blockPauseMs);
+
+        if (! portIsPresent())
+            return disconnected;
     }
 
     port->sendMessageNow (transfer::closingMessage());
-    return juce::Result::ok();
+    return portIsPresent() ? juce::Result::ok() : disconnected;
 }
 
 juce::ValueTree VtlPlus::getRoot() const

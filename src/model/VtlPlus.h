@@ -44,7 +44,9 @@ public:
     /** Writes the current map to a file. */
     juce::Result saveToFile (const juce::File& file);
 
-    /** Sends the current map to the surface on the stored output port. */
+    /** Sends the current map to the surface on the stored output port; fails when the port goes
+        during the transfer, which stops after the block under way.
+    */
     juce::Result sendToDevice();
 
     /** The tree that holds every map, with the "current" property. */

@@ -79,11 +79,17 @@ void SimulatedSurface::decode (const juce::MidiMessage& message)
 
     if (size == 3 && data[0] == 0x9f && data[1] < 0x10 && data[2] < 0x10)
     {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (numPending == 0)
+            transfer.blockStartMs.push_back (now);
+
         pending[(size_t) numPending++] = (uint8_t) ((data[1] << 4) | data[2]);
 
         if (numPending == 6)
         {
             transfer.payloads.push_back (pending);
+            transfer.blockEndMs.push_back (now);
             numPending = 0;
         }
         return;
@@ -191,7 +197,10 @@ public:
         : service (std::move (s))
         , target (std::move (t))
     {
+        service->portOpened();
     }
+
+    ~SimulatedOutputPort() override { service->portClosed(); }
 
     void sendMessageNow (const juce::MidiMessage& message) override { service->deliver (target, message); }
 
@@ -215,9 +224,14 @@ public:
         , listener (std::move (l))
     {
         service->addListener (listener);
+        service->portOpened();
     }
 
-    ~SimulatedInputPort() override { service->removeListener (listener); }
+    ~SimulatedInputPort() override
+    {
+        service->removeListener (listener);
+        service->portClosed();
+    }
 
     void start() override { listener->started = true; }
     void stop() override { listener->started = false; }
@@ -377,6 +391,11 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
     if (device == nullptr || vanished.contains (device->surface->getName()) || device->loader != target.loader)
         return;
 
+    ++device->numReceived;
+
+    if (fault.kind == SimulatedFault::vanish && device->numReceived >= fault.count)
+        vanished.addIfNotAlreadyThere (device->surface->getName());
+
     if (target.loader != nullptr)
     {
         log (loaderPortName, "<-", message);
@@ -395,9 +414,6 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
 
     if (isUpgradeRequest (message) && productIdOf (message) == orvel::identifyProduct (device->surface->getName()))
         restartIntoLoader (*device, productIdOf (message));
-
-    if (fault.kind == SimulatedFault::vanish && device->surface->getNumReceived() >= fault.count)
-        vanished.addIfNotAlreadyThere (device->surface->getName());
 }
 
 void SimulatedMidiService::restartIntoLoader (Device& device, int productId)
@@ -411,7 +427,8 @@ void SimulatedMidiService::sendAnswer (const Target& target, const juce::MidiMes
         const juce::ScopedLock sl (lock);
         auto* device = findDevice (target.surface);
 
-        if (device == nullptr || device->loader != target.loader)
+        // A loader whose ports have gone sends nothing more.
+        if (device == nullptr || device->loader != target.loader || vanished.contains (device->surface->getName()))
             return;
 
         log (loaderPortName, "->", answer);

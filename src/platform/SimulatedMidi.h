@@ -33,6 +33,10 @@ struct DecodedTransfer
 {
     std::vector<uint8_t> header;
     std::vector<std::array<uint8_t, 6>> payloads;
+
+    /** When the first and the last message of each block arrived (Time::getMillisecondCounterHiRes). */
+    std::vector<double> blockStartMs, blockEndMs;
+
     bool closed = false;
 
     /** Messages that fit nowhere in a transfer. */
@@ -129,11 +133,19 @@ public:
     void addListener (std::shared_ptr<Listener> listener);
     void removeListener (const std::shared_ptr<Listener>& listener);
 
+    /** Input and output ports opened and not yet closed; the ports count themselves in and out. */
+    int getNumOpenPorts() const { return numOpenPorts; }
+    void portOpened() { ++numOpenPorts; }
+    void portClosed() { --numOpenPorts; }
+
 private:
     struct Device
     {
         std::shared_ptr<SimulatedSurface> surface;
         std::shared_ptr<SimulatedLoader> loader;
+
+        /** Messages received by the surface and by its loader, which count alike towards vanishing. */
+        int numReceived = 0;
     };
 
     class AnswerThread;
@@ -152,6 +164,8 @@ private:
     std::unique_ptr<juce::FileOutputStream> logStream;
     juce::File imageFile;
     std::vector<uint8_t> loaderImage;
+
+    std::atomic<int> numOpenPorts { 0 };
 
     juce::CriticalSection listenerLock;
     std::vector<std::shared_ptr<Listener>> listeners;

@@ -105,6 +105,18 @@ TEST_F (Transfer, TheWireCarriesNibblesInOrderAndTheLogShowsEveryMessage)
         EXPECT_EQ (lines[1 + i], juce::String ("Vantel M <- ") + position1[i]);
 
     EXPECT_EQ (lines[589], "Vantel M <- 9E 7F 7F");
+    EXPECT_EQ (service->getNumOpenPorts(), 0) << "the port closes with the transfer";
+}
+
+TEST_F (Transfer, EveryBlockIsFollowedByItsPause)
+{
+    const auto t = send();
+    ASSERT_EQ (t.blockStartMs.size(), 98u);
+    ASSERT_EQ (t.blockEndMs.size(), 98u);
+
+    // The surface needs 3 ms after each block; a block arrives whole, at once.
+    for (size_t i = 0; i + 1 < t.blockStartMs.size(); ++i)
+        EXPECT_GE (t.blockStartMs[i + 1] - t.blockEndMs[i], 3.0) << "after block " << i + 1;
 }
 
 TEST_F (Transfer, ButtonsSendTheirRecordOnlyWithANonZeroValue)
@@ -217,18 +229,71 @@ TEST_F (Transfer, FailuresSendNothing)
     EXPECT_EQ (model.sendToDevice().getErrorMessage(), "Vantel M: could not open device");
 }
 
-TEST_F (Transfer, APortThatVanishesMidwayStillEndsTheTransfer)
+TEST_F (Transfer, APortThatVanishesIsReportedAndTheTransferStopsThere)
 {
-    platform::SimulatedMidiService::Options options;
-    options.fault = platform::SimulatedFault::parse ("vanish:10");
-    service = std::make_shared<platform::SimulatedMidiService> (options);
-    platform::MidiService::install (service);
+    /** Counts what Kelo hands to the port, including what the vanished port drops. */
+    struct Counting final : platform::MidiService
+    {
+        struct Port final : platform::MidiOutputPort
+        {
+            Port (std::unique_ptr<platform::MidiOutputPort> p, int& n)
+                : inner (std::move (p))
+                , sent (n)
+            {
+            }
 
-    // Errors inside the system's MIDI output are not detected once the port is open.
-    EXPECT_TRUE (model.sendToDevice().wasOk());
-    EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), 10);
-    EXPECT_TRUE (service->getOutputNames().isEmpty());
-    EXPECT_EQ (model.sendToDevice().getErrorMessage(), "Vantel M: device does not exist");
+            void sendMessageNow (const juce::MidiMessage& m) override
+            {
+                ++sent;
+                inner->sendMessageNow (m);
+            }
+
+            void sendBlockOfMessagesNow (const juce::MidiBuffer& b) override
+            {
+                sent += b.getNumEvents();
+                inner->sendBlockOfMessagesNow (b);
+            }
+
+            std::unique_ptr<platform::MidiOutputPort> inner;
+            int& sent;
+        };
+
+        explicit Counting (std::shared_ptr<platform::MidiService> s)
+            : inner (std::move (s))
+        {
+        }
+
+        juce::StringArray getInputNames() override { return inner->getInputNames(); }
+        juce::StringArray getOutputNames() override { return inner->getOutputNames(); }
+        std::unique_ptr<platform::MidiOutputPort> openOutput (int i) override { return std::make_unique<Port> (inner->openOutput (i), sent); }
+        std::unique_ptr<platform::MidiInputPort> openInput (int i, platform::MidiInputCallback c) override { return inner->openInput (i, std::move (c)); }
+
+        std::shared_ptr<platform::MidiService> inner;
+        int sent = 0;
+    };
+
+    // 1 header + 98 blocks of 6 + 1 closing message = 590 messages. The block under way when the
+    // port goes is handed over whole; nothing follows it.
+    struct Case
+    {
+        int vanishAfter;
+        int sent;
+    };
+
+    for (auto c : { Case { 10, 13 }, Case { 301, 301 }, Case { 302, 307 }, Case { 589, 589 }, Case { 590, 590 } })
+    {
+        platform::SimulatedMidiService::Options options;
+        options.fault = platform::SimulatedFault::parse ("vanish:" + juce::String (c.vanishAfter));
+        service = std::make_shared<platform::SimulatedMidiService> (options);
+        const auto counting = std::make_shared<Counting> (service);
+        platform::MidiService::install (counting);
+
+        EXPECT_EQ (model.sendToDevice().getErrorMessage(), "Vantel M: device was disconnected during the transfer") << c.vanishAfter;
+        EXPECT_EQ (counting->sent, c.sent) << c.vanishAfter;
+        EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), c.vanishAfter);
+        EXPECT_EQ (service->getNumOpenPorts(), 0) << c.vanishAfter;
+        EXPECT_EQ (model.sendToDevice().getErrorMessage(), "Vantel M: device does not exist");
+    }
 }
 
 TEST (TransferBuilder, BlockMessagesAreSixNoteOnsOnChannel16)

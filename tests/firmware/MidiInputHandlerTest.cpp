@@ -268,6 +268,47 @@ TEST_F (Upload, ASilentStageGivesItsText)
     }
 }
 
+TEST_F (Upload, ALoaderThatVanishesEndsTheUploadWithItsStagesText)
+{
+    // The request that restarted the surface counts as the first message its device received.
+    struct Case
+    {
+        int vanishAfter;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { 1 + 5, "Could not connect to hardware" },
+        { 1 + 17 + 17 + 530 + 100, "Could not write new firmware" },
+        { 1 + 17 + 17 + 4 * 530 + 16, "Could not reset the device" },
+    };
+
+    const auto image = makeImage (4 * 512);
+
+    for (auto& c : cases)
+    {
+        start ("Vantel M", "vanish:" + juce::String (c.vanishAfter));
+        const auto file = writeImage (image);
+
+        {
+            MidiInputHandler handler (owner, quick);
+            handler.openDevices (loaderPort);
+            handler.loadFirmwareImage (file);
+
+            EXPECT_EQ (handler.upload().getErrorMessage(), c.text) << c.vanishAfter;
+            EXPECT_TRUE (midi->getInputNames().isEmpty()) << "neither loader nor surface is back";
+        }
+
+        EXPECT_EQ (midi->getNumOpenPorts(), 0) << c.vanishAfter;
+        EXPECT_TRUE (midi->lastLoaderImage().empty()) << c.vanishAfter;
+
+        // The chosen file stays as it was, for the next try.
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (file.loadFileAsData (kept));
+        EXPECT_EQ (std::vector<uint8_t> ((const uint8_t*) kept.getData(), (const uint8_t*) kept.getData() + kept.getSize()), image);
+    }
+}
+
 namespace
 {
 /** A loader port that answers each complete frame or block at once, inside the send, with

@@ -15,7 +15,9 @@ class Prompts
 public:
     virtual ~Prompts() = default;
 
-    /** A file to write, with the overwrite warning; nothing when the user cancels. */
+    /** A file to write, nothing when the user cancels. A name typed without an extension gets the
+        first pattern's (see withDefaultExtension), and the overwrite warning is about that name.
+    */
     virtual std::optional<juce::File> chooseFileToSave (const juce::String& title, const juce::String& patterns) = 0;
 
     /** A file to read, the chooser starting at initialLocation; nothing when the user cancels. */
@@ -42,4 +44,9 @@ public:
     static Prompts& get();
     static void install (std::shared_ptr<Prompts> prompts);
 };
+/** The chosen file, with the extension of the first "*.ext" pattern when its name has none, as
+    the native save dialogs of other systems give it: "studio" is saved as "studio.kelo".
+*/
+juce::File withDefaultExtension (const juce::File& chosen, const juce::String& patterns);
+
 } // namespace platform

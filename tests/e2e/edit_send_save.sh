@@ -39,6 +39,15 @@ send_and_close_alert() {
     wait_for_window_to_close "Send Mapping"
 }
 
+# confirm_alert TITLE: answers the alert of that title with its first button (Return).
+confirm_alert() {
+    local alert
+    alert=$(wait_for_window "$1") || return 1
+    xdotool windowactivate --sync "$alert" 2>/dev/null
+    xdotool key Return
+    wait_for_window_to_close "$1"
+}
+
 # The six note-ons of stream position 1 in the latest transfer of the log.
 position_one() {
     awk '/<- F0 1D 03/ { n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= n + 6; i++) print line[i] }' "$KELO_SIM_LOG"
@@ -67,9 +76,18 @@ check "the surface received a whole transfer" test "$(grep -c 'Vantel M <- 9F' "
 check "the header names the user-defined mode" grep -q "Vantel M <- F0 1D 03 00 75 00 04 7F F7" "$KELO_SIM_LOG"
 check "the edited control arrives in its block" test "$(position_one)" = "$EXPECTED"
 
+# A name typed without an extension is saved with ".kelo", so "Load Mapping" lists it.
 click_at "$WINDOW" 708 554
-check "Save File writes the mapping" choose_file "Save Mapping" "$MAPPING"
+check "Save File writes the mapping" choose_file "Save Mapping" "${MAPPING%.kelo}"
 check "the file holds the edited control" grep -q '<control id="25" kind="button" type="cc" chan="5" value="30"/>' "$MAPPING"
+check "nothing is saved under the typed name alone" test ! -e "${MAPPING%.kelo}"
+
+# Saving the same name again asks about the file that would be replaced, the one with ".kelo".
+echo stale >"$MAPPING"
+click_at "$WINDOW" 708 554
+check "the second save takes the typed name" choose_file "Save Mapping" "${MAPPING%.kelo}"
+check "Kelo asks before overwriting the .kelo file" confirm_alert "File already exists"
+check "the confirmed save replaces the file" grep -q '<control id="25" kind="button" type="cc" chan="5" value="30"/>' "$MAPPING"
 
 # Escape ends the program even while a control of the editor has the focus.
 click_at "$WINDOW" 92 297

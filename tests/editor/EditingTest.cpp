@@ -243,6 +243,29 @@ TEST_F (EditorTest, SaveThenLoadGivesBackTheMap)
     EXPECT_TRUE (prompts->messages.isEmpty());
 }
 
+TEST (SaveName, ANameWithoutExtensionGetsThePatternsOne)
+{
+    const juce::File folder ("/maps");
+
+    struct Case
+    {
+        const char* typed;
+        const char* patterns;
+        const char* saved;
+    };
+
+    for (auto c : { Case { "studio", "*.kelo", "studio.kelo" },
+                    Case { "studio.", "*.kelo", "studio.kelo" },
+                    Case { "studio.kelo", "*.kelo", "studio.kelo" },
+                    Case { "live.set.xml", "*.kelo", "live.set.xml" },
+                    Case { ".hidden", "*.kelo", ".hidden.kelo" },
+                    Case { "studio", "*.kelo;*.xml", "studio.kelo" },
+                    Case { "studio", "*", "studio" },
+                    Case { "studio", "", "studio" },
+                    Case { "studio", "*.*", "studio" } })
+        EXPECT_EQ (platform::withDefaultExtension (folder.getChildFile (c.typed), c.patterns), folder.getChildFile (c.saved)) << c.typed << " " << c.patterns;
+}
+
 TEST_F (EditorTest, LoadingAnotherModeSelectsItAndFailuresAreShown)
 {
     const auto logicFile = temp.folder.getChildFile ("logic.kelo");

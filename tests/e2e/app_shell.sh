@@ -82,6 +82,25 @@ kill -TERM "$KELO_PID"
 wait_for_exit "$KELO_PID" 10
 check "a quit request from the system ends the program with exit code 0" test "$EXIT_CODE" = 0
 
+# --- Settings that cannot be written: plain files stand where both settings folders belong, which
+# stops root as well. The program still starts and ends quietly, with nothing written.
+(
+    export XDG_CONFIG_HOME="$E2E_TMP/config-in-the-way" KELO_COMMON_CONFIG_DIR="$E2E_TMP/common-in-the-way"
+    echo "in the way" >"$XDG_CONFIG_HOME"
+    echo "in the way" >"$KELO_COMMON_CONFIG_DIR"
+    : >"$E2E_TMP/kelo.log"
+    start_kelo
+    check "with unwritable settings the editor opens" test -n "$WINDOW"
+    press_in "$WINDOW" Escape
+    wait_for_exit "$KELO_PID" 10
+    check "with unwritable settings Escape ends the program with exit code 0" test "$EXIT_CODE" = 0
+    # (A debug build names JUCE's version as it starts; that line is all there may be.)
+    check "and the program says nothing on the way out" bash -c "! grep -v '^JUCE v' '$E2E_TMP/kelo.log' >&2"
+    check "and the files in the way are untouched" test "$(cat "$XDG_CONFIG_HOME" "$KELO_COMMON_CONFIG_DIR")" = "in the way
+in the way"
+    finish >/dev/null
+) || E2E_FAILURES=$((E2E_FAILURES + 1))
+
 # --- Nothing noisy from the missing MIDI service.
 check "no sound-system error lines reach the terminal" bash -c "! grep -q 'ALSA lib' '$E2E_TMP/kelo.log'"
 

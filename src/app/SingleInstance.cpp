@@ -87,23 +87,116 @@ private:
 };
 
 //==============================================================================
-class SingleInstance::Connection final : public juce::InterprocessConnection
+/** Accepts connections on a loopback port and reads from each, within a second, the 8-byte header
+    of the notifier's message and a token of exactly the right length, nothing more.
+*/
+class SingleInstance::Listener final : private juce::Thread
 {
 public:
-    explicit Connection (SingleInstance& ownerIn)
-        : InterprocessConnection (true, magicHeader)
-        , owner (ownerIn)
+    Listener (const juce::String& tokenIn, std::function<void()> onTokenIn)
+        : Thread ("Kelo instance listener")
+        , token (tokenIn)
+        , onToken (std::make_shared<std::function<void()>> (std::move (onTokenIn)))
     {
     }
 
-    ~Connection() override { disconnect(); }
+    ~Listener() override
+    {
+        signalThreadShouldExit();
+        socket.close(); // ends a wait for the next connection
+        stopThread (4 * tokenTimeoutMs);
+    }
 
-    void connectionMade() override {}
-    void connectionLost() override {}
-    void messageReceived (const juce::MemoryBlock& message) override { owner.tokenReceived (message); }
+    bool start()
+    {
+        if (! socket.createListener (0, "127.0.0.1"))
+            return false;
+
+        startThread();
+        return true;
+    }
+
+    int getPort() const { return socket.getBoundPort(); }
 
 private:
-    SingleInstance& owner;
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            const std::unique_ptr<juce::StreamingSocket> peer (socket.waitForNextConnection());
+
+            if (peer == nullptr)
+            {
+                // A listener that stopped working would otherwise spin here.
+                if (! socket.isConnected())
+                    return;
+
+                continue;
+            }
+
+            if (presentsToken (*peer))
+                juce::MessageManager::callAsync ([weak = std::weak_ptr<std::function<void()>> (onToken)]
+                                                 {
+                                                     if (const auto callback = weak.lock(); callback != nullptr && *callback != nullptr)
+                                                         (*callback)(); });
+        }
+    }
+
+    /** Reads exactly the header and the token, never more, giving up at the deadline. */
+    bool presentsToken (juce::StreamingSocket& peer) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + tokenTimeoutMs;
+        const auto expected = token.toStdString();
+        std::array<uint8_t, 8> header {};
+
+        if (! readExactly (peer, header.data(), header.size(), deadline))
+            return false;
+
+        const auto magic = juce::ByteOrder::littleEndianInt (header.data());
+        const auto size = juce::ByteOrder::littleEndianInt (header.data() + 4);
+
+        if (magic != magicHeader || size != expected.size())
+            return false;
+
+        std::string received (expected.size(), '\0');
+
+        if (! readExactly (peer, received.data(), received.size(), deadline))
+            return false;
+
+        // Compared in full whatever differs first.
+        uint8_t difference = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            difference |= (uint8_t) (received[i] ^ expected[i]);
+
+        return difference == 0;
+    }
+
+    bool readExactly (juce::StreamingSocket& peer, void* destination, size_t numBytes, double deadline) const
+    {
+        auto* bytes = static_cast<char*> (destination);
+        size_t done = 0;
+
+        while (done < numBytes && ! threadShouldExit())
+        {
+            const auto left = (int) (deadline - juce::Time::getMillisecondCounterHiRes());
+
+            if (left <= 0 || peer.waitUntilReady (true, left) != 1)
+                return false;
+
+            const int n = peer.read (bytes + done, (int) (numBytes - done), false);
+
+            if (n <= 0)
+                return false;
+
+            done += (size_t) n;
+        }
+
+        return done == numBytes;
+    }
+
+    juce::StreamingSocket socket;
+    const juce::String token;
+    const std::shared_ptr<std::function<void()>> onToken;
 };
 
 namespace
@@ -137,11 +230,11 @@ SingleInstance::SingleInstance (const juce::String& appName, const juce::File& f
 
 SingleInstance::~SingleInstance()
 {
-    stop();
-    connections.clear();
-
-    if (token.isNotEmpty())
+    if (listener != nullptr)
+    {
+        listener = nullptr;
         rendezvousFile.deleteFile();
+    }
 }
 
 juce::File SingleInstance::defaultFolder()
@@ -162,16 +255,21 @@ bool SingleInstance::claim (std::function<void()> callback)
         return false;
     }
 
-    onAnotherInstance = std::move (callback);
-
     // Without the listening socket this instance still runs; later starts then quit without raising it.
-    if (beginWaitingForSocket (0, "127.0.0.1"))
-    {
-        token = randomToken();
-        writePrivateFile (rendezvousFile, juce::String (getBoundPort()) + " " + token + "\n");
-    }
+    const auto token = randomToken();
+    listener = std::make_unique<Listener> (token, std::move (callback));
+
+    if (listener->start())
+        writePrivateFile (rendezvousFile, juce::String (listener->getPort()) + " " + token + "\n");
+    else
+        listener = nullptr;
 
     return true;
+}
+
+int SingleInstance::getPort() const
+{
+    return listener != nullptr ? listener->getPort() : 0;
 }
 
 bool SingleInstance::notifyRunningInstance() const
@@ -201,20 +299,4 @@ bool SingleInstance::notifyRunningInstance() const
     } while (juce::Time::getMillisecondCounter() < deadline);
 
     return false;
-}
-
-juce::InterprocessConnection* SingleInstance::createConnectionObject()
-{
-    // Forget connections whose peers have gone, so repeated starts do not pile them up.
-    for (int i = connections.size(); --i >= 0;)
-        if (! connections.getUnchecked (i)->isConnected())
-            connections.remove (i);
-
-    return connections.add (new Connection (*this));
-}
-
-void SingleInstance::tokenReceived (const juce::MemoryBlock& message)
-{
-    if (message.toString() == token && onAnotherInstance != nullptr)
-        onAnotherInstance();
 }

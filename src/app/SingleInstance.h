@@ -8,16 +8,18 @@
 
     The first process holds a lock file and listens on a loopback port; it writes the port and a
     random token into a file only the user can read. A later start finds the lock taken, sends the
-    token to that port and quits. Connections that do not present the token are ignored.
+    token to that port and quits. Any local process may connect to the port, so a connection is
+    read only as far as a token of the right length, for at most a second, then closed; one that
+    does not present the token is ignored.
 */
-class SingleInstance final : private juce::InterprocessConnectionServer
+class SingleInstance final
 {
 public:
     /** @param appName  the application name, which keys the lock and the rendezvous file
         @param folder   a per-user folder for both files
     */
     SingleInstance (const juce::String& appName, const juce::File& folder);
-    ~SingleInstance() override;
+    ~SingleInstance();
 
     /** Returns true when this is the only instance; onAnotherInstance then runs on the message
         thread whenever another start presents itself. Returns false when another instance runs;
@@ -28,19 +30,21 @@ public:
     /** $XDG_RUNTIME_DIR where there is one, otherwise the user's application-data folder. */
     static juce::File defaultFolder();
 
+    /** The loopback port this instance listens on; 0 when it does not listen. */
+    int getPort() const;
+
+    /** How long a connection may take to present the token before it is dropped. */
+    static constexpr int tokenTimeoutMs = 1000;
+
 private:
-    class Connection;
+    class Listener;
     class Lock;
 
-    juce::InterprocessConnection* createConnectionObject() override;
     bool notifyRunningInstance() const;
-    void tokenReceived (const juce::MemoryBlock& message);
 
     juce::File lockFile, rendezvousFile;
     std::unique_ptr<Lock> lock;
-    juce::String token;
-    std::function<void()> onAnotherInstance;
-    juce::OwnedArray<Connection> connections;
+    std::unique_ptr<Listener> listener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SingleInstance)
 };

@@ -102,6 +102,7 @@ TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
         { "an empty body", { 200, "" }, "Error connecting to server" },
         { "a document type with entities", { 200, entity }, "Error connecting to server" },
         { "a catalogue over 1 MiB", { 200, large }, "Error connecting to server", true },
+        { "a body of 64 MiB", { 200, std::string (64 * 1024 * 1024, 'x') }, "Error connecting to server", true },
         { "nesting 100 deep", { 200, deep }, "Error connecting to server" },
         { "a body that breaks off", { 200, catalogueXml.substr (0, 100), {}, (int) catalogueXml.size() }, "Error connecting to server", true },
     };
@@ -167,6 +168,29 @@ TEST (FirmwareCatalogue, AServerThatSaysNothingIsGivenUpAfterTheProbesTimeOut)
     juce::ValueTree list ("firmwares");
     EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server is currently unavailable.");
     EXPECT_EQ (server.getRequests().size(), 1);
+}
+
+TEST (FirmwareCatalogue, TransfersThatStallMidwayAreGivenUp)
+{
+    // The first part of the answer arrives, then nothing for longer than the transfer's time-out.
+    const int stallMs = 30000;
+    int requests = 0;
+    LoopbackServer server ([&] (const juce::String& path)
+                           {
+                               if (path == "/firmware.xml" && ++requests == 1)
+                                   return LoopbackServer::Response { 200, "ok" };
+                               const std::string body = path == "/firmware.xml" ? catalogueXml : std::string (1500, 'x');
+                               return LoopbackServer::Response { 200, body.substr (0, 100), {}, (int) body.size(), 0, stallMs }; });
+    const ScopedServerSetting setting (server.getBaseUrl());
+
+    juce::ValueTree list ("firmwares");
+    EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "Error connecting to server");
+    EXPECT_EQ (list.getNumChildren(), 0);
+
+    const testsupport::TempFolder temp;
+    const auto target = temp.folder.getChildFile ("download");
+    EXPECT_EQ (downloadFirmware (juce::URL (server.getBaseUrl() + "m/vantel_m.bin"), target, {}).getErrorMessage(), downloadTexts::failed);
+    EXPECT_FALSE (target.exists()) << "nothing of the stalled file is kept";
 }
 
 TEST (FirmwareDownload, TheFileArrivesWholeOrNotAtAll)

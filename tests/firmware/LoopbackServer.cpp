@@ -76,4 +76,7 @@ void LoopbackServer::answer (juce::StreamingSocket& client)
 
     client.write (head.toRawUTF8(), (int) head.getNumBytesAsUTF8());
     client.write (body.data(), (int) body.size());
+
+    if (response.holdMs > 0)
+        stopping.wait (response.holdMs);
 }

@@ -13,12 +13,13 @@ class LoopbackServer final : private juce::Thread
 public:
     struct Response
     {
-        Response (int statusIn = 200, std::string bodyIn = {}, juce::String headersIn = {}, int declaredLengthIn = -1, int silentMsIn = 0)
+        Response (int statusIn = 200, std::string bodyIn = {}, juce::String headersIn = {}, int declaredLengthIn = -1, int silentMsIn = 0, int holdMsIn = 0)
             : status (statusIn)
             , body (std::move (bodyIn))
             , headers (std::move (headersIn))
             , declaredLength (declaredLengthIn)
             , silentMs (silentMsIn)
+            , holdMs (holdMsIn)
         {
         }
 
@@ -33,6 +34,11 @@ public:
 
         /** Holds the connection this long, saying nothing, before answering (ended by the server's end). */
         int silentMs;
+
+        /** Holds the connection this long after the body, saying nothing more: with a larger
+            declared length, an answer that stalls midway (ended by the server's end).
+        */
+        int holdMs;
     };
 
     using Handler = std::function<Response (const juce::String& path)>;

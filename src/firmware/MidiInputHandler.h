@@ -75,6 +75,9 @@ public:
     const juce::File& getFirmwareFile() const { return firmwareFile; }
     size_t getImageSize() const { return imageSize; }
 
+    /** The image's bytes (getImageSize of them, then a zero), or nullptr when none is loaded. */
+    const uint8_t* getImage() const { return image.get(); }
+
     /** How many polls the latest upload ran the message loop for. */
     int getNumPolls() const { return numPolls; }
 

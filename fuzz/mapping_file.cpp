@@ -1,0 +1,71 @@
+// A mapping file of arbitrary bytes, opened the way the editor's Load button opens one, then the
+// whole transfer of whatever map is current afterwards, as Send builds it for either unit.
+
+#include "FuzzSupport.h"
+
+#include "model/Catalogue.h"
+#include "model/MappingTransfer.h"
+#include "model/VtlPlus.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+/** The framework, and one model for the whole run as the program has one. Its settings file goes
+    into the temp folder when the run ends.
+*/
+struct Program
+{
+    Program()
+    {
+        setenv ("XDG_CONFIG_HOME", fuzzsupport::tempFolder().getChildFile ("user").getFullPathName().toRawUTF8(), 1);
+        setenv ("KELO_COMMON_CONFIG_DIR", fuzzsupport::tempFolder().getChildFile ("common").getFullPathName().toRawUTF8(), 1);
+        catalogue::fillPitchNames();
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    VtlPlus model;
+};
+
+/** Back to the maps a fresh start has: the four default maps, nuendo current. */
+void resetModel (VtlPlus& model)
+{
+    auto root = model.getRoot();
+    root.removeAllChildren (nullptr);
+
+    for (auto mode : { catalogue::nuendo, catalogue::logic, catalogue::proTools, catalogue::userDefined })
+        root.appendChild (ControlMap (mode).getTree(), nullptr);
+
+    model.setMode (catalogue::nuendo);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static Program program;
+    auto& model = program.model;
+    resetModel (model);
+
+    const auto file = fuzzsupport::writeFile ("input.kelo", data, size);
+    const bool loaded = model.loadFromFile (file).wasOk();
+
+    const auto map = model.getCurrentMap();
+    fuzzsupport::check (! loaded || map.isValid(), "a loaded map is current");
+
+    for (auto modelId : { transfer::modelIdM, transfer::modelIdX })
+    {
+        const auto bytes = transfer::build (map, modelId);
+        const auto header = transfer::headerMessage (bytes.header);
+        fuzzsupport::check (header.isSysEx() && header.getRawDataSize() == (int) bytes.header.size(), "the header is one System Exclusive message");
+        fuzzsupport::check (bytes.header[6] == map.getMode() + 1, "the header names the map's mode");
+
+        for (const auto& payload : bytes.payloads)
+            for (const auto metadata : transfer::blockMessages (payload))
+            {
+                const auto message = metadata.getMessage();
+                fuzzsupport::check (message.isNoteOn() && message.getChannel() == 16, "a payload byte travels as a note-on on channel 16");
+            }
+    }
+
+    return 0;
+}

@@ -11,6 +11,11 @@ public:
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
+    /** Only for the start-up benchmark: with KELO_EXIT_AFTER_FIRST_PAINT set, the window's first
+        paint prints "first-paint <steady clock in ns>" and quits. Without it nothing happens.
+    */
+    void paintOverChildren (juce::Graphics& g) override;
+
     static constexpr juce::uint32 backgroundArgb = 0xffeeeeee;
 
     /** A menu bar model with no menus; it is never installed, so the window shows no menu bar. */
@@ -23,5 +28,7 @@ public:
     };
 
 private:
+    bool firstPaintSeen = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

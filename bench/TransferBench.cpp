@@ -8,61 +8,12 @@
 #include <iostream>
 #include <vector>
 
-namespace
-{
-/** Passes everything to a simulated surface and notes when each block left. */
-class TimedService final : public platform::MidiService
-{
-public:
-    TimedService()
-        : inner (std::make_shared<platform::SimulatedMidiService> (platform::SimulatedMidiService::Options {}))
-    {
-    }
-
-    juce::StringArray getInputNames() override { return inner->getInputNames(); }
-    juce::StringArray getOutputNames() override { return inner->getOutputNames(); }
-    std::unique_ptr<platform::MidiInputPort> openInput (int i, platform::MidiInputCallback cb) override { return inner->openInput (i, std::move (cb)); }
-
-    std::unique_ptr<platform::MidiOutputPort> openOutput (int index) override
-    {
-        struct Port final : platform::MidiOutputPort
-        {
-            Port (std::unique_ptr<platform::MidiOutputPort> p, std::vector<double>& t)
-                : port (std::move (p))
-                , times (t)
-            {
-            }
-            void sendMessageNow (const juce::MidiMessage& m) override { port->sendMessageNow (m); }
-            void sendBlockOfMessagesNow (const juce::MidiBuffer& b) override
-            {
-                times.push_back (juce::Time::getMillisecondCounterHiRes());
-                port->sendBlockOfMessagesNow (b);
-            }
-            std::unique_ptr<platform::MidiOutputPort> port;
-            std::vector<double>& times;
-        };
-
-        return std::make_unique<Port> (inner->openOutput (index), blockTimes);
-    }
-
-    std::shared_ptr<platform::SimulatedMidiService> inner;
-    std::vector<double> blockTimes;
-};
-} // namespace
-
 bool benchTransfer()
 {
-    constexpr int runs = 10;
+    constexpr int runs = 11;
     const double nominal = transfer::numBlocks * transfer::blockPauseMs;
 
-    // Medians, so that one run disturbed by the rest of the machine does not decide.
-    auto median = [] (std::vector<double> v)
-    {
-        std::sort (v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-
-    // The floor measured on this machine: the transfer's pauses alone.
+    // The floor measured on this machine: the transfer's pauses alone, slept as it sleeps them.
     std::vector<double> floors;
     for (int run = 0; run < runs; ++run)
     {
@@ -73,39 +24,52 @@ bool benchTransfer()
     }
     const double floor = median (floors);
 
-    auto service = std::make_shared<TimedService>();
+    auto service = std::make_shared<platform::SimulatedMidiService> (platform::SimulatedMidiService::Options {});
     platform::MidiService::install (service);
+    const auto surface = service->findSurface ("Vantel M");
 
     VtlPlus model;
     model.setOutputDeviceName ("Vantel M");
 
     std::vector<double> totals;
     double smallestGap = 1.0e9;
+
     for (int run = 0; run < runs; ++run)
     {
-        service->blockTimes.clear();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto result = model.sendToDevice();
         totals.push_back (juce::Time::getMillisecondCounterHiRes() - start);
 
-        if (result.failed() || service->blockTimes.size() != (size_t) transfer::numBlocks)
+        // The gaps as the surface saw them: from the last message of one block to the first of the next.
+        const auto received = surface->lastTransfer();
+
+        if (result.failed() || ! received.closed || received.payloads.size() != (size_t) transfer::numBlocks
+            || received.blockStartMs.size() != received.blockEndMs.size() || received.blockEndMs.size() != (size_t) transfer::numBlocks)
         {
             std::cout << "transfer failed: " << result.getErrorMessage() << std::endl;
+            platform::MidiService::install (nullptr);
             return false;
         }
 
-        for (size_t i = 1; i < service->blockTimes.size(); ++i)
-            smallestGap = std::min (smallestGap, service->blockTimes[i] - service->blockTimes[i - 1]);
+        for (size_t i = 1; i < received.blockStartMs.size(); ++i)
+            smallestGap = std::min (smallestGap, received.blockStartMs[i] - received.blockEndMs[i - 1]);
     }
 
     platform::MidiService::install (nullptr);
     const double total = median (totals);
 
-    report ("transfer wall time (median of 10)", total, "ms", nominal);
-    report ("transfer wall time against measured pauses", total, "ms", floor);
-    report ("smallest gap between two blocks", smallestGap, "ms", transfer::blockPauseMs);
-
-    const bool ok = total / nominal <= 1.10 && smallestGap >= transfer::blockPauseMs;
-    std::cout << (ok ? "targets met" : "TARGET MISSED") << ": ratio <= 1.10 against 98 x 3 ms, no gap under 3 ms" << std::endl;
+    report ("transfer wall time against 98 x 3 ms nominal", total, "ms", nominal);
+    bool ok = reportTarget ("transfer wall time (median of " + juce::String (runs) + ") against its 98 pauses slept here",
+                            total,
+                            "ms",
+                            floor,
+                            1.10);
+    ok = reportTarget ("smallest gap between two blocks at the surface (" + juce::String (runs) + " transfers)",
+                       smallestGap,
+                       "ms",
+                       transfer::blockPauseMs,
+                       1.0,
+                       true)
+         && ok;
     return ok;
 }

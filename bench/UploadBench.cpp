@@ -81,13 +81,10 @@ bool benchUpload()
                { return a.wall / a.floor < b.wall / b.floor; });
     const auto median = results[results.size() / 2];
 
-    report ("full upload of " + juce::String (image.getSize()) + " bytes against the protocol's waits (median of 3, "
-                + juce::String (median.polls) + " polls of 33 ms plus the frames' pauses)",
-            median.wall,
-            "ms",
-            median.floor);
-
-    const bool ok = median.wall / median.floor <= 1.10;
-    std::cout << (ok ? "targets met" : "TARGET MISSED") << ": ratio <= 1.10 against the pauses and 33 ms polls" << std::endl;
-    return ok;
+    return reportTarget ("full upload of " + juce::String (image.getSize()) + " bytes against the protocol's waits (median of 3, "
+                             + juce::String (median.polls) + " polls of 33 ms plus the frames' pauses)",
+                         median.wall,
+                         "ms",
+                         median.floor,
+                         1.10);
 }

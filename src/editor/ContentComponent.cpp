@@ -55,6 +55,8 @@ ContentComponent::ContentComponent()
         label->setColour (juce::Label::textColourId, juce::Colours::black);
         label->setJustificationType (juce::Justification::centred);
         addAndMakeVisible (*list);
+        // JUCE gives a list's chosen item as its accessible title; the description names the list.
+        list->setDescription (texts[i]);
     }
 
     for (auto* list : { &messageBox, &channelBox, &msgTypeBox })
@@ -63,18 +65,27 @@ ContentComponent::ContentComponent()
     for (auto* list : std::initializer_list<juce::ComboBox*> { &modeBox, &messageBox, &channelBox, &msgTypeBox })
         list->addListener (this);
 
-    const std::pair<CommandButton*, const char*> toolbar[] = {
-        { &saveButton, "Save File" },
-        { &loadButton, "Load File" },
-        { &sendButton, "Send Data" },
-        { &firmwareButton, "Firmware Upgrade" },
-        { &connectButton, "Connect" }
+    struct ToolbarEntry
+    {
+        CommandButton* button;
+        const char* text;
+        const char* description;
     };
 
-    for (auto [button, text] : toolbar)
+    const ToolbarEntry toolbar[] = {
+        { &saveButton, "Save File", "Saves the current mapping to a file" },
+        { &loadButton, "Load File", "Loads a mapping from a file" },
+        { &sendButton, "Send Data", "Sends the current mapping to the surface" },
+        { &firmwareButton, "Firmware Upgrade", "Upgrades the firmware of a device" },
+        { &connectButton, "Connect", "Chooses the MIDI port of the surface" }
+    };
+
+    for (auto [button, text, description] : toolbar)
     {
         addAndMakeVisible (*button);
         button->setButtonText (text);
+        button->setTitle (text);
+        button->setDescription (description);
     }
 
     for (auto* child : getChildren())

@@ -1,5 +1,7 @@
 #include "editor/MappableButton.h"
 
+#include "editor/SurfaceLayout.h"
+
 #include "model/ChoiceLists.h"
 #include "model/Identifiers.h"
 #include "model/NameTables.h"
@@ -74,6 +76,32 @@ void MappableButton::refreshText()
         label->setText (displayText, juce::dontSendNotification);
     else
         setButtonText (displayText);
+
+    // What screen readers say: the control's name, and the message it sends.
+    setTitle (layout::controlName (controlId));
+    setDescription (describeMessage (displayText));
+}
+
+juce::String MappableButton::describeMessage (const juce::String& displayText) const
+{
+    const auto mode = VtlPlus::currentModeOrCubase();
+
+    if (! isBound() || displayText.isEmpty() || isHuiMode (mode))
+        return displayText;
+
+    const auto channel = ", channel " + juce::String (channelOf (mode, controlId));
+
+    switch (typeCodeOf (mode, controlId))
+    {
+        case noteCode:
+            return "Note " + displayText.trim() + channel;
+        case controllerCode:
+            return "Controller " + displayText.fromFirstOccurrenceOf ("CC", false, false) + channel;
+        case pitchBendCode:
+            return "Pitch bend" + channel;
+        default:
+            return displayText;
+    }
 }
 
 juce::String MappableButton::getDisplayText() const

@@ -39,6 +39,9 @@ public:
     virtual juce::String getDisplayText() const;
 
 private:
+    /** The message in words, for screen readers: "Note C#(4), channel 1", "Controller 74, channel 5". */
+    juce::String describeMessage (const juce::String& displayText) const;
+
     juce::Label* label = nullptr;
     int controlId = -1;
     catalogue::ControlKind kind = catalogue::button;

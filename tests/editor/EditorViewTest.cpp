@@ -2,6 +2,7 @@
 #include "app/AboutComponent.h"
 #include "editor/SurfaceLayout.h"
 #include "model/Identifiers.h"
+#include "platform/X11Queue.h"
 
 using namespace catalogue;
 
@@ -340,4 +341,64 @@ TEST_F (EditorTest, TheArtworkLiesUnderEveryControl)
 
     // Between the controls the panel is dark, not the editor's grey.
     EXPECT_TRUE (isDark (picture.getPixelAt (360, 250))) << picture.getPixelAt (360, 250).toString();
+}
+
+TEST_F (EditorTest, ScreenReadersHearEveryControlsNameAndMessage)
+{
+    // Accessibility handlers exist only for components in a window. Without a window manager, JUCE
+    // asks for some of its atoms in vain; the display's errors are noted instead of ending the test.
+    ASSERT_TRUE (x11queue::haveDisplay());
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+
+    auto heard = [] (juce::Component& c)
+    {
+        auto* handler = c.getAccessibilityHandler();
+        return handler == nullptr ? juce::String ("(none)") : handler->getTitle() + " | " + handler->getDescription();
+    };
+
+    juce::StringArray titles;
+    for (int id = 1; id <= numControls; ++id)
+    {
+        auto* handler = control (id).getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr) << id;
+        EXPECT_TRUE (handler->getDescription().isNotEmpty()) << id;
+        titles.addIfNotAlreadyThere (handler->getTitle());
+    }
+    EXPECT_EQ (titles.size(), numControls) << "one name for each control";
+    EXPECT_FALSE (titles.contains ({}));
+
+    struct Case
+    {
+        int id;
+        const char* expected;
+    };
+
+    const auto expectAll = [&] (std::initializer_list<Case> cases, const char* mode)
+    {
+        for (auto c : cases)
+            EXPECT_EQ (heard (control (c.id)), c.expected) << mode << " control " << c.id;
+    };
+
+    expectAll ({ { 1, "Strip 1 record | Note C(-1), channel 1" },
+                 { 32, "Strip 8 select | Note G(1), channel 1" },
+                 { 65, "Strip 1 knob | Controller 16, channel 1" },
+                 { 84, "Strip 8 fader | Pitch bend, channel 8" },
+                 { 85, "Master fader | Pitch bend, channel 9" },
+                 { 60, "Play | Note A#(6), channel 1" } },
+               "MCP");
+
+    choose (editor->getModeBox(), 3); // HUI: the function's name
+    expectAll ({ { 1, "Strip 1 record | REC.1" }, { 85, "Master fader | Vol.M?" } }, "HUI");
+
+    // The edits of a control reach its description at once.
+    choose (editor->getModeBox(), 4);
+    editor->getControl (65)->setChannel (5);
+    EXPECT_EQ (heard (control (65)), "Strip 1 knob | Controller 16, channel 5");
+
+    EXPECT_EQ (heard (editor->getSaveButton()), "Save File | Saves the current mapping to a file");
+    EXPECT_EQ (heard (editor->getConnectButton()), "Connect | Chooses the MIDI port of the surface");
+    EXPECT_EQ (heard (editor->getModeBox()), "4) User Defined (MCP) | Control Mode");
+    EXPECT_EQ (heard (editor->getMsgTypeBox()).fromFirstOccurrenceOf (" | ", false, false), "Msg Type");
+    EXPECT_EQ (heard (editor->getChannelBox()).fromFirstOccurrenceOf (" | ", false, false), "Channel");
+    EXPECT_EQ (heard (editor->getMessageBox()).fromFirstOccurrenceOf (" | ", false, false), "Message");
 }

@@ -480,6 +480,33 @@ Image drawLogo()
     return image;
 }
 
+/** The program's icon: the logo's emblem, three faders, on a dark tile. Drawn anew at each size. */
+Image drawIcon (int size)
+{
+    Image image (Image::ARGB, size, size, true);
+    Graphics g (image);
+    g.addTransform (AffineTransform::scale ((float) size / 64.0f));
+
+    const Rectangle<float> tile (2.0f, 2.0f, 60.0f, 60.0f);
+    g.setGradientFill (ColourGradient (Colour (0xff3a4049), 32.0f, 2.0f, Colour (0xff1c1f24), 32.0f, 62.0f, false));
+    g.fillRoundedRectangle (tile, 12.0f);
+    g.setColour (Colour (0xff5a626e));
+    g.drawRoundedRectangle (tile.reduced (0.5f), 12.0f, 1.0f);
+
+    // Slots of the logo's emblem, their caps at three heights.
+    const float slotX[] = { 15.0f, 29.0f, 43.0f }, slotTop[] = { 14.0f, 20.0f, 10.0f }, capY[] = { 26.0f, 38.0f, 16.0f };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        g.setColour (Colour (0xfff5a623));
+        g.fillRoundedRectangle (slotX[i], slotTop[i], 6.0f, 52.0f - slotTop[i], 3.0f);
+        g.setColour (Colours::white);
+        g.fillRoundedRectangle (slotX[i] - 4.0f, capY[i], 14.0f, 6.0f, 2.0f);
+    }
+
+    return image;
+}
+
 bool save (const Image& image, const File& file)
 {
     file.deleteFile();
@@ -515,5 +542,11 @@ int main (int argc, char** argv)
                     && save (drawSwitchPicture (true), folder.getChildFile ("switch_x.png"))
                     && save (drawLogo(), folder.getChildFile ("logo.png"));
 
-    return ok ? 0 : 1;
+    // The icon for the desktop, in the sizes of the icon theme (not embedded in the program).
+    bool iconsOk = folder.getChildFile ("icons").createDirectory().wasOk();
+
+    for (int size : { 16, 24, 32, 48, 64, 128, 256, 512 })
+        iconsOk = iconsOk && save (drawIcon (size), folder.getChildFile ("icons/kelo_" + String (size) + ".png"));
+
+    return ok && iconsOk ? 0 : 1;
 }

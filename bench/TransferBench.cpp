@@ -13,17 +13,6 @@ bool benchTransfer()
     constexpr int runs = 11;
     const double nominal = transfer::numBlocks * transfer::blockPauseMs;
 
-    // The floor measured on this machine: the transfer's pauses alone, slept as it sleeps them.
-    std::vector<double> floors;
-    for (int run = 0; run < runs; ++run)
-    {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        for (int i = 0; i < transfer::numBlocks; ++i)
-            juce::Thread::sleep (transfer::blockPauseMs);
-        floors.push_back (juce::Time::getMillisecondCounterHiRes() - start);
-    }
-    const double floor = median (floors);
-
     auto service = std::make_shared<platform::SimulatedMidiService> (platform::SimulatedMidiService::Options {});
     platform::MidiService::install (service);
     const auto surface = service->findSurface ("Vantel M");
@@ -31,11 +20,18 @@ bool benchTransfer()
     VtlPlus model;
     model.setOutputDeviceName ("Vantel M");
 
-    std::vector<double> totals;
+    std::vector<double> floors, totals;
     double smallestGap = 1.0e9;
 
     for (int run = 0; run < runs; ++run)
     {
+        // The floor, measured on this machine just before each transfer, so that both meet the
+        // same load: the transfer's pauses alone, slept as it sleeps them.
+        const auto floorStart = juce::Time::getMillisecondCounterHiRes();
+        for (int i = 0; i < transfer::numBlocks; ++i)
+            juce::Thread::sleep (transfer::blockPauseMs);
+        floors.push_back (juce::Time::getMillisecondCounterHiRes() - floorStart);
+
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto result = model.sendToDevice();
         totals.push_back (juce::Time::getMillisecondCounterHiRes() - start);
@@ -56,7 +52,7 @@ bool benchTransfer()
     }
 
     platform::MidiService::install (nullptr);
-    const double total = median (totals);
+    const double total = median (totals), floor = median (floors);
 
     report ("transfer wall time against 98 x 3 ms nominal", total, "ms", nominal);
     bool ok = reportTarget ("transfer wall time (median of " + juce::String (runs) + ") against its 98 pauses slept here",

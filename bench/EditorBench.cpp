@@ -1,6 +1,7 @@
 #include "Bench.h"
 
 #include "editor/ContentComponent.h"
+#include "model/Identifiers.h"
 #include "model/VtlPlus.h"
 #include "platform/SimulatedMidi.h"
 
@@ -25,14 +26,19 @@ double switchMode (ContentComponent& editor, int& next, bool repaintNow)
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
 
-/** Every one of the 85 controls is bound to the current map's record. */
+/** Every one of the 85 controls is bound to its record in the current map. */
 bool allBound (ContentComponent& editor)
 {
     const auto map = VtlPlus::currentMapOrNone();
 
     for (int id = 1; id <= catalogue::numControls; ++id)
-        if (auto* control = editor.getControl (id); control == nullptr || ! control->isBound() || control->getControlId() != id)
+    {
+        auto* control = editor.getControl (id);
+
+        if (control == nullptr || ! control->isBound() || control->getControlId() != id
+            || control->getValue() != (int) map.getControlById (id)[ids::value])
             return false;
+    }
 
     return map.isValid() && editor.getModeBox().getSelectedMode() == VtlPlus::getInstance()->getCurrentMode();
 }

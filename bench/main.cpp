@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -69,11 +70,24 @@ int main (int argc, char** argv)
     setenv ("XDG_CONFIG_HOME", folder.getChildFile ("user").getFullPathName().toRawUTF8(), 1);
     setenv ("KELO_COMMON_CONFIG_DIR", folder.getChildFile ("common").getFullPathName().toRawUTF8(), 1);
 
+    // A benchmark that fails without a figure could not run; the summary names it.
     bool ok = true;
+    juce::StringArray notRun;
+    auto run = [&] (const char* name, const std::function<bool()>& bench)
+    {
+        if (! wanted (name))
+            return;
+
+        const auto before = figures().size();
+        const bool passed = bench();
+        ok = passed && ok;
+
+        if (! passed && figures().size() == before)
+            notRun.add (name);
+    };
 
     // The programs under test start before this process opens its own connection to the display.
-    if (wanted ("startup"))
-        ok = benchStartup() && ok;
+    run ("startup", benchStartup);
 
     {
         const juce::ScopedJuceInitialiser_GUI juce;
@@ -81,14 +95,10 @@ int main (int argc, char** argv)
         if (wanted ("startup"))
             explainStartup();
 
-        if (wanted ("transfer"))
-            ok = benchTransfer() && ok;
-        if (wanted ("upload"))
-            ok = benchUpload() && ok;
-        if (wanted ("editor"))
-            ok = benchEditor() && ok;
-        if (wanted ("files"))
-            ok = benchMappingFiles() && ok;
+        run ("transfer", benchTransfer);
+        run ("upload", benchUpload);
+        run ("editor", benchEditor);
+        run ("files", benchMappingFiles);
     }
 
     folder.deleteRecursively();
@@ -104,6 +114,9 @@ int main (int argc, char** argv)
                   << f.targetText() << ")" << std::endl;
     }
     std::cout << met << " of " << figures().size() << " targets met" << std::endl;
+
+    if (! notRun.isEmpty())
+        std::cout << "COULD NOT RUN: " << notRun.joinIntoString (", ") << std::endl;
 
     return ok ? 0 : 1;
 }

@@ -13,26 +13,18 @@ namespace editor
 bool hoverSwitch = false;
 }
 
-namespace
-{
-juce::Image picture (const void* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-} // namespace
-
 ContentComponent::ContentComponent()
     : tooltipWindow (nullptr, 700)
+    , surfaceImageM (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize)
+    , surfaceImageX (BinaryData::surface_x_png, BinaryData::surface_x_pngSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize)
+    , switchImageM (BinaryData::switch_m_png, BinaryData::switch_m_pngSize, BinaryData::switch_m2x_png, BinaryData::switch_m2x_pngSize)
+    , switchImageX (BinaryData::switch_x_png, BinaryData::switch_x_pngSize, BinaryData::switch_x2x_png, BinaryData::switch_x2x_pngSize)
 {
     jogPage = 0;
     jogSide = 0;
     editor::hoverSwitch = false;
 
-    logoImage = picture (BinaryData::logo_png, BinaryData::logo_pngSize);
-    surfaceImageM = picture (BinaryData::surface_m_png, BinaryData::surface_m_pngSize);
-    surfaceImageX = picture (BinaryData::surface_x_png, BinaryData::surface_x_pngSize);
-    switchImageM = picture (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
-    switchImageX = picture (BinaryData::switch_x_png, BinaryData::switch_x_pngSize);
+    logoImage = juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize);
 
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
 
@@ -149,11 +141,9 @@ void ContentComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffbbbbbb));
     g.drawRoundedRectangle (panel, 15.0f, 2.0f);
 
-    g.drawImage (variantX ? surfaceImageX : surfaceImageM, 0, 0, surfaceImageM.getWidth(), surfaceImageM.getHeight(), 0, 0, surfaceImageM.getWidth(), surfaceImageM.getHeight());
+    (variantX ? surfaceImageX : surfaceImageM).drawAt (g, {});
     g.drawImage (logoImage, logoBounds().toFloat());
-
-    const auto& switchImage = variantX ? switchImageX : switchImageM;
-    g.drawImageAt (switchImage, variantSwitchBounds().getX(), variantSwitchBounds().getY());
+    (variantX ? switchImageX : switchImageM).drawAt (g, variantSwitchBounds().getPosition());
 
     const auto text = getHoverText();
 

@@ -3,6 +3,7 @@
 #include "editor/ControlSection.h"
 #include "editor/EditorWidgets.h"
 #include "editor/MixerSection.h"
+#include "editor/ScaledPicture.h"
 
 /** The editor: the picture of the device with its two panels of controls, the lists that show
     and edit the selected control's message, the toolbar, the M/X switch and the logo.
@@ -80,7 +81,8 @@ private:
     CtModeComboBox modeBox;
     MapComboBox messageBox, channelBox, msgTypeBox;
     CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
-    juce::Image logoImage, surfaceImageM, surfaceImageX, switchImageM, switchImageX;
+    juce::Image logoImage; // twice the size of logoBounds(), so it is sharp at scale 2 too
+    ScaledPicture surfaceImageM, surfaceImageX, switchImageM, switchImageX;
     juce::Point<float> mousePosition;
     bool hoverAbout = false;
     MixerSection mixerSection;

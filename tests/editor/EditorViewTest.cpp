@@ -21,6 +21,33 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
 {
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0, 0, 0, 0, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
 }
+
+float brightness (const juce::Image& image, int x, int y)
+{
+    const auto c = image.getPixelAt (x, y);
+    return ((float) c.getRed() + (float) c.getGreen() + (float) c.getBlue()) / 3.0f;
+}
+
+/** A horizontal edge between the logical rows y - 1 and y, seen in a rendering at scale 2 down
+    the physical column 2x: the two physical rows on either side of it. */
+struct DoubledEdge
+{
+    float above, justAbove, justBelow, below;
+
+    /** How far the colours across the edge lie apart. */
+    float step() const { return std::abs (below - above); }
+
+    /** How much of the step spills into the physical rows next to the edge: none when each
+        logical row became two alike physical rows, a quarter or more when a picture of the
+        logical size was enlarged and the edge spread over three or four rows. */
+    float smear() const { return std::max (std::abs (justAbove - above), std::abs (justBelow - below)) / step(); }
+};
+
+DoubledEdge edgeAt (const juce::Image& doubled, juce::Point<int> logical)
+{
+    const int x = 2 * logical.x, y = 2 * logical.y;
+    return { brightness (doubled, x, y - 2), brightness (doubled, x, y - 1), brightness (doubled, x, y), brightness (doubled, x, y + 1) };
+}
 } // namespace
 
 TEST_F (EditorTest, EveryLabelShowsItsControlsTextAfterBinding)
@@ -401,4 +428,59 @@ TEST_F (EditorTest, ScreenReadersHearEveryControlsNameAndMessage)
     EXPECT_EQ (heard (editor->getMsgTypeBox()).fromFirstOccurrenceOf (" | ", false, false), "Msg Type");
     EXPECT_EQ (heard (editor->getChannelBox()).fromFirstOccurrenceOf (" | ", false, false), "Channel");
     EXPECT_EQ (heard (editor->getMessageBox()).fromFirstOccurrenceOf (" | ", false, false), "Message");
+}
+
+TEST_F (EditorTest, PicturesStaySharpAtScaleTwo)
+{
+    // Hard edges of the artwork, each the top edge of something bright on a dark ground, in the
+    // editor's logical coordinates.
+    struct Case
+    {
+        bool unitX;
+        juce::Point<int> edge;
+        const char* what;
+    };
+
+    const Case cases[] = {
+        { false, { 42, 230 }, "a scale mark beside the fader of strip 1" },
+        { false, { 221, 31 }, "the lit side of the switch" },
+        { false, { 38, 34 }, "a white cap of the logo" },
+        { true, { 700, 230 }, "a scale mark beside the fader of strip 8" },
+        { true, { 431, 31 }, "the lit side of the switch" },
+    };
+
+    for (bool unitX : { false, true })
+    {
+        editor->setVariant (unitX);
+        const auto normal = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const auto doubled = editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
+        ASSERT_EQ (doubled.getBounds(), normal.getBounds() * 2);
+
+        // What drawing the pictures of the editor's own size at scale 2 gives.
+        juce::Image enlarged (juce::Image::RGB, doubled.getWidth(), doubled.getHeight(), true);
+        {
+            juce::Graphics g (enlarged);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            g.drawImageAt (normal, 0, 0);
+        }
+
+        for (auto& c : cases)
+        {
+            if (c.unitX != unitX)
+                continue;
+
+            SCOPED_TRACE (juce::String (unitX ? "X: " : "M: ") + c.what + " at " + c.edge.toString());
+            const auto sharp = edgeAt (doubled, c.edge);
+            const auto blurred = edgeAt (enlarged, c.edge);
+
+            EXPECT_GT (sharp.step(), 60.0f);
+            EXPECT_LT (sharp.smear(), 0.1f) << sharp.above << ", " << sharp.justAbove << " | " << sharp.justBelow << ", " << sharp.below;
+            EXPECT_GT (blurred.step(), 40.0f);
+            EXPECT_GT (blurred.smear(), 0.2f) << "the enlarged picture blurs this edge: " << blurred.above << ", " << blurred.justAbove << " | " << blurred.justBelow << ", " << blurred.below;
+
+            // The same picture as at scale 1, only finer.
+            EXPECT_NEAR (sharp.above, brightness (normal, c.edge.x, c.edge.y - 1), 8.0f);
+            EXPECT_NEAR (sharp.below, brightness (normal, c.edge.x, c.edge.y), 8.0f);
+        }
+    }
 }

@@ -2,6 +2,11 @@
 // positions and the maker's logo. Every control is drawn from the same layout tables that place
 // the editor's buttons, so picture and buttons cannot drift apart.
 //
+// The units and the switch are drawn twice: at their size in the editor (NAME.png) and, for
+// screens with two physical pixels to a logical one, by the same code through a transform that
+// doubles everything (NAME@2x.png). The logo is drawn at twice the size the editor shows it, so
+// one picture serves both.
+//
 // Usage: kelo_artwork OUTPUT_FOLDER
 
 #include "editor/SurfaceLayout.h"
@@ -19,6 +24,19 @@ const Colour panelTop (0xff3a3e44), panelBottom (0xff202327), legendPaper (0xffe
 const Colour selectColour (0xff3d8fe0), muteColour (0xffe07b2d), soloColour (0xffe9c83b), recordColour (0xffdb3434);
 
 Rectangle<float> toFloat (Rectangle<int> r) { return r.toFloat(); }
+
+/** A transparent picture of width x height logical pixels, drawn by draw (g) at the given scale. */
+Image drawPicture (int width, int height, int scale, void (*draw) (Graphics&))
+{
+    Image image (Image::ARGB, width * scale, height * scale, true);
+    Graphics g (image);
+
+    if (scale != 1)
+        g.addTransform (AffineTransform::scale ((float) scale));
+
+    draw (g);
+    return image;
+}
 
 void drawBody (Graphics& g, Rectangle<float> body)
 {
@@ -402,24 +420,17 @@ void drawMasterSection (Graphics& g)
     drawJogWheel (g, jogLeft, jogRight);
 }
 
-Image drawUnit (bool isX)
+void drawUnit (Graphics& g, bool isX)
 {
-    Image image (Image::ARGB, 1000, 600, true);
-    Graphics g (image);
-
     drawBody (g, { 12.0f, 12.0f, isX ? 762.0f : 976.0f, 455.0f });
     drawStrips (g);
 
     if (! isX)
         drawMasterSection (g);
-
-    return image;
 }
 
-Image drawSwitchPicture (bool xActive)
+void drawSwitchPicture (Graphics& g, bool xActive)
 {
-    Image image (Image::ARGB, 430, 40, true);
-    Graphics g (image);
     const Rectangle<float> all (0, 0, 430, 40);
 
     g.setColour (Colour (0xff0c0d0f));
@@ -453,14 +464,10 @@ Image drawSwitchPicture (bool xActive)
 
     g.setColour (Colours::white.withAlpha (0.2f));
     g.drawRoundedRectangle (all.reduced (1), 8.0f, 1.0f);
-    return image;
 }
 
-Image drawLogo()
+void drawLogo (Graphics& g)
 {
-    Image image (Image::ARGB, 156, 50, true);
-    Graphics g (image);
-
     // A stylised fader as the emblem, then the wordmark.
     g.setColour (Colour (0xfff5a623));
     g.fillRoundedRectangle (6, 8, 6, 34, 3.0f);
@@ -477,7 +484,6 @@ Image drawLogo()
     g.setFont (Font (10.0f, Font::plain));
     g.setColour (Colour (0xfff5a623));
     g.drawText ("A U D I O", Rectangle<int> (46, 36, 110, 12), Justification::centredLeft);
-    return image;
 }
 
 /** The program's icon: the logo's emblem, three faders, on a dark tile. Drawn anew at each size. */
@@ -506,6 +512,11 @@ Image drawIcon (int size)
 
     return image;
 }
+
+void drawUnitM (Graphics& g) { drawUnit (g, false); }
+void drawUnitX (Graphics& g) { drawUnit (g, true); }
+void drawSwitchM (Graphics& g) { drawSwitchPicture (g, false); }
+void drawSwitchX (Graphics& g) { drawSwitchPicture (g, true); }
 
 bool save (const Image& image, const File& file)
 {
@@ -536,11 +547,28 @@ int main (int argc, char** argv)
     const File folder (File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
 
-    const bool ok = save (drawUnit (false), folder.getChildFile ("surface_m.png"))
-                    && save (drawUnit (true), folder.getChildFile ("surface_x.png"))
-                    && save (drawSwitchPicture (false), folder.getChildFile ("switch_m.png"))
-                    && save (drawSwitchPicture (true), folder.getChildFile ("switch_x.png"))
-                    && save (drawLogo(), folder.getChildFile ("logo.png"));
+    struct Picture
+    {
+        const char* name;
+        int width, height;
+        void (*draw) (Graphics&);
+        bool doubled; // also drawn at twice the size, as NAME@2x.png
+    };
+
+    const Picture pictures[] = {
+        { "surface_m", 1000, 600, drawUnitM, true },
+        { "surface_x", 1000, 600, drawUnitX, true },
+        { "switch_m", 430, 40, drawSwitchM, true },
+        { "switch_x", 430, 40, drawSwitchX, true },
+        { "logo", 156, 50, drawLogo, false }, // the editor shows it at half this size
+    };
+
+    bool ok = true;
+
+    for (auto& p : pictures)
+        for (int scale : { 1, 2 })
+            if (ok && (scale == 1 || p.doubled))
+                ok = save (drawPicture (p.width, p.height, scale, p.draw), folder.getChildFile (String (p.name) + (scale == 1 ? ".png" : "@2x.png")));
 
     // The icon for the desktop, in the sizes of the icon theme (not embedded in the program).
     bool iconsOk = folder.getChildFile ("icons").createDirectory().wasOk();

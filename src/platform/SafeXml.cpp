@@ -75,6 +75,16 @@ int xmlNestingDepth (const juce::String& xml)
     return deepest;
 }
 
+bool hasProcessingInstruction (const juce::String& xml)
+{
+    auto rest = xml.trimStart();
+
+    if (rest.startsWith ("<?xml"))
+        rest = rest.fromFirstOccurrenceOf ("?>", false, false);
+
+    return rest.contains ("<?");
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes)
@@ -85,6 +95,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
         return nullptr;
 
     if (xmlNestingDepth (text) > maxXmlNesting)
+        return nullptr;
+
+    // JUCE's parser never returns from an element whose text follows a processing instruction
+    // ("<a><?x?>text</a>"). Neither mapping files nor catalogues carry one besides the declaration.
+    if (hasProcessingInstruction (text))
         return nullptr;
 
     return juce::XmlDocument::parse (text);

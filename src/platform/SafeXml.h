@@ -18,7 +18,7 @@ constexpr int maxXmlNesting = 64;
 
 /** The document's element tree; nullptr when it is larger than maxXmlBytes (in UTF-8), nested
     deeper than maxXmlNesting, carries a document type declaration (where entities would be
-    declared), or is not well-formed.
+    declared) or a processing instruction besides the XML declaration, or is not well-formed.
 */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
@@ -26,5 +26,10 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
     processing instructions and declarations are skipped).
 */
 int xmlNestingDepth (const juce::String& xml);
+
+/** Whether the text holds a processing instruction ("<?" anywhere) other than an XML declaration
+    at its start.
+*/
+bool hasProcessingInstruction (const juce::String& xml);
 
 } // namespace platform

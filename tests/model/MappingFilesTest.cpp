@@ -293,6 +293,7 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         writeFile ("nested65.kelo", nested65),
         writeFile ("entity.kelo", selfEntity),
         writeFile ("doctype.kelo", "<?xml version=\"1.0\"?>\n<!doctype map>\n<map mode=\"logic\"/>"),
+        writeFile ("instruction.kelo", "<?xml version=\"1.0\"?>\n<map mode=\"logic\"><?x?>text</map>"),
         temp.folder,
     };
 

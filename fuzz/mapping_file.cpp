@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             for (const auto metadata : transfer::blockMessages (payload))
             {
                 const auto message = metadata.getMessage();
-                fuzzsupport::check (message.isNoteOn() && message.getChannel() == 16, "a payload byte travels as a note-on on channel 16");
+                fuzzsupport::check (message.isNoteOn (true) && message.getChannel() == 16, "a payload byte travels as a note-on on channel 16");
             }
     }
 

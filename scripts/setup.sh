@@ -12,6 +12,9 @@ BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 
+# What the tests need besides: a virtual X display, a window manager and the tools that drive it.
+TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils python3 openssl)
+
 # install_packages NAME...: installs those of the named packages that are not installed yet.
 install_packages() {
     local missing=()

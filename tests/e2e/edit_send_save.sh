@@ -13,8 +13,15 @@ start_window_manager || exit 1
 
 
 # pick_from_list X Y STEPS: opens the list at X,Y and moves STEPS items down from the current one.
+# The keys wait for the list's window: a slow build (the sanitizers') opens it after a while.
 pick_from_list() {
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$KELO_PID" 2>/dev/null | wc -l)
     click_at "$WINDOW" "$1" "$2"
+    for _ in $(seq 50); do
+        [ "$(xdotool search --onlyvisible --pid "$KELO_PID" 2>/dev/null | wc -l)" -gt "$windows" ] && break
+        sleep 0.1
+    done
     for _ in $(seq "$3"); do xdotool key Down; sleep 0.05; done
     xdotool key Return
     sleep 0.3

@@ -128,13 +128,27 @@ std::optional<Start> runOnce (const juce::String& path, const std::vector<std::s
     return Start { (paintedNs - spawnedNs) / 1.0e6, usage.ru_maxrss / 1024.0 };
 }
 
-/** Width x height x 4 bytes of every PNG in the folder: the pictures as the program holds them decoded. */
-double decodedPicturesMiB (const juce::File& folder, int& count)
+/** The pictures that Kelo decodes as it starts: those in resources/ without the ones of twice the
+    size (NAME@2x.png), which it reads only for a screen at a scale above 1.
+*/
+juce::Array<juce::File> startupPictures()
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& file : juce::File (KELO_RESOURCES_DIR).findChildFiles (juce::File::findFiles, false, "*.png"))
+        if (! file.getFileNameWithoutExtension().endsWith ("@2x"))
+            files.add (file);
+
+    return files;
+}
+
+/** Width x height x 4 bytes of each picture: the pictures as the program holds them decoded. */
+double decodedPicturesMiB (int& count)
 {
     double bytes = 0;
     count = 0;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.png"))
+    for (const auto& file : startupPictures())
     {
         juce::MemoryBlock data;
         file.loadFileAsData (data);
@@ -164,7 +178,7 @@ void explainStartup()
 
     // The pictures decoded as Kelo decodes its embedded copies of them.
     std::vector<double> decodeMs;
-    const auto files = juce::File (KELO_RESOURCES_DIR).findChildFiles (juce::File::findFiles, false, "*.png");
+    const auto files = startupPictures();
     std::vector<juce::MemoryBlock> data ((size_t) files.size());
     for (int i = 0; i < files.size(); ++i)
         files[i].loadFileAsData (data[(size_t) i]);
@@ -237,7 +251,7 @@ bool benchStartup()
     home.deleteRecursively();
 
     int numPictures = 0;
-    const double pictures = decodedPicturesMiB (juce::File (KELO_RESOURCES_DIR), numPictures);
+    const double pictures = decodedPicturesMiB (numPictures);
     const double bareTime = median (bareMs), bareMemory = median (bareMiB);
     const double allowance = pictures + 4.0;
 

@@ -73,9 +73,10 @@ void copyIntoUserDefinedTable (const ControlMap& map)
         const int value = control[ids::value].toString().getIntValue();
 
         // Whatever a hand-edited file holds, the channel stays in its nibble and the data byte below 0x80.
+        // The channel counts down in unsigned arithmetic, where even the lowest int cannot overflow.
         auto& record = table[(size_t) recordRowOf (id)];
         record[0] = (uint8_t) code;
-        record[1] = (uint8_t) ((code << 4) | ((channel - 1) & 0x0f));
+        record[1] = (uint8_t) ((code << 4) | (int) (((unsigned) channel - 1u) & 0x0fu));
         record[2] = (uint8_t) (value & 0x7f);
     }
 }

@@ -249,6 +249,7 @@ TEST_F (MappingFiles, UserDefinedFileRecordsStayValidMessages)
                      "<control id=\"2\" type=\"note\" chan=\"0\" value=\"200\"/>"
                      "<control id=\"77\" type=\"pitch\" chan=\"17\" value=\"-1\"/>"
                      "<control id=\"3\" type=\"bogus\"/>"
+                     "<control id=\"4\" type=\"note\" chan=\"-2147483648\" value=\"-2147483648\"/>"
                      "</controls></map>";
     ASSERT_TRUE (model.loadFromFile (writeFile ("odd.kelo", xml)).wasOk());
 
@@ -257,6 +258,7 @@ TEST_F (MappingFiles, UserDefinedFileRecordsStayValidMessages)
     EXPECT_EQ (table[26], (Record { 9, 0x9f, 200 & 0x7f })) << "channel 0 must not turn into a 0xFF status";
     EXPECT_EQ (table[90], (Record { 14, 0xe0, 0x7f })) << "channel 17 must not turn pitch bend into 0xF0";
     EXPECT_EQ (table[27], (Record { 9, 0x90, 0 })) << "unknown type reads as note, missing chan as 1";
+    EXPECT_EQ (table[28], (Record { 9, 0x9f, 0 })) << "the lowest int as channel and value still makes a note";
     EXPECT_EQ (table[1], (Record { 9, 0x90, 0 })) << "a control the file lacks gets note 0 on channel 1";
 
     for (auto& record : table)

@@ -1,9 +1,16 @@
-# Shared by scripts/run and scripts/test: installs the Debian packages that are missing,
-# then configures (once) and builds incrementally into build/.
+# Shared by the scripts: installs the Debian packages that are missing, then configures (once) and
+# builds incrementally. The program to run and package is an optimised build in build/; the tests
+# have a Debug build of their own in build-test/, for JUCE's assertions, so neither reconfigures
+# the other.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR="$ROOT/build"
+BUILD_TYPE=RelWithDebInfo
+TEST_BUILD_DIR="$ROOT/build-test"
+
+# Builds in different folders share ccache's results for the same sources and flags.
+export CCACHE_BASEDIR="$ROOT"
 
 BUILD_PACKAGES=(
     build-essential cmake pkg-config ccache
@@ -12,8 +19,9 @@ BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 
-# What the tests need besides: a virtual X display, a window manager and the tools that drive it.
-TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils python3 openssl)
+# What the tests need besides: a virtual X display, a window manager and the tools that drive it,
+# and what the package test builds and checks the Debian package with.
+TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils python3 openssl file dpkg-dev desktop-file-utils appstream)
 
 # install_packages NAME...: installs those of the named packages that are not installed yet.
 install_packages() {
@@ -30,11 +38,20 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build_kelo() {
-    if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug
+# build_in FOLDER TYPE [ARGUMENT...]: configures FOLDER for the build type once (again when it was
+# configured for another), then builds in it; the arguments go to cmake --build.
+build_in() {
+    local folder=$1 type=$2
+    shift 2
+    if ! grep -qs "^CMAKE_BUILD_TYPE:STRING=$type\$" "$folder/CMakeCache.txt"; then
+        cmake -S "$ROOT" -B "$folder" -DCMAKE_BUILD_TYPE="$type"
     fi
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)" "$@"
+    cmake --build "$folder" --parallel "$(nproc)" "$@"
 }
 
-KELO_BIN="$BUILD_DIR/src/Kelo_artefacts/Debug/Kelo"
+# build_kelo [ARGUMENT...]: the optimised build in build/.
+build_kelo() {
+    build_in "$BUILD_DIR" "$BUILD_TYPE" "$@"
+}
+
+KELO_BIN="$BUILD_DIR/src/Kelo_artefacts/$BUILD_TYPE/Kelo"

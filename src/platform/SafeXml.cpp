@@ -85,6 +85,29 @@ bool hasProcessingInstruction (const juce::String& xml)
     return rest.contains ("<?");
 }
 
+bool hasUnterminatedCharacterReference (const juce::String& xml)
+{
+    for (auto p = xml.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != '&' || p[1] != '#' || (p[2] != 'x' && p[2] != 'X'))
+            continue;
+
+        auto digits = p + 3;
+        int count = 0;
+
+        while (juce::CharacterFunctions::getHexDigitValue (*digits) >= 0)
+        {
+            ++digits;
+            ++count;
+        }
+
+        if (count == 0 || *digits != ';')
+            return true;
+    }
+
+    return false;
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes)
@@ -100,6 +123,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     // JUCE's parser never returns from an element whose text follows a processing instruction
     // ("<a><?x?>text</a>"). Neither mapping files nor catalogues carry one besides the declaration.
     if (hasProcessingInstruction (text))
+        return nullptr;
+
+    // JUCE's parser steps over the end of a text that stops inside a hexadecimal character
+    // reference ("<a>&#x4") and reads on past it. Well-formed XML closes every one with ';'.
+    if (hasUnterminatedCharacterReference (text))
         return nullptr;
 
     return juce::XmlDocument::parse (text);

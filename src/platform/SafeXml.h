@@ -18,7 +18,8 @@ constexpr int maxXmlNesting = 64;
 
 /** The document's element tree; nullptr when it is larger than maxXmlBytes (in UTF-8), nested
     deeper than maxXmlNesting, carries a document type declaration (where entities would be
-    declared) or a processing instruction besides the XML declaration, or is not well-formed.
+    declared), a processing instruction besides the XML declaration or a hexadecimal character
+    reference without its digits and ';', or is not well-formed.
 */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
@@ -31,5 +32,8 @@ int xmlNestingDepth (const juce::String& xml);
     at its start.
 */
 bool hasProcessingInstruction (const juce::String& xml);
+
+/** Whether a hexadecimal character reference ("&#x") lacks its digits or its closing ';'. */
+bool hasUnterminatedCharacterReference (const juce::String& xml);
 
 } // namespace platform

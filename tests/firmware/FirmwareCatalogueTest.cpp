@@ -105,6 +105,7 @@ TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
         { "a body of 64 MiB", { 200, std::string (64 * 1024 * 1024, 'x') }, "Error connecting to server", true },
         { "nesting 100 deep", { 200, deep }, "Error connecting to server" },
         { "a processing instruction before text", { 200, R"(<firmwares><firmware pid="117" fw="m.bin"/><?x?>text</firmwares>)" }, "Error connecting to server" },
+        { "a body that ends inside a character reference", { 200, R"(<firmwares><firmware pid="117" fw="m.bin"/>&#x4)" }, "Error connecting to server" },
         { "a body that breaks off", { 200, catalogueXml.substr (0, 100), {}, (int) catalogueXml.size() }, "Error connecting to server", true },
     };
 

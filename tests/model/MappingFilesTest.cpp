@@ -296,6 +296,7 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         writeFile ("entity.kelo", selfEntity),
         writeFile ("doctype.kelo", "<?xml version=\"1.0\"?>\n<!doctype map>\n<map mode=\"logic\"/>"),
         writeFile ("instruction.kelo", "<?xml version=\"1.0\"?>\n<map mode=\"logic\"><?x?>text</map>"),
+        writeFile ("reference.kelo", "<map mode=\"logic\">&#x4"),
         temp.folder,
     };
 

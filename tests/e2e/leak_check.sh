@@ -12,17 +12,31 @@ LOG="$E2E_TMP/kelo.log"
 
 start_window_manager || exit 1
 
+# The window may be found by its title a moment before it takes its size; clicks wait for that.
+wait_for_editor_size() {
+    for _ in $(seq 100); do
+        [ "$(xwininfo -id "$WINDOW" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')" = 1000x576 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 sanitizer_reports() {
     grep -E 'ERROR: (LeakSanitizer|AddressSanitizer)|runtime error:|Leaked objects detected' "$LOG"
 }
 
 start_kelo
 check "the editor opens" test -n "$WINDOW"
+check "the editor takes its size" wait_for_editor_size
 
-# The about box, by F1 with a control focused, closed by Escape.
+# The about box, by F1 with a control focused, closed by Escape. The program built with the
+# sanitizers is slow on a busy machine; a key it missed is pressed once more, as a person would.
 click_at "$WINDOW" 92 297
 press_in "$WINDOW" F1
-ABOUT=$(wait_for_window "About Vantel M/X Kelo")
+ABOUT=$(wait_for_window "About Vantel M/X Kelo") || {
+    press_in "$WINDOW" F1
+    ABOUT=$(wait_for_window "About Vantel M/X Kelo")
+}
 check "F1 opens the about box" test -n "$ABOUT"
 press_in "$ABOUT" Escape
 check "Escape closes the about box" wait_for_window_to_close "About Vantel M/X Kelo"

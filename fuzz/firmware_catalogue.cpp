@@ -4,11 +4,12 @@
 #include "FuzzSupport.h"
 
 #include "firmware/FirmwareCatalogue.h"
+#include "platform/SafeXml.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // The server's body arrives as bytes, and is read as fetchFirmwareList reads it.
-    const auto text = juce::String::createStringFromData (data, (int) size);
+    const auto text = platform::textFromBytes (juce::MemoryBlock (data, size));
 
     for (int productId : { 117, 118, 130, 156 })
     {

@@ -90,7 +90,7 @@ juce::Result fetchFirmwareList (int productId, juce::ValueTree& list)
     if (body.getSize() > (size_t) platform::maxXmlBytes)
         return juce::Result::fail ("Error connecting to server");
 
-    return readFirmwareList (juce::String::createStringFromData (body.getData(), (int) body.getSize()), productId, list);
+    return readFirmwareList (platform::textFromBytes (body), productId, list);
 }
 
 namespace

@@ -47,7 +47,7 @@ juce::ValueTree read (const juce::File& file)
     if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileSize)
         return {};
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    const auto text = platform::textFromBytes (bytes);
 
     if (const auto xml = platform::parseUntrustedXml (text))
         return juce::ValueTree::fromXml (*xml);

@@ -85,6 +85,15 @@ bool hasProcessingInstruction (const juce::String& xml)
     return rest.contains ("<?");
 }
 
+juce::String textFromBytes (const juce::MemoryBlock& bytes)
+{
+    // JUCE reads one byte past the end of bytes that are nothing but a UTF-8 byte order mark.
+    if (bytes.getSize() == 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes.getData()))
+        return {};
+
+    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+}
+
 bool hasUnterminatedCharacterReference (const juce::String& xml)
 {
     for (auto p = xml.getCharPointer(); ! p.isEmpty(); ++p)

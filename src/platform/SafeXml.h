@@ -16,6 +16,11 @@ constexpr int maxXmlBytes = 1024 * 1024;
 /** Mappings are three levels deep, catalogues two; anything nested far deeper is refused. */
 constexpr int maxXmlNesting = 64;
 
+/** The text of a document's bytes, read as juce::String::createStringFromData reads them (UTF-8,
+    or UTF-16 after its byte order mark, or Windows-1252 when the bytes are no UTF-8).
+*/
+juce::String textFromBytes (const juce::MemoryBlock& bytes);
+
 /** The document's element tree; nullptr when it is larger than maxXmlBytes (in UTF-8), nested
     deeper than maxXmlNesting, carries a document type declaration (where entities would be
     declared), a processing instruction besides the XML declaration or a hexadecimal character

@@ -106,6 +106,7 @@ TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
         { "nesting 100 deep", { 200, deep }, "Error connecting to server" },
         { "a processing instruction before text", { 200, R"(<firmwares><firmware pid="117" fw="m.bin"/><?x?>text</firmwares>)" }, "Error connecting to server" },
         { "a body that ends inside a character reference", { 200, R"(<firmwares><firmware pid="117" fw="m.bin"/>&#x4)" }, "Error connecting to server" },
+        { "a body of nothing but a byte order mark", { 200, "\xEF\xBB\xBF" }, "Error connecting to server" },
         { "a body that breaks off", { 200, catalogueXml.substr (0, 100), {}, (int) catalogueXml.size() }, "Error connecting to server", true },
     };
 

@@ -276,6 +276,8 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         garbage[i] = (char) random.nextInt (256);
     const auto binary = file ("garbage.kelo");
     binary.replaceWithData (garbage.getData(), garbage.getSize());
+    const auto byteOrderMark = file ("bom.kelo");
+    byteOrderMark.replaceWithData ("\xEF\xBB\xBF", 3);
 
     const auto deep = juce::String::repeatedString ("<a>", 40000);
     const auto large = "<map mode=\"logic\">" + juce::String::repeatedString ("<!-- padding padding padding padding padding padding padding padding -->", 15000) + "</map>";
@@ -297,6 +299,7 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         writeFile ("doctype.kelo", "<?xml version=\"1.0\"?>\n<!doctype map>\n<map mode=\"logic\"/>"),
         writeFile ("instruction.kelo", "<?xml version=\"1.0\"?>\n<map mode=\"logic\"><?x?>text</map>"),
         writeFile ("reference.kelo", "<map mode=\"logic\">&#x4"),
+        byteOrderMark,
         temp.folder,
     };
 

@@ -106,6 +106,12 @@ start_kelo() {
     WINDOW=$(wait_for_window "Vantel M/X Kelo v2.00" "$KELO_PID")
     # Managed by the window manager before anything is asked of it.
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null
+    # The window may be found by its title a moment before it takes its size (on a busy machine).
+    for _ in $(seq 100); do
+        [ -n "$WINDOW" ] || break
+        [ "$(xwininfo -id "$WINDOW" 2>/dev/null | awk '/Width:/ { print $2 }')" -ge 700 ] 2>/dev/null && break
+        sleep 0.1
+    done
 }
 
 # press_in WINDOW KEY: presses KEY once WINDOW has the focus. A window that has just appeared

@@ -36,6 +36,10 @@ export KELO_MIDI=simulated
 KELO="$ROOT/usr/bin/kelo"
 start_kelo
 check "the unpacked program opens its window with its title" test -n "$WINDOW"
+# Desktops tie a running window to its menu entry (and icon) through the window's class.
+WM_CLASS=$(xprop -id "$WINDOW" WM_CLASS | sed 's/.*= "\([^"]*\)".*/\1/')
+check "the window's class ($WM_CLASS) is the one the menu entry names" \
+    grep -qxF "StartupWMClass=$WM_CLASS" "$ROOT/usr/share/applications/kelo.desktop"
 press_in "$WINDOW" Escape
 wait_for_exit "$KELO_PID" 10
 check "and ends with 0" test "$EXIT_CODE" = 0

@@ -2,11 +2,9 @@
 // for Kelo's start-up time and memory. With KELO_EXIT_AFTER_FIRST_PAINT set it prints the
 // monotonic clock at its first paint and quits, as Kelo's main window does.
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/FirstPaintProbe.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <iostream>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
@@ -27,23 +25,10 @@ public:
 
     void closeButtonPressed() override { juce::JUCEApplicationBase::quit(); }
 
-    void paintOverChildren (juce::Graphics&) override
-    {
-        if (firstPaintSeen)
-            return;
-
-        firstPaintSeen = true;
-
-        if (std::getenv ("KELO_EXIT_AFTER_FIRST_PAINT") == nullptr)
-            return;
-
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::cout << "first-paint " << std::chrono::duration_cast<std::chrono::nanoseconds> (now).count() << std::endl;
-        juce::JUCEApplicationBase::quit();
-    }
+    void paintOverChildren (juce::Graphics&) override { firstPaint.painted(); }
 
 private:
-    bool firstPaintSeen = false;
+    FirstPaintProbe firstPaint;
 };
 
 class BareApp final : public juce::JUCEApplication

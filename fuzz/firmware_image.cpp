@@ -2,6 +2,7 @@
 // then every frame and write block an upload builds from the image.
 
 #include "FuzzSupport.h"
+#include "SilentOwner.h"
 
 #include "firmware/LoaderProtocol.h"
 #include "firmware/MidiInputHandler.h"
@@ -11,14 +12,6 @@
 
 namespace
 {
-class Owner final : public orvel::UploadOwner
-{
-public:
-    int getProductId() const override { return 117; }
-    void setUploadProgress (int, int) override {}
-    void setStatusText (const juce::String&) override {}
-};
-
 /** The byte travels whole in the note-on's two nibbles. */
 void checkEncoding (uint8_t byte)
 {
@@ -32,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     using namespace orvel::loader;
 
     // One handler for the run, as the wizard keeps one while it is open and loads file after file.
-    static Owner owner;
+    static fuzzsupport::SilentOwner owner;
     static orvel::MidiInputHandler handler (owner);
 
     handler.loadFirmwareImage (fuzzsupport::writeFile ("image.bin", data, size));

@@ -3,6 +3,7 @@
 // its end byte), each handed to the upload's input callback and to the answer judge.
 
 #include "FuzzSupport.h"
+#include "SilentOwner.h"
 
 #include "firmware/LoaderProtocol.h"
 #include "firmware/MidiInputHandler.h"
@@ -11,14 +12,6 @@
 
 namespace
 {
-class Owner final : public orvel::UploadOwner
-{
-public:
-    int getProductId() const override { return 117; }
-    void setUploadProgress (int, int) override {}
-    void setStatusText (const juce::String&) override {}
-};
-
 /** The messages in the bytes; an incomplete last message is dropped, as a port would hold it back. */
 std::vector<juce::MidiMessage> cutIntoMessages (const uint8_t* data, size_t size)
 {
@@ -88,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     using namespace orvel::loader;
 
-    static Owner owner;
+    static fuzzsupport::SilentOwner owner;
     static orvel::MidiInputHandler handler (owner);
 
     handler.clearAnswers();

@@ -2,10 +2,6 @@
 
 #include "editor/ContentComponent.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <iostream>
-
 MainApp::MainWindow::MainWindow (const juce::String& title)
     : DocumentWindow (title,
                       juce::Colour (backgroundArgb),
@@ -40,16 +36,5 @@ bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
 
 void MainApp::MainWindow::paintOverChildren (juce::Graphics&)
 {
-    if (firstPaintSeen)
-        return;
-
-    firstPaintSeen = true;
-
-    if (std::getenv ("KELO_EXIT_AFTER_FIRST_PAINT") == nullptr)
-        return;
-
-    // The same clock as the benchmark's, which took it just before starting this process.
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::cout << "first-paint " << std::chrono::duration_cast<std::chrono::nanoseconds> (now).count() << std::endl;
-    juce::JUCEApplicationBase::quit();
+    firstPaint.painted();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FirstPaintProbe.h"
 #include "app/MainApp.h"
 
 /** The one window of the program: fixed size, centred, minimise and close buttons only. */
@@ -11,9 +12,7 @@ public:
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
-    /** Only for the start-up benchmark: with KELO_EXIT_AFTER_FIRST_PAINT set, the window's first
-        paint prints "first-paint <steady clock in ns>" and quits. Without it nothing happens.
-    */
+    /** Only for the start-up benchmark (see FirstPaintProbe). */
     void paintOverChildren (juce::Graphics& g) override;
 
     static constexpr juce::uint32 backgroundArgb = 0xffeeeeee;
@@ -28,7 +27,7 @@ public:
     };
 
 private:
-    bool firstPaintSeen = false;
+    FirstPaintProbe firstPaint;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -195,6 +195,16 @@ upgrade() {
     wait_for_window_to_close "$UPGRADE_RESULT"
 }
 
+# upgrade_reaches_the_loader WHAT EXPECTED: an upgrade of a 1500-byte file that succeeds, the
+# loader's answers to every stage, and the image it holds, EXPECTED (WHAT, zero-padded).
+upgrade_reaches_the_loader() {
+    upgrade
+    check "Upgrade ends with its success alert (was: $UPGRADE_RESULT)" test "$UPGRADE_RESULT" = "Firmware Upgrade Success"
+    check "the loader answered the connect, the erase, each of 3 blocks and the reset" \
+        test "$(loader_answers)" = "$(expected_answers 1500)"
+    check "the surface holds $1, zero-padded to whole blocks" cmp "$2" "$KELO_SIM_LOG.image"
+}
+
 # upgrade_is_refused: clicking Upgrade starts no upload; no alert comes within a few seconds.
 upgrade_is_refused() {
     UPGRADE_RESULT=none
@@ -280,11 +290,7 @@ from_the_catalogue() {
     at_progress 80 || return
     check "the catalogue was asked for" grep -q '"GET /firmware.xml HTTP/1.1" 200' "$E2E_TMP/server1.log"
     check "the file was downloaded from the server" grep -q '"GET /vantel_m_v1.10.bin HTTP/1.1" 200' "$E2E_TMP/server1.log"
-    upgrade
-    check "Upgrade ends with its success alert (was: $UPGRADE_RESULT)" test "$UPGRADE_RESULT" = "Firmware Upgrade Success"
-    check "the loader answered the connect, the erase, each of 3 blocks and the reset" \
-        test "$(loader_answers)" = "$(expected_answers 1500)"
-    check "the surface holds the served file, zero-padded to whole blocks" cmp "$E2E_TMP/expected1.bin" "$KELO_SIM_LOG.image"
+    upgrade_reaches_the_loader "the served file" "$E2E_TMP/expected1.bin"
 }
 
 # --- From a file on the disk: the server's catalogue holds nothing for the product.
@@ -308,11 +314,7 @@ from_a_file() {
     at_progress 80 || return
     check "the catalogue was asked for" grep -q '"GET /firmware.xml HTTP/1.1" 200' "$E2E_TMP/server2.log"
     check "no firmware file was asked of the server" bash -c "! grep -q '\.bin' '$E2E_TMP/server2.log'"
-    upgrade
-    check "Upgrade ends with its success alert (was: $UPGRADE_RESULT)" test "$UPGRADE_RESULT" = "Firmware Upgrade Success"
-    check "the loader answered the connect, the erase, each of 3 blocks and the reset" \
-        test "$(loader_answers)" = "$(expected_answers 1500)"
-    check "the surface holds the chosen file, zero-padded to whole blocks" cmp "$E2E_TMP/expected2.bin" "$KELO_SIM_LOG.image"
+    upgrade_reaches_the_loader "the chosen file" "$E2E_TMP/expected2.bin"
 }
 
 # --- A file for another model, while the server cannot be reached: nothing listens at its address.

@@ -1,5 +1,7 @@
 #include "platform/SafeXml.h"
 
+#include <cstring>
+
 namespace platform
 {
 int xmlNestingDepth (const juce::String& xml)
@@ -98,19 +100,44 @@ bool hasUnterminatedCharacterReference (const juce::String& xml)
 {
     for (auto p = xml.getCharPointer(); ! p.isEmpty(); ++p)
     {
-        if (*p != '&' || p[1] != '#' || (p[2] != 'x' && p[2] != 'X'))
+        if (*p != '&')
             continue;
 
-        auto digits = p + 3;
+        auto rest = p + 1;
+
+        // The five predefined entities need no declaration; no other name is declared anywhere.
+        bool named = false;
+        for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+            named = named || rest.compareUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0;
+
+        if (named)
+            continue;
+
+        if (*rest != '#')
+            return true;
+
+        ++rest;
+        const bool hex = *rest == 'x' || *rest == 'X';
+
+        if (hex)
+            ++rest;
+
+        juce::int64 value = 0;
         int count = 0;
 
-        while (juce::CharacterFunctions::getHexDigitValue (*digits) >= 0)
+        for (;; ++rest, ++count)
         {
-            ++digits;
-            ++count;
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*rest)
+                                  : (juce::CharacterFunctions::isDigit (*rest) ? (int) (*rest - '0') : -1);
+
+            if (digit < 0 || count > 8)
+                break;
+
+            value = value * (hex ? 16 : 10) + digit;
         }
 
-        if (count == 0 || *digits != ';')
+        // A reference must close with ';' and name a Unicode character.
+        if (count == 0 || count > 8 || *rest != ';' || value == 0 || value > 0x10ffff)
             return true;
     }
 
@@ -135,7 +162,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
         return nullptr;
 
     // JUCE's parser steps over the end of a text that stops inside a hexadecimal character
-    // reference ("<a>&#x4") and reads on past it. Well-formed XML closes every one with ';'.
+    // reference ("<a>&#x4"), and reads past the text it makes of an undeclared entity that
+    // starts with '<'. Neither format uses any reference but the predefined and character ones.
     if (hasUnterminatedCharacterReference (text))
         return nullptr;
 

@@ -38,7 +38,9 @@ int xmlNestingDepth (const juce::String& xml);
 */
 bool hasProcessingInstruction (const juce::String& xml);
 
-/** Whether a hexadecimal character reference ("&#x") lacks its digits or its closing ';'. */
+/** Whether a '&' starts anything but one of the five predefined entities or a character reference
+    ("&#65;", "&#x41;") closed by ';' that names a Unicode character.
+*/
 bool hasUnterminatedCharacterReference (const juce::String& xml);
 
 } // namespace platform

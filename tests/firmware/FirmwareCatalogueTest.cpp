@@ -106,6 +106,8 @@ TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
         { "nesting 100 deep", { 200, deep }, "Error connecting to server" },
         { "a processing instruction before text", { 200, R"(<firmwares><firmware pid="117" fw="m.bin"/><?x?>text</firmwares>)" }, "Error connecting to server" },
         { "a body that ends inside a character reference", { 200, R"(<firmwares><firmware pid="117" fw="m.bin"/>&#x4)" }, "Error connecting to server" },
+        { "an undeclared entity that starts with '<'", { 200, R"(<firmwares>&<firmwares>&#x09FFFF;<a>x;</firmwares>)" }, "Error connecting to server" },
+        { "a character reference past Unicode", { 200, R"(<firmwares><firmware pid="117" name="&#x110000;"/></firmwares>)" }, "Error connecting to server" },
         { "a body of nothing but a byte order mark", { 200, "\xEF\xBB\xBF" }, "Error connecting to server" },
         { "a body that breaks off", { 200, catalogueXml.substr (0, 100), {}, (int) catalogueXml.size() }, "Error connecting to server", true },
     };

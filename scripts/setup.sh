@@ -19,9 +19,11 @@ BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 
-# What the tests need besides: a virtual X display, a window manager and the tools that drive it,
-# and what the package test builds and checks the Debian package with.
-TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils python3 openssl file dpkg-dev desktop-file-utils appstream)
+# What the tests need besides: a virtual X display, a window manager and the tools that drive it
+# (x11-utils: xdpyinfo, xwininfo, xprop, xmessage), ImageMagick's import to read colours off the
+# screen, python3 and openssl for the test servers, and what the package test builds and checks
+# the Debian package with. Every program a test calls comes from one of these.
+TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils imagemagick python3 openssl file dpkg-dev desktop-file-utils appstream)
 
 # install_packages NAME...: installs those of the named packages that are not installed yet.
 install_packages() {
@@ -38,13 +40,20 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_in FOLDER TYPE [ARGUMENT...]: configures FOLDER for the build type once (again when it was
-# configured for another), then builds in it; the arguments go to cmake --build.
+# build_in FOLDER TYPE [ARGUMENT...]: configures FOLDER for the build type and the options in
+# CONFIGURE_OPTIONS once (again when it was configured otherwise), then builds in it; the arguments
+# go to cmake --build.
+CONFIGURE_OPTIONS=()
 build_in() {
-    local folder=$1 type=$2
+    local folder=$1 type=$2 option configured=1
     shift 2
-    if ! grep -qs "^CMAKE_BUILD_TYPE:STRING=$type\$" "$folder/CMakeCache.txt"; then
-        cmake -S "$ROOT" -B "$folder" -DCMAKE_BUILD_TYPE="$type"
+    grep -qs "^CMAKE_BUILD_TYPE:STRING=$type\$" "$folder/CMakeCache.txt" || configured=0
+    for option in "${CONFIGURE_OPTIONS[@]}"; do
+        # -DNAME=VALUE stands in the cache as NAME:TYPE=VALUE.
+        grep -qs "^${option%%=*}:[A-Z]*=${option#*=}\$" <(sed 's/^/-D/' "$folder/CMakeCache.txt") || configured=0
+    done
+    if [ "$configured" = 0 ]; then
+        cmake -S "$ROOT" -B "$folder" -DCMAKE_BUILD_TYPE="$type" "${CONFIGURE_OPTIONS[@]}"
     fi
     cmake --build "$folder" --parallel "$(nproc)" "$@"
 }

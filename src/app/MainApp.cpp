@@ -4,8 +4,11 @@
 #include "firmware/FirmwareUpgradeComponent.h"
 #include "model/Catalogue.h"
 #include "model/VtlPlus.h"
+#include "platform/Display.h"
 #include "platform/MidiService.h"
 #include "platform/QuitSignal.h"
+
+#include <iostream>
 
 MainApp::MainApp() = default;
 MainApp::~MainApp() = default;
@@ -19,6 +22,15 @@ bool MainApp::moreThanOneInstanceAllowed() { return true; }
 
 void MainApp::initialise (const juce::String&)
 {
+    // Without a display there is nothing to show: say so and end before anything is touched.
+    if (const auto problem = platform::displayProblem(); problem.isNotEmpty())
+    {
+        std::cerr << "kelo: " << problem << std::endl;
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     singleInstance = std::make_unique<SingleInstance> (getApplicationName(), SingleInstance::defaultFolder());
 
     if (! singleInstance->claim ([this]

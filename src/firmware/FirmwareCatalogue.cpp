@@ -12,12 +12,7 @@ namespace orvel
 {
 namespace
 {
-constexpr int probeTimeoutMs = 2000;
 constexpr int maxRedirects = 5;
-constexpr int downloadSliceMs = 32;
-
-/** A catalogue or file transfer that stalls (under 100 bytes a second) this long is given up. */
-constexpr int transferTimeoutMs = 10000;
 
 bool isSuccess (int status)
 {
@@ -25,11 +20,11 @@ bool isSuccess (int status)
 }
 } // namespace
 
-bool isFirmwareServerReachable (const juce::URL& url)
+bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing)
 {
     int status = 0;
     const auto stream = url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                                   .withConnectionTimeoutMs (probeTimeoutMs)
+                                                   .withConnectionTimeoutMs (timing.probeTimeoutMs)
                                                    .withNumRedirectsToFollow (maxRedirects)
                                                    .withStatusCode (&status));
 
@@ -61,7 +56,7 @@ juce::Result readFirmwareList (const juce::String& catalogueText, int productId,
     return juce::Result::ok();
 }
 
-juce::Result fetchFirmwareList (int productId, juce::ValueTree& list)
+juce::Result fetchFirmwareList (int productId, juce::ValueTree& list, ServerTiming timing)
 {
     if (productId < 0 || productId == UnknownProductId)
         return juce::Result::fail ("Cannot fetch firmware details for Unknown product");
@@ -73,12 +68,12 @@ juce::Result fetchFirmwareList (int productId, juce::ValueTree& list)
 
     const juce::URL catalogue (base + "firmware.xml");
 
-    if (! isFirmwareServerReachable (catalogue))
+    if (! isFirmwareServerReachable (catalogue, timing))
         return juce::Result::fail ("The firmware server is currently unavailable.");
 
     // One byte past the largest catalogue is read, so that a larger one is refused whole.
     const auto stream = catalogue.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                                         .withConnectionTimeoutMs (transferTimeoutMs)
+                                                         .withConnectionTimeoutMs (timing.transferTimeoutMs)
                                                          .withNumRedirectsToFollow (maxRedirects));
 
     if (stream == nullptr)
@@ -101,10 +96,11 @@ namespace
 class Download final : private juce::Thread
 {
 public:
-    Download (const juce::URL& urlIn, const juce::File& targetIn)
+    Download (const juce::URL& urlIn, const juce::File& targetIn, int transferTimeoutMsIn)
         : Thread ("Firmware download")
         , url (urlIn)
         , target (targetIn)
+        , transferTimeoutMs (transferTimeoutMsIn)
     {
         startThread();
     }
@@ -181,19 +177,20 @@ private:
 
     const juce::URL url;
     const juce::File target;
+    const int transferTimeoutMs;
     juce::CriticalSection streamLock;
     std::unique_ptr<juce::InputStream> stream;
     std::atomic<bool> finished { false }, ok { false };
 };
 } // namespace
 
-juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256)
+juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256, ServerTiming timing)
 {
     {
-        const Download download (url, target);
+        const Download download (url, target, timing.transferTimeoutMs);
 
         while (! download.isFinished())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (downloadSliceMs);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (timing.downloadSliceMs);
 
         if (! download.succeeded())
             return juce::Result::fail (downloadTexts::failed);

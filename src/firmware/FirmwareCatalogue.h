@@ -11,10 +11,23 @@
 */
 namespace orvel
 {
-/** Whether a GET of the URL connects within 2000 ms, following at most 5 redirects, and is
-    answered with a status from 200 to 299. The body is not read.
+/** How long the server is waited for. The program keeps these values; tests shorten them. */
+struct ServerTiming
+{
+    /** The reachability check's connection time-out. */
+    int probeTimeoutMs = 2000;
+
+    /** A catalogue or file transfer that stalls (under 100 bytes a second) this long is given up. */
+    int transferTimeoutMs = 10000;
+
+    /** A download runs the message loop in slices this long while it waits. */
+    int downloadSliceMs = 32;
+};
+
+/** Whether a GET of the URL connects within the probe's time-out, following at most 5 redirects,
+    and is answered with a status from 200 to 299. The body is not read.
 */
-bool isFirmwareServerReachable (const juce::URL& url);
+bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing = {});
 
 /** Replaces the list with the catalogue's tree, reduced to the product's entries in catalogue
     order. Fails with the text to show when the text is refused or is no catalogue, or holds no
@@ -23,14 +36,14 @@ bool isFirmwareServerReachable (const juce::URL& url);
 juce::Result readFirmwareList (const juce::String& catalogueText, int productId, juce::ValueTree& list);
 
 /** Asks the firmware server for its catalogue and keeps the product's entries in the list. */
-juce::Result fetchFirmwareList (int productId, juce::ValueTree& list);
+juce::Result fetchFirmwareList (int productId, juce::ValueTree& list, ServerTiming timing = {});
 
-/** Downloads the URL into the file, keeping the message loop running in 32 ms slices while a
+/** Downloads the URL into the file, keeping the message loop running in short slices while a
     thread of its own transfers. Fails when the download cannot start, stalls, breaks off, is not
     answered with a 2xx status, grows larger than any firmware image, or (when expectedSha256 is not
     empty) has another SHA-256 digest.
 */
-juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256);
+juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256, ServerTiming timing = {});
 
 /** The texts of the download's failures. */
 namespace downloadTexts

@@ -423,7 +423,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
     }
 
     firmwareList = juce::ValueTree ("firmwares");
-    const auto fetched = fetchFirmwareList (productId, firmwareList);
+    const auto fetched = fetchFirmwareList (productId, firmwareList, timing.server);
 
     if (firmwareList.getNumChildren() == 0)
     {
@@ -445,7 +445,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
     const auto result = [&]
     {
         const TransferScope transfer (busy);
-        return url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest);
+        return url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest, timing.server);
     }();
 
     if (result.failed())

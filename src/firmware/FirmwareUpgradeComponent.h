@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/FirmwareCatalogue.h"
 #include "firmware/MidiInputHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +33,7 @@ struct WizardTiming
     int beforeUnlockMs = 300;
     int afterResetMs = 600;
     UploadTiming upload;
+    orvel::ServerTiming server;
 };
 
 /** The firmware upgrade wizard: five steps, one button each (Connect, Erase, Activate, Select

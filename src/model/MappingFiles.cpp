@@ -1,6 +1,7 @@
 #include "model/MappingFiles.h"
 
 #include "model/Identifiers.h"
+#include "platform/SafeFile.h"
 #include "platform/SafeXml.h"
 
 using namespace catalogue;
@@ -18,24 +19,7 @@ bool write (const juce::ValueTree& map, const juce::File& file)
     format.lineWrapLength = 60;
     const auto text = xml->toString (format);
 
-    // JUCE's own writing of XML to a file takes a short write (a full disk, a file size limit) for
-    // success and would put the cut-off file in place of the old one. Unbuffered, every write
-    // tells whether all of it went.
-    juce::TemporaryFile temp (file);
-
-    {
-        juce::FileOutputStream out (temp.getFile(), 0);
-
-        if (! out.openedOk() || ! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();
+    return platform::replaceFileWithBytes (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 juce::ValueTree read (const juce::File& file)

@@ -1,5 +1,6 @@
 #include "model/SettingsStore.h"
 
+#include "platform/SafeFile.h"
 #include "platform/SettingsLocation.h"
 
 juce::PropertiesFile::Options SettingsStore::options()
@@ -11,6 +12,8 @@ juce::PropertiesFile::Options SettingsStore::options()
     o.osxLibrarySubFolder = "Application Support";
     o.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     o.commonToAllUsers = true;
+    // Only SettingsStore::save writes the files, never a timer of PropertiesFile's.
+    o.millisecondsBeforeSaving = -1;
     return o;
 }
 
@@ -22,6 +25,9 @@ juce::PropertiesFile::Options optionsFor (bool common)
     o.commonToAllUsers = common;
     return o;
 }
+
+// What PropertiesFile reads first in a compressed file: "CPRP" as a little-endian int.
+constexpr int compressedMagicNumber = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
 } // namespace
 
 SettingsStore::SettingsStore()
@@ -30,10 +36,45 @@ SettingsStore::SettingsStore()
 {
 }
 
+SettingsStore::~SettingsStore()
+{
+    for (auto* settings : { &user, &common })
+        if (settings->needsToBeSaved())
+            save (*settings);
+}
+
 juce::PropertiesFile& SettingsStore::getCommonSettings()
 {
     if (commonIsReadOnly == 0)
-        commonIsReadOnly = common.save() ? -1 : 1;
+        commonIsReadOnly = save (common) ? -1 : 1;
 
     return commonIsReadOnly > 0 ? user : common;
+}
+
+bool SettingsStore::save (juce::PropertiesFile& settings)
+{
+    const juce::ScopedLock lock (settings.getLock());
+    settings.setNeedsToBeSaved (false);
+
+    const auto file = settings.getFile();
+
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::MemoryOutputStream bytes;
+    bytes.writeInt (compressedMagicNumber);
+
+    {
+        juce::GZIPCompressorOutputStream zipped (bytes, 9);
+        const auto& all = settings.getAllProperties();
+        zipped.writeInt (all.size());
+
+        for (int i = 0; i < all.size(); ++i)
+        {
+            zipped.writeString (all.getAllKeys()[i]);
+            zipped.writeString (all.getAllValues()[i]);
+        }
+    }
+
+    return platform::replaceFileWithBytes (file, bytes.getData(), bytes.getDataSize());
 }

@@ -2,6 +2,7 @@
 # The application shell: the window, single instance, and the three ways to quit.
 # Usage: app_shell.sh PATH_TO_KELO
 source "$(dirname "$0")/lib.sh"
+require xprop xmessage
 
 KELO=$1
 TITLE="Vantel M/X Kelo v2.00"

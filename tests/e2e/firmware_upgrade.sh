@@ -4,6 +4,8 @@
 # surface, and once picking a file made for another model while the server cannot be reached.
 # Usage: firmware_upgrade.sh PATH_TO_KELO
 source "$(dirname "$0")/lib.sh"
+# import (ImageMagick) reads the progress bar's colour off the screen.
+require import python3 sha256sum timeout
 
 KELO=$1
 export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M"
@@ -134,7 +136,7 @@ click_step() {
 bar_colour_at() {
     local x=$((40 + (WIZARD_WIDTH - 80) * $1 / 100))
     [ -n "$WIZARD" ] || return 1
-    timeout 10 import -window "$WIZARD" -crop "1x1+$x+39" -depth 8 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
+    timeout 10 import -window "$WIZARD" -crop "1x1+$x+39" -depth 8 txt:- | awk 'NR == 2 { print $3 }'
 }
 
 # at_progress PERCENT: the bar is filled up to PERCENT, give or take a little; each finished step

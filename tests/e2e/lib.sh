@@ -22,10 +22,23 @@ export KELO_COMMON_CONFIG_DIR="$E2E_TMP/common"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# require PROGRAM...: ends the script as failed, naming each program it needs that is not
+# installed, so that a missing tool never reads as a wrong result.
+require() {
+    local missing=() program
+    for program in "$@"; do
+        command -v "$program" >/dev/null 2>&1 || missing+=("$program")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "FAILED: this test needs the program(s) ${missing[*]}, which are not installed (scripts/setup.sh lists the packages)" >&2
+    exit 1
+}
+
 # start_window_manager: waits until the display answers, then starts openbox and waits until it
 # manages the screen. On a busy machine openbox now and then fails to open a display that has just
 # started; it is then started again.
 start_window_manager() {
+    require xdpyinfo openbox wmctrl xdotool xwininfo
     for _ in $(seq 300); do
         xdpyinfo >/dev/null 2>&1 && break
         sleep 0.1

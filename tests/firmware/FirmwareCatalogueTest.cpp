@@ -177,8 +177,11 @@ TEST (FirmwareCatalogue, AServerThatSaysNothingIsGivenUpAfterTheProbesTimeOut)
 
 TEST (FirmwareCatalogue, TransfersThatStallMidwayAreGivenUp)
 {
-    // The first part of the answer arrives, then nothing for longer than the transfer's time-out.
-    const int stallMs = 30000;
+    // The first part of the answer arrives, then nothing for longer than the transfer's time-out,
+    // shortened here to a tenth of the program's.
+    ServerTiming timing;
+    timing.transferTimeoutMs /= 10;
+    const int stallMs = 3 * timing.transferTimeoutMs;
     int requests = 0;
     LoopbackServer server ([&] (const juce::String& path)
                            {
@@ -189,12 +192,12 @@ TEST (FirmwareCatalogue, TransfersThatStallMidwayAreGivenUp)
     const ScopedServerSetting setting (server.getBaseUrl());
 
     juce::ValueTree list ("firmwares");
-    EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "Error connecting to server");
+    EXPECT_EQ (fetchFirmwareList (117, list, timing).getErrorMessage(), "Error connecting to server");
     EXPECT_EQ (list.getNumChildren(), 0);
 
     const testsupport::TempFolder temp;
     const auto target = temp.folder.getChildFile ("download");
-    EXPECT_EQ (downloadFirmware (juce::URL (server.getBaseUrl() + "m/vantel_m.bin"), target, {}).getErrorMessage(), downloadTexts::failed);
+    EXPECT_EQ (downloadFirmware (juce::URL (server.getBaseUrl() + "m/vantel_m.bin"), target, {}, timing).getErrorMessage(), downloadTexts::failed);
     EXPECT_FALSE (target.exists()) << "nothing of the stalled file is kept";
 }
 
@@ -267,7 +270,9 @@ TEST (FirmwareCatalogue, AServerWhoseCertificateIsNotTrustedIsRefused)
     ASSERT_TRUE (cert.existsAsFile());
 
     juce::ChildProcess server;
-    const auto script = juce::File (__FILE__).getSiblingFile ("tls_server.py");
+    // The build puts the server's script beside the test program.
+    const auto script = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("tls_server.py");
+    ASSERT_TRUE (script.existsAsFile()) << script.getFullPathName();
     ASSERT_TRUE (server.start (juce::StringArray { "python3", script.getFullPathName(), cert.getFullPathName(), key.getFullPathName(), served.getFullPathName() }, juce::ChildProcess::wantStdOut));
 
     juce::String port;

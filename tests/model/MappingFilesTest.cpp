@@ -391,3 +391,47 @@ TEST (Settings, FallBackToTheUsersFileWhenTheAllUsersFileCannotBeWritten)
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     EXPECT_NE (juce::PropertiesFile (user, options).getXmlValue ("modes"), nullptr);
 }
+
+TEST (Settings, AFailedWriteLeavesTheEarlierFileAsItWas)
+{
+    const testsupport::TempFolder temp;
+    const testsupport::ScopedSettingsFolder settings (temp.folder);
+    const auto folder = temp.folder.getChildFile ("common/OrvelAudio/Vtl");
+    const auto common = folder.getChildFile ("Vtl.conf");
+
+    {
+        VtlPlus model;
+        model.setMode (logic);
+    }
+
+    juce::MemoryBlock earlier;
+    ASSERT_TRUE (common.loadFileAsData (earlier));
+    ASSERT_GT (earlier.getSize(), 64u);
+
+    {
+        // The disk fills up after 64 bytes of any new file while the model writes its settings.
+        const ScopedFileSizeLimit limit (64);
+        ASSERT_TRUE (limit.ok);
+        VtlPlus model;
+        model.setMode (proTools);
+        model.getCurrentMap().getControlById (4).setProperty (ids::value, 99, nullptr);
+    }
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (common.loadFileAsData (after));
+    EXPECT_EQ (after, earlier) << "the settings of the run before stay whole";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file is left behind";
+    EXPECT_FALSE (temp.folder.getChildFile ("user/OrvelAudio/Vtl/Vtl.conf").exists()) << "nor a cut-off file of the user's";
+
+    // With room again the next run's settings go through, and read back.
+    {
+        VtlPlus model;
+        model.setMode (proTools);
+    }
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    const auto xml = juce::PropertiesFile (common, options).getXmlValue ("modes");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (juce::ValueTree::fromXml (*xml)["current"].toString(), "pro-tools");
+}

@@ -156,6 +156,8 @@ TEST_F (Transfer, HuiBlocks)
     variantX = true;
     model.setMode (proTools);
     setValue (78, 12); // a fader on a V-pot row
+    setValue (80, 9);  // the first V-pot choice, right after the last fader one
+    setValue (81, 7);  // the last fader choice
     setValue (2, 500); // out of the table: only a hand-edited file does that
     setValue (79, -3);
 
@@ -183,6 +185,8 @@ TEST_F (Transfer, HuiBlocks)
         { 80, "0B B0 0F 0D 2F 00" },
         { 90, "0B B0 00 00 20 00" }, // fader 77: row 0
         { 91, "0B B0 43 40 00 00" }, // fader 78 on row 12, a V-pot
+        { 93, "0B B0 40 40 00 00" }, // fader 80 on row 9, a V-pot
+        { 94, "0B B0 07 00 27 00" }, // fader 81 on row 7, a fader
         { 98, "0B B0 08 00 28 00" }, // master
         { 26, "0B B0 0F 1F 2F 40" }, // button 2, value 500: the "(nil)" row 18
         { 92, "0B B0 00 00 20 00" }, // fader 79, value -3: row 18, no fader choice

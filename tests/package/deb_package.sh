@@ -4,6 +4,7 @@
 # rules put them, and the desktop entry and AppStream file pass their validators.
 # Usage: deb_package.sh BUILD_FOLDER
 source "$(dirname "$0")/../e2e/lib.sh"
+require cpack dpkg-deb od desktop-file-validate appstreamcli xprop
 
 BUILD=$1
 ROOT="$E2E_TMP/root"

@@ -1,0 +1,26 @@
+// The framework's X11 declarations are meant for its own modules; this file needs the display.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "platform/Display.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace platform
+{
+juce::String displayProblem()
+{
+#if JUCE_LINUX || JUCE_BSD
+    const juce::String name (std::getenv ("DISPLAY"));
+
+    if (name.isEmpty())
+        return "cannot open the X display: DISPLAY is not set";
+
+    if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
+        return "cannot open the X display \"" + name + "\"";
+#endif
+
+    return {};
+}
+} // namespace platform

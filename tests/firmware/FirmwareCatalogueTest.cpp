@@ -104,6 +104,7 @@ TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
         { "a catalogue over 1 MiB", { 200, large }, "Error connecting to server", true },
         { "a body of 64 MiB", { 200, std::string (64 * 1024 * 1024, 'x') }, "Error connecting to server", true },
         { "nesting 100 deep", { 200, deep }, "Error connecting to server" },
+        { "a document type, well-formed otherwise", { 200, R"(<!DOCTYPE firmwares><firmwares><firmware pid="117" fw="m.bin"/></firmwares>)" }, "Error connecting to server" },
         { "a processing instruction before text", { 200, R"(<firmwares><firmware pid="117" fw="m.bin"/><?x?>text</firmwares>)" }, "Error connecting to server" },
         { "a body that ends inside a character reference", { 200, R"(<firmwares><firmware pid="117" fw="m.bin"/>&#x4)" }, "Error connecting to server" },
         { "an undeclared entity that starts with '<'", { 200, R"(<firmwares>&<firmwares>&#x09FFFF;<a>x;</firmwares>)" }, "Error connecting to server" },
@@ -137,6 +138,26 @@ TEST (FirmwareCatalogue, ARedirectIsFollowed)
     juce::ValueTree list ("firmwares");
     EXPECT_TRUE (fetchFirmwareList (117, list).wasOk());
     EXPECT_EQ (list.getNumChildren(), 2);
+}
+
+TEST (FirmwareDownload, ARedirectIsFollowed)
+{
+    const std::string image (1500, '\x5a');
+    LoopbackServer server ([&image] (const juce::String& path)
+                           {
+                               if (path == "/m/vantel_m.bin")
+                                   return LoopbackServer::Response { 302, {}, "Location: /moved/vantel_m.bin\r\n" };
+                               return LoopbackServer::Response { 200, image }; });
+
+    const testsupport::TempFolder temp;
+    const auto target = temp.folder.getChildFile ("download");
+    const auto result = downloadFirmware (juce::URL (server.getBaseUrl() + "m/vantel_m.bin"), target, sha256Of (image));
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    juce::MemoryBlock received;
+    target.loadFileAsData (received);
+    EXPECT_EQ (std::string ((const char*) received.getData(), received.getSize()), image);
+    EXPECT_EQ (server.getRequests(), juce::StringArray ("/m/vantel_m.bin", "/moved/vantel_m.bin"));
 }
 
 TEST (FirmwareCatalogue, NoQueryForAnUnknownProductOrAnUnusableServer)
@@ -221,6 +242,8 @@ TEST (FirmwareDownload, TheFileArrivesWholeOrNotAtAll)
         { "binary bytes", { 200, imageWithZeros }, sha256Of (imageWithZeros), nullptr },
         { "another digest", { 200, image }, sha256Of (image + "x"), downloadTexts::damaged },
         { "a digest that is no digest", { 200, image }, "abc", downloadTexts::damaged },
+        { "the digest but its last character", { 200, image }, sha256Of (image).substr (0, 63), downloadTexts::damaged },
+        { "the digest and one character more", { 200, image }, sha256Of (image) + "0", downloadTexts::damaged },
         { "a 404", { 404, image }, {}, downloadTexts::failed },
         { "a body that breaks off midway", { 200, image.substr (0, 700), {}, (int) image.size() }, {}, downloadTexts::failed },
         { "more than any image", { 200, std::string (70000, 'x') }, {}, downloadTexts::failed },

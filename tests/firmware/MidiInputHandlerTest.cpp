@@ -524,6 +524,21 @@ TEST_F (ScriptedUpload, FramesArePaced)
     EXPECT_GE (smallestGap (34 + 2 * 530, 17, t[33 + 2 * 530]), 2.0 - tolerance) << "reset";
 }
 
+TEST_F (ScriptedUpload, ALateBlockAnswerHasTheFirstWaitAndTheExtraOne)
+{
+    // In the program's proportions (180 polls, then 30 more for a block's answer): an answer that
+    // comes after the extra polls alone would have ended, but within the first wait, counts.
+    MidiInputHandler programLike (owner, { 5, 120, 20 });
+    programLike.loadFirmwareImage (file);
+    service->answerDelayMs = [] (uint8_t command)
+    { return command == 0x01 ? 300 : 0; };
+
+    programLike.openDevices ("Loader");
+    const auto result = programLike.upload();
+    service->joinLateAnswers();
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+}
+
 TEST_F (ScriptedUpload, OnlyABlockAnswerMayComeLate)
 {
     // The first wait is over after a few polls; a block's second wait lasts hundreds of polls.

@@ -297,6 +297,7 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         writeFile ("nested65.kelo", nested65),
         writeFile ("entity.kelo", selfEntity),
         writeFile ("doctype.kelo", "<?xml version=\"1.0\"?>\n<!doctype map>\n<map mode=\"logic\"/>"),
+        writeFile ("doctype-alone.kelo", "<!DOCTYPE map>\n<map mode=\"logic\"/>"), // well-formed, and refused for its DOCTYPE alone
         writeFile ("instruction.kelo", "<?xml version=\"1.0\"?>\n<map mode=\"logic\"><?x?>text</map>"),
         writeFile ("reference.kelo", "<map mode=\"logic\">&#x4"),
         byteOrderMark,
@@ -312,6 +313,23 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         EXPECT_EQ (model.getCurrentMode(), logic);
         EXPECT_TRUE (model.getRoot().isEquivalentTo (before)) << f.getFileName();
     }
+}
+
+TEST (UntrustedXml, LimitsAreTriedOnBothSides)
+{
+    const auto nested = [] (int depth)
+    { return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth); };
+
+    EXPECT_NE (platform::parseUntrustedXml (nested (platform::maxXmlNesting)), nullptr);
+    EXPECT_EQ (platform::parseUntrustedXml (nested (platform::maxXmlNesting + 1)), nullptr);
+
+    // A document of exactly the largest size, and one of a byte more.
+    const auto ofSize = [] (int bytes)
+    { return "<a><!--" + juce::String::repeatedString ("x", bytes - 14) + "--></a>"; };
+
+    ASSERT_EQ (ofSize (platform::maxXmlBytes).getNumBytesAsUTF8(), (size_t) platform::maxXmlBytes);
+    EXPECT_NE (platform::parseUntrustedXml (ofSize (platform::maxXmlBytes)), nullptr);
+    EXPECT_EQ (platform::parseUntrustedXml (ofSize (platform::maxXmlBytes + 1)), nullptr);
 }
 
 TEST (UntrustedXml, NestingCountsOnlyElements)

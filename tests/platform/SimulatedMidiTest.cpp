@@ -113,8 +113,9 @@ TEST (SimulatedLoader, AnswersOnlyWhatACarefulLoaderWould)
     EXPECT_EQ (ok().block (0, 529).answers.size(), 2u) << "a block whose checksum is wrong";
     EXPECT_EQ (ok().block (0, 300).answers.size(), 2u) << "a block whose payload was changed on the way";
     EXPECT_EQ (ok().block (0, 300).block (0).answers.size(), 3u) << "the same block sent again is taken";
-    EXPECT_EQ (ok().block (0).block (1).loader.getImage().size(), 1024u);
-    EXPECT_EQ (ok().block (0).block (1).loader.getImage()[512], 1);
+    const auto image = ok().block (0).block (1).loader.getImage();
+    ASSERT_EQ (image.size(), 1024u);
+    EXPECT_EQ (image[512], 1);
 }
 
 TEST (SimulatedLoader, AFaultSilencesItsStage)

@@ -9,6 +9,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <vector>
+
 namespace
 {
 /** The framework, and one model for the whole run as the program has one. Its settings file goes
@@ -27,14 +29,28 @@ struct Program
     VtlPlus model;
 };
 
-/** Back to the maps a fresh start has: the four default maps, nuendo current. */
+/** Back to the maps and record tables a fresh start has: the four default maps, nuendo current.
+    The maps are made once and copied for each input: making them anew took a third of every run.
+*/
 void resetModel (VtlPlus& model)
 {
+    static const auto defaults = []
+    {
+        std::vector<juce::ValueTree> maps;
+        for (auto mode : { catalogue::nuendo, catalogue::logic, catalogue::proTools, catalogue::userDefined })
+            maps.push_back (ControlMap (mode).getTree().createCopy());
+        return maps;
+    }();
+
     auto root = model.getRoot();
     root.removeAllChildren (nullptr);
 
-    for (auto mode : { catalogue::nuendo, catalogue::logic, catalogue::proTools, catalogue::userDefined })
-        root.appendChild (ControlMap (mode).getTree(), nullptr);
+    for (const auto& map : defaults)
+    {
+        // What making the map does to the record tables besides.
+        catalogue::resetRecordTables (ControlMap (map).getMode());
+        root.appendChild (map.createCopy(), nullptr);
+    }
 
     model.setMode (catalogue::nuendo);
 }

@@ -21,9 +21,11 @@ BUILD_PACKAGES=(
 
 # What the tests need besides: a virtual X display, a window manager and the tools that drive it
 # (x11-utils: xdpyinfo, xwininfo, xprop, xmessage), ImageMagick's import to read colours off the
-# screen, python3 and openssl for the test servers, and what the package test builds and checks
-# the Debian package with. Every program a test calls comes from one of these.
-TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils imagemagick python3 openssl file dpkg-dev desktop-file-utils appstream)
+# screen, xtrace to see the program's X requests, python3 and openssl for the test servers, and
+# what the package test builds and checks the Debian package with. Every program a test calls
+# comes from one of these.
+TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils imagemagick xtrace python3 openssl file dpkg-dev desktop-file-utils
+    appstream)
 
 # install_packages NAME...: installs those of the named packages that are not installed yet.
 install_packages() {

@@ -8,11 +8,11 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
                       DocumentWindow::minimiseButton | DocumentWindow::closeButton,
                       false)
 {
-    // The native window is made once, at its final size and place, and then shown. Made at once,
-    // it would be shown at the 128 x 128 a DocumentWindow starts with and sized afterwards; the
-    // window manager's answer to that first size can then arrive after the real one, and since
-    // the window follows its content's size, the content would shrink to 128 x 128 and take the
-    // window with it.
+    // The native window is made once, at its final size and place, and then shown. A DocumentWindow
+    // put on the desktop as it is constructed gets a native window at its first size, 128 x 128, and
+    // a new one for each change of style; shown before it is sized, it is framed at 128 x 128 by the
+    // window manager, and the real size becomes a second request, which on a busy machine now and
+    // then does not take.
     setUsingNativeTitleBar (true);
     setResizable (false, false);
     setContentOwned (new ContentComponent(), true);

@@ -192,12 +192,19 @@ juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, c
         while (! download.isFinished())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (timing.downloadSliceMs);
 
+        // What arrived of a download that failed midway is no firmware file: nothing of it is kept.
         if (! download.succeeded())
+        {
+            target.deleteFile();
             return juce::Result::fail (downloadTexts::failed);
+        }
     }
 
     if (expectedSha256.isNotEmpty() && ! juce::SHA256 (target).toHexString().equalsIgnoreCase (expectedSha256.trim()))
+    {
+        target.deleteFile();
         return juce::Result::fail (downloadTexts::damaged);
+    }
 
     return juce::Result::ok();
 }

@@ -41,7 +41,7 @@ juce::Result fetchFirmwareList (int productId, juce::ValueTree& list, ServerTimi
 /** Downloads the URL into the file, keeping the message loop running in short slices while a
     thread of its own transfers. Fails when the download cannot start, stalls, breaks off, is not
     answered with a 2xx status, grows larger than any firmware image, or (when expectedSha256 is not
-    empty) has another SHA-256 digest.
+    empty) has another SHA-256 digest; the file is then deleted.
 */
 juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256, ServerTiming timing = {});
 

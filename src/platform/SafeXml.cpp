@@ -4,24 +4,171 @@
 
 namespace platform
 {
-int xmlNestingDepth (const juce::String& xml)
+namespace
 {
-    auto p = xml.getCharPointer();
-    int depth = 0, deepest = 0;
+using Text = juce::String::CharPointerType;
 
-    auto skipPast = [&p] (const char* terminator)
+bool startsWith (Text p, const char* s)
+{
+    return p.compareUpTo (juce::CharPointer_ASCII (s), (int) std::strlen (s)) == 0;
+}
+
+/** Moves past the terminator; false when the text ends before it. */
+bool skipPast (Text& p, const char* terminator)
+{
+    const int index = juce::CharacterFunctions::indexOf (p, juce::CharPointer_ASCII (terminator));
+
+    if (index < 0)
+        return false;
+
+    p += index + (int) std::strlen (terminator);
+    return true;
+}
+
+/** A character of an element's or an attribute's name, as far as this check cares: the parser
+    itself judges names further.
+*/
+bool isNameCharacter (juce::juce_wchar c)
+{
+    return c > ' ' && std::strchr ("<>/=\"'&!?", (int) c) == nullptr;
+}
+
+bool skipName (Text& p)
+{
+    if (! isNameCharacter (*p))
+        return false;
+
+    while (isNameCharacter (*p))
+        ++p;
+
+    return true;
+}
+
+/** At a '&': moves past one of the five predefined entities, or a character reference ("&#65;",
+    "&#x41;") closed by ';' that names a Unicode character; false for anything else.
+*/
+bool skipReference (Text& p)
+{
+    ++p;
+
+    for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
     {
-        const int index = juce::CharacterFunctions::indexOf (p, juce::CharPointer_ASCII (terminator));
-        if (index < 0)
+        if (startsWith (p, name))
         {
-            p = p.findTerminatingNull();
-            return;
+            p += (int) std::strlen (name);
+            return true;
         }
-        p += index + (int) strlen (terminator);
-    };
+    }
+
+    if (*p != '#')
+        return false;
+
+    ++p;
+    const bool hex = *p == 'x' || *p == 'X';
+
+    if (hex)
+        ++p;
+
+    juce::int64 value = 0;
+    int count = 0;
+
+    for (;; ++p, ++count)
+    {
+        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                              : (juce::CharacterFunctions::isDigit (*p) ? (int) (*p - '0') : -1);
+
+        if (digit < 0 || count > 8)
+            break;
+
+        value = value * (hex ? 16 : 10) + digit;
+    }
+
+    if (count == 0 || count > 8 || *p != ';' || value == 0 || value > 0x10ffff)
+        return false;
+
+    ++p;
+    return true;
+}
+
+/** After an element's name: its attributes, each a name, '=' and a quoted value, up to '>' or
+    "/>". Sets empty for "/>".
+*/
+bool skipAttributes (Text& p, bool& empty)
+{
+    for (;;)
+    {
+        p = p.findEndOfWhitespace();
+
+        if (*p == '>')
+        {
+            ++p;
+            empty = false;
+            return true;
+        }
+
+        if (startsWith (p, "/>"))
+        {
+            p += 2;
+            empty = true;
+            return true;
+        }
+
+        if (! skipName (p))
+            return false;
+
+        p = p.findEndOfWhitespace();
+
+        if (*p != '=')
+            return false;
+
+        p = (p + 1).findEndOfWhitespace();
+        const auto quote = *p;
+
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        for (++p; *p != quote;)
+        {
+            if (p.isEmpty() || *p == '<')
+                return false;
+
+            if (*p == '&')
+            {
+                if (! skipReference (p))
+                    return false;
+            }
+            else
+            {
+                ++p;
+            }
+        }
+
+        ++p;
+    }
+}
+} // namespace
+
+bool keepsToPlainXml (const juce::String& xml)
+{
+    auto p = xml.getCharPointer().findEndOfWhitespace();
+
+    // The declaration, only at the start.
+    if (startsWith (p, "<?xml") && (juce::CharacterFunctions::isWhitespace (p[5]) || p[5] == '?'))
+        if (! skipPast (p, "?>"))
+            return false;
+
+    int depth = 0;
 
     while (! p.isEmpty())
     {
+        if (*p == '&')
+        {
+            if (! skipReference (p))
+                return false;
+
+            continue;
+        }
+
         if (*p != '<')
         {
             ++p;
@@ -30,61 +177,52 @@ int xmlNestingDepth (const juce::String& xml)
 
         ++p;
 
-        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-            skipPast ("-->");
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-            skipPast ("]]>");
-        else if (*p == '?')
-            skipPast ("?>");
-        else if (*p == '!')
-            skipPast (">");
-        else if (*p == '/')
+        if (startsWith (p, "!--"))
         {
-            --depth;
-            skipPast (">");
+            if (! skipPast (p, "-->"))
+                return false;
+
+            continue;
         }
-        else
+
+        // "</name>": an end tag.
+        if (*p == '/')
         {
-            // A start tag: find its end, minding quoted attribute values.
-            juce::juce_wchar quote = 0, previous = 0;
+            ++p;
 
-            while (! p.isEmpty())
-            {
-                const auto c = *p;
-                ++p;
+            if (! skipName (p))
+                return false;
 
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                {
-                    if (previous != '/')
-                        deepest = juce::jmax (deepest, ++depth);
-                    else
-                        deepest = juce::jmax (deepest, depth + 1);
-                    break;
-                }
+            p = p.findEndOfWhitespace();
 
-                previous = c;
-            }
+            if (*p != '>')
+                return false;
+
+            ++p;
+
+            // An end tag with no element open is not well-formed; counted on, it would let a
+            // document nest deeper than the limit.
+            if (--depth < 0)
+                return false;
+
+            continue;
         }
+
+        // Anything else after '<' must start an element: "<!" (a document type, where entities
+        // would be declared, or CDATA) and "<?" (a processing instruction) are refused here.
+        bool empty = false;
+
+        if (! skipName (p) || ! skipAttributes (p, empty))
+            return false;
+
+        if (depth + 1 > maxXmlNesting)
+            return false;
+
+        if (! empty)
+            ++depth;
     }
 
-    return deepest;
-}
-
-bool hasProcessingInstruction (const juce::String& xml)
-{
-    auto rest = xml.trimStart();
-
-    if (rest.startsWith ("<?xml"))
-        rest = rest.fromFirstOccurrenceOf ("?>", false, false);
-
-    return rest.contains ("<?");
+    return true;
 }
 
 juce::String textFromBytes (const juce::MemoryBlock& bytes)
@@ -96,75 +234,16 @@ juce::String textFromBytes (const juce::MemoryBlock& bytes)
     return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
 }
 
-bool hasUnterminatedCharacterReference (const juce::String& xml)
-{
-    for (auto p = xml.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        if (*p != '&')
-            continue;
-
-        auto rest = p + 1;
-
-        // The five predefined entities need no declaration; no other name is declared anywhere.
-        bool named = false;
-        for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
-            named = named || rest.compareUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0;
-
-        if (named)
-            continue;
-
-        if (*rest != '#')
-            return true;
-
-        ++rest;
-        const bool hex = *rest == 'x' || *rest == 'X';
-
-        if (hex)
-            ++rest;
-
-        juce::int64 value = 0;
-        int count = 0;
-
-        for (;; ++rest, ++count)
-        {
-            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*rest)
-                                  : (juce::CharacterFunctions::isDigit (*rest) ? (int) (*rest - '0') : -1);
-
-            if (digit < 0 || count > 8)
-                break;
-
-            value = value * (hex ? 16 : 10) + digit;
-        }
-
-        // A reference must close with ';' and name a Unicode character.
-        if (count == 0 || count > 8 || *rest != ';' || value == 0 || value > 0x10ffff)
-            return true;
-    }
-
-    return false;
-}
-
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes)
         return nullptr;
 
-    // Neither mapping files nor catalogues declare a document type; where one is, entities may be.
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return nullptr;
-
-    if (xmlNestingDepth (text) > maxXmlNesting)
-        return nullptr;
-
-    // JUCE's parser never returns from an element whose text follows a processing instruction
-    // ("<a><?x?>text</a>"). Neither mapping files nor catalogues carry one besides the declaration.
-    if (hasProcessingInstruction (text))
-        return nullptr;
-
-    // JUCE's parser steps over the end of a text that stops inside a hexadecimal character
-    // reference ("<a>&#x4"), and reads past the text it makes of an undeclared entity that
-    // starts with '<'. Neither format uses any reference but the predefined and character ones.
-    if (hasUnterminatedCharacterReference (text))
+    // JUCE's parser has been seen to loop for ever on a processing instruction followed by text,
+    // to step past the end of a text that stops inside a character reference, and to read past
+    // the text it makes of an undeclared entity; it recurses once per level of nesting and once
+    // per entity it expands. Both formats keep to a small part of XML, and nothing else reaches it.
+    if (! keepsToPlainXml (text))
         return nullptr;
 
     return juce::XmlDocument::parse (text);

@@ -5,8 +5,9 @@
 #include <memory>
 
 /** The one way in for XML that comes from outside the program: mapping files and the firmware
-    catalogue. JUCE's parser recurses once per level of nesting and once per entity it expands, so
-    a hostile document could exhaust the stack; such documents are refused before it sees them.
+    catalogue. JUCE's parser recurses once per level of nesting and once per entity it expands, and
+    has been found to loop or read past its text on some shapes of input; only the small part of
+    XML that both formats use reaches it.
 */
 namespace platform
 {
@@ -21,26 +22,18 @@ constexpr int maxXmlNesting = 64;
 */
 juce::String textFromBytes (const juce::MemoryBlock& bytes);
 
-/** The document's element tree; nullptr when it is larger than maxXmlBytes (in UTF-8), nested
-    deeper than maxXmlNesting, carries a document type declaration (where entities would be
-    declared), a processing instruction besides the XML declaration or a hexadecimal character
-    reference without its digits and ';', or is not well-formed.
+/** The document's element tree; nullptr when it is larger than maxXmlBytes (in UTF-8), does not
+    keep to plain XML (see keepsToPlainXml), or is not well-formed.
 */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
-/** The deepest element nesting of an XML text, without building it (comments, CDATA,
-    processing instructions and declarations are skipped).
+/** Whether the text keeps to the part of XML that mapping files and catalogues use: an XML
+    declaration at the start, elements with quoted attributes, text, comments, the five predefined
+    entities and character references closed by ';' that name a Unicode character, and no element
+    nested deeper than maxXmlNesting. Anything else is refused: document types (where entities
+    would be declared), CDATA sections, processing instructions, any other '&' or "<!", and a text
+    that ends inside a tag, a comment or a reference. Well-formedness is left to the parser.
 */
-int xmlNestingDepth (const juce::String& xml);
-
-/** Whether the text holds a processing instruction ("<?" anywhere) other than an XML declaration
-    at its start.
-*/
-bool hasProcessingInstruction (const juce::String& xml);
-
-/** Whether a '&' starts anything but one of the five predefined entities or a character reference
-    ("&#65;", "&#x41;") closed by ';' that names a Unicode character.
-*/
-bool hasUnterminatedCharacterReference (const juce::String& xml);
+bool keepsToPlainXml (const juce::String& xml);
 
 } // namespace platform

@@ -269,6 +269,7 @@ TEST (FirmwareDownload, TheFileArrivesWholeOrNotAtAll)
         else
         {
             EXPECT_EQ (result.getErrorMessage(), c.text) << c.name;
+            EXPECT_FALSE (target.exists()) << c.name << ": nothing of a failed download is kept";
         }
 
         EXPECT_EQ (server.getRequests(), juce::StringArray ("/m/vantel_m.bin")) << c.name;

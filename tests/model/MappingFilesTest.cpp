@@ -332,25 +332,49 @@ TEST (UntrustedXml, LimitsAreTriedOnBothSides)
     EXPECT_EQ (platform::parseUntrustedXml (ofSize (platform::maxXmlBytes + 1)), nullptr);
 }
 
-TEST (UntrustedXml, NestingCountsOnlyElements)
+TEST (UntrustedXml, OnlyThePartOfXmlBothFormatsUseIsRead)
 {
     struct Case
     {
         const char* xml;
-        int depth;
+        bool plain;
     };
 
     const Case cases[] = {
-        { "", 0 },
-        { "<a/>", 1 },
-        { "<?xml version=\"1.0\"?><map><controls><control id=\"1\"/></controls></map>", 3 },
-        { "<a><b></b><c><d/></c></a>", 3 },
-        { "<a x=\"<>/\"><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1 },
-        { "<a y='>'><b/></a>", 2 },
+        { "", true },
+        { "<a/>", true },
+        { "  <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<map mode=\"logic\">\n  <controls>\n    <control id=\"1\"\n      type='cc'/>\n  </controls>\n</map>\n", true },
+        { "<a x=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x41;&#X10FFFF;\">&amp; text &#9; > </a >", true },
+        { "<a><!-- <b> & <!DOCTYPE x> <?x?> --></a>", true },
+        { "<?xml version=\"1.0\"?", false },            // a declaration that never ends
+        { "<a/><?xml version=\"1.0\"?>", false },       // a declaration anywhere but the start
+        { "<?xml-stylesheet href=\"s\"?><a/>", false }, // a processing instruction at the start
+        { "<a><?x?>text</a>", false },                  // and one inside
+        { "<!DOCTYPE a><a/>", false },                  // a document type
+        { "<a><![CDATA[x]]></a>", false },              // CDATA
+        { "<a>&e;</a>", false },                        // an undeclared entity
+        { "<a>&<a>&#x09FFFF;<b>x;</a>", false },
+        { "<a x=\"&e;\"/>", false }, // and one in an attribute
+        { "<a>&#x4", false },        // a reference that never closes
+        { "<a>&#65</a>", false },
+        { "<a>&#;</a>", false },
+        { "<a>&#0;</a>", false },          // a reference to no character
+        { "<a>&#x110000;</a>", false },    // past Unicode
+        { "<a>&#x000000041;</a>", false }, // more digits than any character needs
+        { "<a x=\"<\"/>", false },         // '<' in an attribute
+        { "<a x=1/>", false },             // a value without quotes
+        { "<a x/>", false },               // an attribute without a value
+        { "<a x=\"1", false },             // a text that ends in a value
+        { "<a", false },                   // in a tag
+        { "<a><!-- x", false },            // in a comment
+        { "</a>"
+          "<a><b><c/></b></a>",
+          false },          // an end tag with nothing open
+        { "a < b", false }, // a '<' that starts nothing
     };
 
     for (auto c : cases)
-        EXPECT_EQ (platform::xmlNestingDepth (c.xml), c.depth) << c.xml;
+        EXPECT_EQ (platform::keepsToPlainXml (c.xml), c.plain) << c.xml;
 }
 
 TEST (Settings, AllMapsAreWrittenAtDestructionIntoTheAllUsersFile)

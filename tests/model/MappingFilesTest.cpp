@@ -268,6 +268,25 @@ TEST_F (MappingFiles, UserDefinedFileRecordsStayValidMessages)
     }
 }
 
+TEST_F (MappingFiles, AFileOfTheLargestSizeIsRead)
+{
+    // A map padded with a comment to exactly the largest size, and to one byte more.
+    const auto ofSize = [] (juce::int64 bytes)
+    {
+        const juce::String start ("<map mode=\"logic\"><!--"), end ("--></map>");
+        return start + juce::String::repeatedString ("x", (int) bytes - start.length() - end.length()) + end;
+    };
+
+    model.setMode (nuendo);
+    ASSERT_EQ (writeFile ("largest.kelo", ofSize (mappingfiles::maxFileSize)).getSize(), mappingfiles::maxFileSize);
+    EXPECT_TRUE (model.loadFromFile (file ("largest.kelo")).wasOk());
+    EXPECT_EQ (model.getCurrentMode(), logic);
+
+    model.setMode (nuendo);
+    EXPECT_EQ (model.loadFromFile (writeFile ("larger.kelo", ofSize (mappingfiles::maxFileSize + 1))).getErrorMessage(), "Could not load mapping data");
+    EXPECT_EQ (model.getCurrentMode(), nuendo);
+}
+
 TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
 {
     juce::MemoryBlock garbage (4096);

@@ -30,7 +30,7 @@ bool skipPast (Text& p, const char* terminator)
 */
 bool isNameCharacter (juce::juce_wchar c)
 {
-    return c > ' ' && std::strchr ("<>/=\"'&!?", (int) c) == nullptr;
+    return c > ' ' && (c >= 0x80 || std::strchr ("<>/=\"'&!?", (int) c) == nullptr);
 }
 
 bool skipName (Text& p)
@@ -179,6 +179,9 @@ bool keepsToPlainXml (const juce::String& xml)
 
         if (startsWith (p, "!--"))
         {
+            // The end is looked for after the opening, as the parser looks for it: "<!-->" ends nothing.
+            p += 3;
+
             if (! skipPast (p, "-->"))
                 return false;
 

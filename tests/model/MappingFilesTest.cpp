@@ -386,6 +386,7 @@ TEST (UntrustedXml, OnlyThePartOfXmlBothFormatsUseIsRead)
         { "<a x=\"1", false },             // a text that ends in a value
         { "<a", false },                   // in a tag
         { "<a><!-- x", false },            // in a comment
+        { "<a><!--></a>", false },         // "<!-->" opens a comment, and ends none
         { "</a>"
           "<a><b><c/></b></a>",
           false },          // an end tag with nothing open
@@ -394,6 +395,9 @@ TEST (UntrustedXml, OnlyThePartOfXmlBothFormatsUseIsRead)
 
     for (auto c : cases)
         EXPECT_EQ (platform::keepsToPlainXml (c.xml), c.plain) << c.xml;
+
+    // A name character past ASCII whose lowest byte is that of '<' (U+013C).
+    EXPECT_TRUE (platform::keepsToPlainXml (juce::String (juce::CharPointer_UTF8 ("<a \xc4\xbc=\"1\"/>"))));
 }
 
 TEST (Settings, AllMapsAreWrittenAtDestructionIntoTheAllUsersFile)

@@ -86,7 +86,8 @@ check "the edited control arrives in its block" test "$(position_one)" = "$EXPEC
 # A name typed without an extension is saved with ".kelo", so "Load Mapping" lists it.
 click_at "$WINDOW" 708 554
 check "Save File writes the mapping" choose_file "Save Mapping" "${MAPPING%.kelo}"
-check "the file holds the edited control" grep -q '<control id="25" kind="button" type="cc" chan="5" value="30"/>' "$MAPPING"
+# The dialog closes before the program writes the file; a slow build writes it a moment later.
+check "the file holds the edited control" wait_until 10 grep -q '<control id="25" kind="button" type="cc" chan="5" value="30"/>' "$MAPPING"
 check "nothing is saved under the typed name alone" test ! -e "${MAPPING%.kelo}"
 
 # Saving the same name again asks about the file that would be replaced, the one with ".kelo".
@@ -94,7 +95,7 @@ echo stale >"$MAPPING"
 click_at "$WINDOW" 708 554
 check "the second save takes the typed name" choose_file "Save Mapping" "${MAPPING%.kelo}"
 check "Kelo asks before overwriting the .kelo file" confirm_alert "File already exists"
-check "the confirmed save replaces the file" grep -q '<control id="25" kind="button" type="cc" chan="5" value="30"/>' "$MAPPING"
+check "the confirmed save replaces the file" wait_until 10 grep -q '<control id="25" kind="button" type="cc" chan="5" value="30"/>' "$MAPPING"
 
 # Escape ends the program even while a control of the editor has the focus.
 click_at "$WINDOW" 92 297

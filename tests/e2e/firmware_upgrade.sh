@@ -26,17 +26,6 @@ WINDOW= WIZARD= WIZARD_WIDTH=0 SERVER_PID= UPGRADE_RESULT=none
 start_window_manager || exit 1
 
 
-# wait_until SECONDS COMMAND...: true once COMMAND succeeds, trying every tenth of a second.
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    while :; do
-        "$@" && return 0
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
-
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }

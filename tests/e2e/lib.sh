@@ -83,6 +83,17 @@ wait_for_window() {
     return 1
 }
 
+# wait_until SECONDS COMMAND...: true once COMMAND succeeds, trying every tenth of a second.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    while :; do
+        "$@" && return 0
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
 # wait_for_exit PID SECONDS: waits for a child process; EXIT_CODE is its exit code, or "running".
 # window_appears TITLE: true once a window has that title.
 window_appears() {

@@ -28,7 +28,8 @@ done
 DISPLAY=":$PROXY" "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
 KELO_PID=$!
 E2E_PIDS+=($KELO_PID)
-check "through xtrace, the window opens" wait_for_window "$TITLE" "$KELO_PID"
+kelo_window_appears() { wait_for_window "$TITLE" "$KELO_PID" >/dev/null; }
+check "through xtrace, the window opens" kelo_window_appears
 sleep 1
 kill "$KELO_PID" 2>/dev/null
 wait "$KELO_PID" 2>/dev/null
@@ -43,8 +44,9 @@ check "the window is mapped once it has its size" test "${REQUESTS##*; }" = "bef
 
 # --- Many starts on a busy machine.
 LOOPS=$(($(nproc) > 2 ? $(nproc) : 2))
+# Each loop ends with this script, however it ends.
 for _ in $(seq "$LOOPS"); do
-    (while :; do :; done) &
+    (while kill -0 $$ 2>/dev/null; do :; done) &
     E2E_PIDS+=($!)
 done
 

@@ -50,9 +50,9 @@ build_in() {
     local folder=$1 type=$2 option configured=1
     shift 2
     grep -qs "^CMAKE_BUILD_TYPE:STRING=$type\$" "$folder/CMakeCache.txt" || configured=0
-    for option in "${CONFIGURE_OPTIONS[@]}"; do
-        # -DNAME=VALUE stands in the cache as NAME:TYPE=VALUE.
-        grep -qs "^${option%%=*}:[A-Z]*=${option#*=}\$" <(sed 's/^/-D/' "$folder/CMakeCache.txt" 2>/dev/null) || configured=0
+    for option in "${CONFIGURE_OPTIONS[@]/#-D/}"; do
+        # NAME=VALUE stands in the cache as NAME:TYPE=VALUE.
+        grep -qs "^${option%%=*}:[A-Z]*=${option#*=}\$" "$folder/CMakeCache.txt" || configured=0
     done
     if [ "$configured" = 0 ]; then
         cmake -S "$ROOT" -B "$folder" -DCMAKE_BUILD_TYPE="$type" "${CONFIGURE_OPTIONS[@]}"

@@ -8,7 +8,7 @@
 # on a display of its own with a window manager, and its window must have its size every time.
 # Usage: window_size.sh PATH_TO_KELO [COUNT]
 source "$(dirname "$0")/lib.sh"
-require xtrace Xvfb xdpyinfo openbox wmctrl xdotool xwininfo
+require xtrace Xvfb
 
 KELO=$1
 COUNT=${2:-10}

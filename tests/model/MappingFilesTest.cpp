@@ -377,20 +377,18 @@ TEST (UntrustedXml, OnlyThePartOfXmlBothFormatsUseIsRead)
         { "<a>&#x4", false },        // a reference that never closes
         { "<a>&#65</a>", false },
         { "<a>&#;</a>", false },
-        { "<a>&#0;</a>", false },          // a reference to no character
-        { "<a>&#x110000;</a>", false },    // past Unicode
-        { "<a>&#x000000041;</a>", false }, // more digits than any character needs
-        { "<a x=\"<\"/>", false },         // '<' in an attribute
-        { "<a x=1/>", false },             // a value without quotes
-        { "<a x/>", false },               // an attribute without a value
-        { "<a x=\"1", false },             // a text that ends in a value
-        { "<a", false },                   // in a tag
-        { "<a><!-- x", false },            // in a comment
-        { "<a><!--></a>", false },         // "<!-->" opens a comment, and ends none
-        { "</a>"
-          "<a><b><c/></b></a>",
-          false },          // an end tag with nothing open
-        { "a < b", false }, // a '<' that starts nothing
+        { "<a>&#0;</a>", false },            // a reference to no character
+        { "<a>&#x110000;</a>", false },      // past Unicode
+        { "<a>&#x000000041;</a>", false },   // more digits than any character needs
+        { "<a x=\"<\"/>", false },           // '<' in an attribute
+        { "<a x=1/>", false },               // a value without quotes
+        { "<a x/>", false },                 // an attribute without a value
+        { "<a x=\"1", false },               // a text that ends in a value
+        { "<a", false },                     // in a tag
+        { "<a><!-- x", false },              // in a comment
+        { "<a><!--></a>", false },           // "<!-->" opens a comment, and ends none
+        { "</a><a><b><c/></b></a>", false }, // an end tag with nothing open
+        { "a < b", false },                  // a '<' that starts nothing
     };
 
     for (auto c : cases)

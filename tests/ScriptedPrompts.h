@@ -9,46 +9,57 @@
 class ScriptedPrompts final : public platform::Prompts
 {
 public:
-    std::optional<juce::File> chooseFileToSave (const juce::String& title, const juce::String& patterns) override
+    std::optional<juce::File> chooseFileToSave (juce::Component* owner, const juce::String& title, const juce::String& patterns) override
     {
+        noteOwner (title, owner);
         asked.add (title + " " + patterns);
         return next();
     }
 
-    std::optional<juce::File> chooseFileToOpen (const juce::String& title, const juce::String& patterns, const juce::File& initialLocation) override
+    std::optional<juce::File> chooseFileToOpen (juce::Component* owner, const juce::String& title, const juce::String& patterns, const juce::File& initialLocation) override
     {
+        noteOwner (title, owner);
         asked.add (title + " " + patterns);
         startedAt = initialLocation;
         return next();
     }
 
-    void showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
+    void showMessage (juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
     {
+        noteOwner (title, owner);
         messages.add (title + ": " + text);
         icons.push_back (icon);
     }
 
-    void showModalMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
+    void showModalMessage (juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
     {
-        showMessage (icon, title, text);
+        showMessage (owner, icon, title, text);
         if (onModalMessage != nullptr)
             onModalMessage();
     }
 
-    bool confirm (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override
+    bool confirm (juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override
     {
-        showMessage (icon, title, text + " [" + confirmText + "/" + cancelText + "]");
-        return confirmAnswer;
+        showMessage (owner, icon, title, text + " [" + confirmText + "/" + cancelText + "]");
+        return confirmAnswers.empty() ? confirmAnswer : nextConfirmAnswer();
+    }
+
+    std::optional<int> chooseFromList (juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::StringArray& items, const juce::String& confirmText, const juce::String& cancelText) override
+    {
+        showMessage (owner, icon, title, text + " {" + items.joinIntoString ("|") + "} [" + confirmText + "/" + cancelText + "]");
+        return listAnswer != nullptr ? listAnswer (items) : std::nullopt;
     }
 
     int runModalDialog (juce::DialogWindow::LaunchOptions& options) override
     {
+        noteOwner (options.dialogTitle, options.componentToCentreAround);
         asked.add (options.dialogTitle);
         return dialogAnswer != nullptr ? dialogAnswer (*options.content.get()) : 0;
     }
 
-    int runModalWindow (juce::DialogWindow& window) override
+    int runModalWindow (juce::Component* owner, juce::DialogWindow& window) override
     {
+        noteOwner (window.getName(), owner);
         asked.add (window.getName());
         return dialogAnswer != nullptr ? dialogAnswer (*window.getContentComponent()) : 0;
     }
@@ -56,12 +67,31 @@ public:
     std::deque<std::optional<juce::File>> files;
     std::function<int (juce::Component&)> dialogAnswer;
     std::function<void()> onModalMessage;
+    std::function<std::optional<int> (const juce::StringArray&)> listAnswer;
     bool confirmAnswer = true;
+
+    /** Answers to the next questions, in order; confirmAnswer once they are used up. */
+    std::deque<bool> confirmAnswers;
+
+    /** Each prompt's title with the window it was given as owner (nullptr for none). */
+    std::vector<std::pair<juce::String, juce::Component*>> owners;
     juce::File startedAt;
     juce::StringArray asked, messages;
     std::vector<juce::MessageBoxIconType> icons;
 
 private:
+    void noteOwner (const juce::String& title, juce::Component* owner)
+    {
+        owners.emplace_back (title, owner != nullptr ? owner->getTopLevelComponent() : nullptr);
+    }
+
+    bool nextConfirmAnswer()
+    {
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+
     std::optional<juce::File> next()
     {
         if (files.empty())

@@ -1,5 +1,7 @@
 #include "app/AboutComponent.h"
 
+#include "platform/OwnedWindow.h"
+
 namespace
 {
 const juce::String copyrightText = KELO_COPYRIGHT;
@@ -58,7 +60,7 @@ void AboutComponent::resized()
     version->setBounds (getWidth() / 2 - 234, 128, 150, 24);
 }
 
-void AboutComponent::showAbout()
+void AboutComponent::showAbout (juce::Component* owner)
 {
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned (new AboutComponent());
@@ -67,5 +69,10 @@ void AboutComponent::showAbout()
     options.useNativeTitleBar = false;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    options.launchAsync();
+    options.componentToCentreAround = owner;
+
+    // Deleted by the framework when the user closes it.
+    auto* dialog = options.create();
+    platform::showOver (*dialog, owner);
+    dialog->enterModalState (true, nullptr, true);
 }

@@ -15,8 +15,8 @@ public:
     /** The width of the copyright Label: five pixels a character. */
     static int copyrightWidth (const juce::String& copyright);
 
-    /** Opens a new about box as an asynchronous modal dialog; returns at once. */
-    static void showAbout();
+    /** Opens a new about box over the owner's window as an asynchronous modal dialog; returns at once. */
+    static void showAbout (juce::Component* owner);
 
     juce::Label* getTitleLabel() const { return title.get(); }
     juce::Label* getCopyrightLabel() const { return copyright.get(); }

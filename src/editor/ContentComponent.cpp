@@ -236,6 +236,11 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
 
 void ContentComponent::setVariant (bool x)
 {
+    // The X has no control section: a control of it chosen on the M is not there to edit.
+    if (x)
+        if (auto* selected = findSelectedControl(); selected != nullptr && selected->getParentComponent() == &controlSection)
+            clearSelection();
+
     variantX = x;
     controlSection.setVisible (! x);
 
@@ -247,7 +252,7 @@ void ContentComponent::setVariant (bool x)
 
 void ContentComponent::showAbout()
 {
-    AboutComponent::showAbout();
+    AboutComponent::showAbout (this);
 }
 
 void ContentComponent::openFirmwareUpgrade()

@@ -18,6 +18,13 @@ void ContentComponent::clearSelection()
         for (auto* child : panel->getChildren())
             if (auto* button = dynamic_cast<MappableButton*> (child))
                 button->setToggleState (false, juce::dontSendNotification);
+
+    // With nothing chosen the lists are empty, as before the first choice.
+    for (auto* list : { &channelBox, &msgTypeBox, &messageBox })
+    {
+        list->clear (juce::dontSendNotification);
+        list->itemValues.clear();
+    }
 }
 
 MappableButton* ContentComponent::findSelectedControl() const

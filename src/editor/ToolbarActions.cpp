@@ -3,19 +3,46 @@
 #include "editor/ContentComponent.h"
 
 #include "editor/DeviceSelectComponent.h"
+#include "firmware/Products.h"
 #include "model/VtlPlus.h"
 #include "platform/Prompts.h"
+
+namespace
+{
+enum class Unit
+{
+    none,
+    m,
+    x
+};
+
+/** The unit whose map a device of this product takes; none for products of other kinds. */
+Unit unitOfProduct (int productId)
+{
+    switch (productId)
+    {
+        case 117:
+        case 156:
+            return Unit::m;
+        case 118:
+        case 161:
+            return Unit::x;
+        default:
+            return Unit::none;
+    }
+}
+} // namespace
 
 void ContentComponent::saveFile()
 {
     auto& prompts = platform::Prompts::get();
 
-    if (const auto file = prompts.chooseFileToSave ("Save Mapping", "*.kelo"))
+    if (const auto file = prompts.chooseFileToSave (this, "Save Mapping", "*.kelo"))
     {
         const auto result = VtlPlus::getInstance()->saveToFile (*file);
 
         if (result.failed())
-            prompts.showMessage (juce::MessageBoxIconType::WarningIcon, "Save Mapping", result.getErrorMessage());
+            prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Save Mapping", result.getErrorMessage());
     }
 }
 
@@ -23,7 +50,7 @@ void ContentComponent::loadFile()
 {
     auto& prompts = platform::Prompts::get();
 
-    if (const auto file = prompts.chooseFileToOpen ("Load Mapping", "*.kelo"))
+    if (const auto file = prompts.chooseFileToOpen (this, "Load Mapping", "*.kelo"))
     {
         auto* model = VtlPlus::getInstance();
         const auto result = model->loadFromFile (*file);
@@ -32,14 +59,35 @@ void ContentComponent::loadFile()
         refreshBindings();
 
         if (result.failed())
-            prompts.showMessage (juce::MessageBoxIconType::WarningIcon, "Load Mapping", result.getErrorMessage());
+            prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Load Mapping", result.getErrorMessage());
     }
 }
 
 void ContentComponent::sendData()
 {
-    const auto result = VtlPlus::getInstance()->sendToDevice();
-    platform::Prompts::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
+    auto& prompts = platform::Prompts::get();
+    auto* model = VtlPlus::getInstance();
+    const auto port = model->getOutputDeviceName();
+    const auto portUnit = unitOfProduct (orvel::identifyProduct (port));
+    const auto shownUnit = catalogue::variantX ? Unit::x : Unit::m;
+
+    // The header names the unit shown; a surface of the other unit would take a map of wrong controls.
+    if (portUnit != Unit::none && portUnit != shownUnit)
+    {
+        const juce::String shown = shownUnit == Unit::x ? "Vantel X" : "Vantel M";
+        const juce::String other = portUnit == Unit::x ? "Vantel X" : "Vantel M";
+
+        if (! prompts.confirm (this,
+                               juce::MessageBoxIconType::WarningIcon,
+                               "Send Mapping",
+                               "The map shown is for the " + shown + ", but the connected device \"" + port + "\" is a " + other + ".\n\nSend the " + shown + " map to it anyway?",
+                               "Send Anyway",
+                               "Cancel"))
+            return;
+    }
+
+    const auto result = model->sendToDevice();
+    prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
 }
 
 void ContentComponent::connect()

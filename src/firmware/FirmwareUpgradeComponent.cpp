@@ -9,6 +9,7 @@ namespace orvel
 {
 bool productOverride = false;
 bool obtainingFirmware = false;
+juce::File lastFirmwareFolder;
 
 namespace
 {
@@ -70,6 +71,26 @@ int runDialog (juce::Component& content, const juce::String& title, juce::Compon
     return prompts().runModalDialog (options);
 }
 
+constexpr int connectTries = 5;
+
+const juce::String alreadyInLoaderText = "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.";
+
+bool isLoaderPort (const juce::String& portName)
+{
+    return portName.containsWholeWordIgnoreCase ("Orvel firmware upgrade");
+}
+
+/** Every product, the preset one first: the devices a loader found on its own may belong to. */
+juce::Array<int> productsOffered (int presetProductId)
+{
+    auto ids = getProductIds();
+
+    if (ids.contains (presetProductId))
+        ids.move (ids.indexOf (presetProductId), 0);
+
+    return ids;
+}
+
 /** What the status line says when the catalogue gave nothing for the product. */
 juce::String whyNoCatalogueEntry (const juce::Result& result, int productId)
 {
@@ -84,6 +105,34 @@ bool isFirmwareTransferRunning()
 {
     return runningTransfers > 0;
 }
+
+/** Runs a step: the step buttons are locked, and clicks that reach them anyway are ignored, until
+    the step ends.
+*/
+class FirmwareUpgradeComponent::StepScope
+{
+public:
+    explicit StepScope (FirmwareUpgradeComponent& wizardIn)
+        : wizard (wizardIn)
+    {
+        wizard.stepRunning = true;
+        wizard.stepRow.setEnabled (false);
+    }
+
+    ~StepScope()
+    {
+        wizard.stepRunning = false;
+        wizard.stepRow.setEnabled (true);
+
+        // Locking the buttons took the keyboard focus away; keys such as T reach the wizard again.
+        if (auto* peer = wizard.getPeer(); peer != nullptr && peer->isFocused())
+            wizard.grabKeyboardFocus();
+    }
+
+private:
+    FirmwareUpgradeComponent& wizard;
+    JUCE_DECLARE_NON_COPYABLE (StepScope)
+};
 
 FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool catalogueModeIn, WizardTiming timingIn)
     : catalogueMode (catalogueModeIn)
@@ -105,6 +154,9 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool 
     progressBar.setColour (juce::ProgressBar::foregroundColourId, skyBlue);
     addAndMakeVisible (progressBar);
 
+    stepRow.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (stepRow);
+
     for (int i = 0; i < numSteps; ++i)
     {
         const auto title = "Step " + juce::String (i + 1);
@@ -116,7 +168,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool 
         auto& button = stepButtons[(size_t) i];
         button.setButtonText (getStepName (i, catalogueMode));
         button.addListener (this);
-        addAndMakeVisible (button);
+        stepRow.addAndMakeVisible (button);
     }
 
     show (noteTitle, "Note:", juce::Justification::topLeft);
@@ -241,6 +293,8 @@ void FirmwareUpgradeComponent::resized()
     statusLabel.setBounds (0, statusY, w, statusHeight);
     progressBar.setBounds (barX, barY, w - 2 * barX, barHeight);
 
+    // The row spans the wizard, so that its buttons keep the wizard's coordinates.
+    stepRow.setBounds (getLocalBounds());
     const int firstColumn = w / 2 - columnsHalfWidth;
     const int titleY = progressBar.getBottom() + titleGap;
 
@@ -287,6 +341,12 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 
 void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
 {
+    // A click that was queued before the buttons were locked.
+    if (stepRunning)
+        return;
+
+    const StepScope step (*this);
+
     if (button == &stepButtons[0])
         connectDevice();
     else if (button == &stepButtons[1])
@@ -300,6 +360,28 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
 }
 
 //==============================================================================
+bool FirmwareUpgradeComponent::pause (int milliseconds, const juce::String& waitingFor)
+{
+    auto* window = findTitledWindow();
+
+    if (milliseconds <= 0)
+        return true;
+
+    const auto before = statusLabel.getText();
+
+    if (waitingFor.isNotEmpty())
+        setStatusText (waitingFor);
+
+    // The window goes on drawing and answering meanwhile (a running step has locked its buttons), and
+    // may be closed.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+
+    if (waitingFor.isNotEmpty())
+        setStatusText (before);
+
+    return window == nullptr || window->isVisible();
+}
+
 std::optional<juce::String> FirmwareUpgradeComponent::choosePort()
 {
     DeviceSelectComponent chooser;
@@ -329,12 +411,14 @@ void FirmwareUpgradeComponent::connectDevice()
     connectPortName.clear();
     setStep (-1);
 
-    for (int attempt = 1; attempt <= 5; ++attempt)
+    for (int attempt = 1; attempt <= connectTries; ++attempt)
     {
         if (! listMidiDevices (false).isEmpty())
             break;
 
-        juce::Thread::sleep (timing.connectRetryMs);
+        if (! pause (timing.connectRetryMs, juce::String::formatted ("No MIDI device found: looking again, %d of %d tries, one a second", attempt, connectTries)))
+            return;
+
         setTitleSuffix (juce::String::formatted ("(%d)", attempt));
     }
 
@@ -354,15 +438,51 @@ void FirmwareUpgradeComponent::connectDevice()
 
     if (productId != UnknownProductId)
     {
+        // A device that answers under its own name has left its loader.
+        if (identifyProduct (connectPortName) != UnknownProductId)
+            deviceInLoader = false;
+
         setTitleSuffix (getProductName (productId));
         setStep (0);
         return;
     }
 
-    const auto text = connectPortName.containsWholeWordIgnoreCase ("Orvel firmware upgrade")
-                          ? "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again."
-                          : "This device is not able to be upgraded by this software.";
-    prompts().showModalMessage (Icon::InfoIcon, "Firmware Upgrade", text);
+    if (isLoaderPort (connectPortName))
+        continueWithLoader();
+    else
+        prompts().showModalMessage (this, Icon::InfoIcon, "Firmware Upgrade", "This device is not able to be upgraded by this software.");
+}
+
+bool FirmwareUpgradeComponent::continueWithLoader()
+{
+    const auto products = productsOffered (presetProductId);
+    juce::StringArray names;
+
+    for (auto id : products)
+        names.add (getProductName (id));
+
+    const auto text = alreadyInLoaderText + "\n\nIf an upgrade of it was cut short, you can finish it now instead: choose the device and click \"Continue\".";
+    const auto choice = prompts().chooseFromList (this, Icon::InfoIcon, "Firmware Upgrade", text, names, "Continue", "Cancel");
+
+    if (! choice.has_value() || ! juce::isPositiveAndBelow (*choice, products.size()))
+        return false;
+
+    productId = products[*choice];
+    loaderPortName = connectPortName;
+
+    auto& loader = getOrCreateHandler();
+    loader.openDevices (loaderPortName);
+
+    if (! loader.areDevicesOpen())
+    {
+        prompts().showModalMessage (this, Icon::InfoIcon, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
+        return false;
+    }
+
+    deviceInLoader = true;
+    setTitleSuffix (getProductName (productId));
+    setStep (2);
+    return true;
 }
 
 void FirmwareUpgradeComponent::enterUpgradeMode()
@@ -381,14 +501,20 @@ void FirmwareUpgradeComponent::enterUpgradeMode()
         return;
 
     output->sendMessageNow (makeUpgradeModeMessage (productId));
+    deviceInLoader = true;
+
+    // The step counts as done once the device has had its moment to restart.
+    pause (timing.eraseWaitMs, "Waiting a moment for the device to restart in firmware upgrade mode");
     setStep (1);
-    juce::Thread::sleep (timing.eraseWaitMs);
 }
 
 void FirmwareUpgradeComponent::activateLoader()
 {
     setStep (1);
-    juce::Thread::sleep (timing.activateWaitMs);
+
+    if (! pause (timing.activateWaitMs, "Waiting a moment for the firmware upgrade mode to start"))
+        return;
+
     auto& loader = getOrCreateHandler();
     disableConnectAndErase();
 
@@ -403,7 +529,7 @@ void FirmwareUpgradeComponent::activateLoader()
     if (loader.areDevicesOpen())
         setStep (2);
     else
-        prompts().showModalMessage (Icon::InfoIcon, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
+        prompts().showModalMessage (this, Icon::InfoIcon, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
 }
 
 void FirmwareUpgradeComponent::obtainFirmware()
@@ -450,7 +576,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
     if (result.failed())
     {
-        prompts().showModalMessage (Icon::WarningIcon, "Firmware Donwload", result.getErrorMessage());
+        prompts().showModalMessage (this, Icon::WarningIcon, "Firmware Donwload", result.getErrorMessage());
         return;
     }
 
@@ -462,19 +588,21 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
 void FirmwareUpgradeComponent::chooseLocalFirmware()
 {
-    // The chooser starts in the last file's folder, not on the file itself: JUCE's own file browser
-    // puts a highlighted file's name back into its box, and would replace the user's new choice.
-    const auto start = firmwareFile.existsAsFile() ? firmwareFile.getParentDirectory() : firmwareFile;
-    const auto chosen = prompts().chooseFileToOpen ("Choose The Firmware File", "*.bin", start);
+    // The chooser starts in the last chosen file's folder, not on the file itself: JUCE's own file
+    // browser puts a highlighted file's name back into its box, and would replace the user's new
+    // choice. Never in the folder of a download, which is a temporary one.
+    const auto start = lastFirmwareFolder.isDirectory() ? lastFirmwareFolder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto chosen = prompts().chooseFileToOpen (this, "Choose The Firmware File", "*.bin", start);
 
     if (! chosen.has_value())
         return;
 
     firmwareFile = *chosen;
+    lastFirmwareFolder = firmwareFile.getParentDirectory();
 
     if (! isMatchingFirmwareFile (firmwareFile.getFileName().toLowerCase().trim(), productId))
     {
-        prompts().showModalMessage (Icon::WarningIcon, "Load File", "Not the matching firmware !");
+        prompts().showModalMessage (this, Icon::WarningIcon, "Load File", "Not the matching firmware !");
         return;
     }
 
@@ -496,24 +624,28 @@ void FirmwareUpgradeComponent::upgrade()
         return loader.upload();
     }();
     loader.closeDevices();
-    juce::Thread::sleep (timing.afterUploadMs);
+    pause (timing.afterUploadMs, {});
     setStatusText ("Firmware Upgrade");
 
     if (result.wasOk())
     {
-        prompts().showModalMessage (Icon::InfoIcon, "Firmware Upgrade Success", "Your firmware has been upgraded!");
-        juce::Thread::sleep (timing.afterSuccessMs);
+        deviceInLoader = false;
+        prompts().showModalMessage (this, Icon::InfoIcon, "Firmware Upgrade Success", "Your firmware has been upgraded!");
+        pause (timing.afterSuccessMs, {});
         setStep (4);
     }
     else
     {
-        prompts().showModalMessage (Icon::WarningIcon, "Firmware Upgrade Error", result.getErrorMessage());
+        prompts().showModalMessage (this,
+                                    Icon::WarningIcon,
+                                    "Firmware Upgrade Error",
+                                    result.getErrorMessage() + "\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\".");
     }
 
-    juce::Thread::sleep (timing.beforeUnlockMs);
+    pause (timing.beforeUnlockMs, {});
     lockStepButtons (false);
     setStep (-1);
-    juce::Thread::sleep (timing.afterResetMs);
+    pause (timing.afterResetMs, {});
     connectPortName.clear();
     loaderPortName.clear();
     setStatusText ("Firmware Upgrade");
@@ -537,22 +669,32 @@ FirmwareUpgradeWindow::~FirmwareUpgradeWindow()
 
 void FirmwareUpgradeWindow::closeButtonPressed()
 {
-    if (! wizard.isBusy())
-        setVisible (false);
+    if (wizard.isBusy())
+        return;
+
+    if (wizard.isDeviceInLoader()
+        && ! prompts().confirm (&wizard,
+                                Icon::WarningIcon,
+                                "Firmware Upgrade Not Finished",
+                                "Your device is in firmware upgrade mode and waits for its new firmware. If you close now it stays so, until an upgrade finishes: open Firmware Upgrade again, click \"Connect\" and choose its firmware upgrade port.\n\nClose anyway?",
+                                "Close",
+                                "Cancel"))
+        return;
+
+    setVisible (false);
 }
 
 bool FirmwareUpgradeWindow::escapeKeyPressed()
 {
-    if (wizard.isBusy())
-        return true;
-
-    return DialogWindow::escapeKeyPressed();
+    closeButtonPressed();
+    return true;
 }
 
 int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue)
 {
     if (showWarning
-        && ! prompts().confirm (Icon::InfoIcon,
+        && ! prompts().confirm (centreAround,
+                                Icon::InfoIcon,
                                 "Firmware Upgrade v1.04 About To Start",
                                 "Please verify that your device is connected directly to your system before upgrading firmware. USB hubs and similar devices may disrupt the upgrade process and possibly DAMAGE your device.",
                                 "OK",
@@ -570,6 +712,6 @@ int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, b
                                          if (safe != nullptr && safe->isShowing())
                                              safe->grabKeyboardFocus(); });
 
-    return prompts().runModalWindow (window);
+    return prompts().runModalWindow (centreAround, window);
 }
 } // namespace orvel

@@ -17,6 +17,9 @@ extern bool productOverride;
 /** Set while the Select Version step runs, so that a second click during its download does nothing. */
 extern bool obtainingFirmware;
 
+/** The folder of the last firmware file chosen from the disk; the file chooser starts there. */
+extern juce::File lastFirmwareFolder;
+
 /** True while a wizard uploads or downloads firmware: the program must not end then, or a device
     may be left half-written.
 */
@@ -95,9 +98,30 @@ public:
     /** True while an upload or a download runs: the wizard's window must not close then. */
     bool isBusy() const { return busy; }
 
+    /** True while a step runs: no other step can start meanwhile. */
+    bool isStepRunning() const { return stepRunning; }
+
+    /** True from the request that sends the device into its firmware loader (or from taking up a
+        device found there) until an upgrade has finished: closing the wizard would leave the device
+        waiting for its firmware.
+    */
+    bool isDeviceInLoader() const { return deviceInLoader; }
+
 private:
+    class StepScope;
+
     /** The port dialog of the Connect and Activate steps; the chosen name, or nothing. */
     std::optional<juce::String> choosePort();
+
+    /** Offers to finish an upgrade with a device found in its firmware loader; true when the user
+        takes it up and the loader's ports are open.
+    */
+    bool continueWithLoader();
+
+    /** Waits while the window goes on drawing, telling the user what for; false when the user
+        closed the wizard's window meanwhile.
+    */
+    bool pause (int milliseconds, const juce::String& waitingFor);
     void disableConnectAndErase();
     MidiInputHandler& getOrCreateHandler();
     juce::Component* findTitledWindow() const;
@@ -107,6 +131,8 @@ private:
     const WizardTiming timing;
 
     std::array<juce::Label, numSteps> stepTitles, rowTitles, instructionLabels;
+    // The step buttons lie in a row of their own that is locked as a whole while a step runs.
+    juce::Component stepRow;
     std::array<juce::TextButton, numSteps> stepButtons;
     juce::Label noteTitle, noteText, statusLabel;
 
@@ -120,7 +146,7 @@ private:
     const int presetProductId;
     juce::ValueTree firmwareList { "firmwares" };
     std::unique_ptr<MidiInputHandler> handler;
-    bool busy = false;
+    bool busy = false, stepRunning = false, deviceInLoader = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpgradeComponent)
 };

@@ -93,6 +93,16 @@ const Product* findProduct (int id)
 }
 } // namespace
 
+juce::Array<int> getProductIds()
+{
+    juce::Array<int> ids;
+
+    for (auto& p : products)
+        ids.add (p.id);
+
+    return ids;
+}
+
 int identifyProduct (const juce::String& portName)
 {
     const auto name = portName.toLowerCase().trim();

@@ -5,7 +5,7 @@
 /** The maker's products as the firmware upgrader knows them: everything that differs from one
     product to the next in an upgrade is keyed by the product id.
 
-    All four lookups are free functions without state; any thread may call them.
+    All the lookups are free functions without state; any thread may call them.
 */
 namespace orvel
 {
@@ -14,6 +14,9 @@ constexpr int UnknownProductId = 2000;
 
 /** The product behind a MIDI port, recognised by the port's name; UnknownProductId when none fits. */
 int identifyProduct (const juce::String& portName);
+
+/** Every product id the table holds, in the table's order. */
+juce::Array<int> getProductIds();
 
 /** The product's display name; "Unknown" for an id the table does not hold. */
 juce::String getProductName (int productId);

@@ -33,10 +33,13 @@ juce::ValueTree read (const juce::File& file)
 
     const auto text = platform::textFromBytes (bytes);
 
-    if (const auto xml = platform::parseUntrustedXml (text))
-        return juce::ValueTree::fromXml (*xml);
+    const auto xml = platform::parseUntrustedXml (text);
 
-    return {};
+    // Well-formed XML of another kind would load as a map of blank controls, and be sent as one.
+    if (xml == nullptr || ! xml->hasTagName (ids::map.toString()) || xml->getChildByName (ids::controls) == nullptr)
+        return {};
+
+    return juce::ValueTree::fromXml (*xml);
 }
 
 void copyIntoUserDefinedTable (const ControlMap& map)

@@ -1,80 +1,142 @@
 #include "platform/Prompts.h"
 
+#include "platform/OwnedWindow.h"
+
 namespace platform
 {
 namespace
 {
+using Icon = juce::MessageBoxIconType;
+
+/** The framework's alert of one or two buttons, as its own message boxes make it. */
+std::unique_ptr<juce::AlertWindow> makeAlert (juce::Component* owner, Icon icon, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText = {})
+{
+    const int numButtons = cancelText.isEmpty() ? 1 : 2;
+    auto* window = owner != nullptr ? owner->getTopLevelComponent() : nullptr;
+    auto& lookAndFeel = window != nullptr ? window->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+    return std::unique_ptr<juce::AlertWindow> (lookAndFeel.createAlertWindow (title, text, confirmText, cancelText, {}, icon, numButtons, window));
+}
+
+int runOver (juce::Component* owner, juce::TopLevelWindow& dialog)
+{
+    showOver (dialog, owner);
+    return dialog.runModalLoop();
+}
+
 class NativePrompts final : public Prompts
 {
 public:
-    std::optional<juce::File> chooseFileToSave (const juce::String& title, const juce::String& patterns) override
+    std::optional<juce::File> chooseFileToSave (juce::Component* owner, const juce::String& title, const juce::String& patterns) override
     {
         juce::File start;
 
         // The dialog itself would ask about the typed name; the question belongs to the final one.
         for (;;)
         {
-            juce::FileChooser chooser (title, start, patterns, true);
+            const auto chosen = browse (owner, title, patterns, start, juce::FileBrowserComponent::saveMode);
 
-            if (! chooser.browseForFileToSave (false))
+            if (! chosen.has_value())
                 return std::nullopt;
 
-            const auto file = withDefaultExtension (chooser.getResult(), patterns);
+            const auto file = withDefaultExtension (*chosen, patterns);
 
-            if (! file.exists() || confirmOverwrite (file))
+            if (! file.exists() || confirmOverwrite (owner, file))
                 return file;
 
             start = file;
         }
     }
 
-    std::optional<juce::File> chooseFileToOpen (const juce::String& title, const juce::String& patterns, const juce::File& initialLocation) override
+    std::optional<juce::File> chooseFileToOpen (juce::Component* owner, const juce::String& title, const juce::String& patterns, const juce::File& initialLocation) override
     {
-        juce::FileChooser chooser (title, initialLocation, patterns, true);
-
-        if (chooser.browseForFileToOpen())
-            return chooser.getResult();
-
-        return std::nullopt;
+        return browse (owner, title, patterns, initialLocation, juce::FileBrowserComponent::openMode);
     }
 
-    void showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
+    void showMessage (juce::Component* owner, Icon icon, const juce::String& title, const juce::String& text) override
     {
-        juce::AlertWindow::showMessageBoxAsync (icon, title, text);
+        auto alert = makeAlert (owner, icon, title, text, "OK");
+        showOver (*alert, owner);
+        alert.release()->enterModalState (true, nullptr, true);
     }
 
-    void showModalMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
+    void showModalMessage (juce::Component* owner, Icon icon, const juce::String& title, const juce::String& text) override
     {
-        juce::AlertWindow::showMessageBox (icon, title, text, "OK");
+        auto alert = makeAlert (owner, icon, title, text, "OK");
+        runOver (owner, *alert);
     }
 
-    bool confirm (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override
+    bool confirm (juce::Component* owner, Icon icon, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override
     {
-        return juce::AlertWindow::showOkCancelBox (icon, title, text, confirmText, cancelText, nullptr, nullptr);
+        auto alert = makeAlert (owner, icon, title, text, confirmText, cancelText);
+        return runOver (owner, *alert) == 1;
+    }
+
+    std::optional<int> chooseFromList (juce::Component* owner, Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& items, const juce::String& confirmText, const juce::String& cancelText) override
+    {
+        auto alert = makeAlert (owner, icon, title, text, confirmText, cancelText);
+        alert->addComboBox ("items", items);
+        auto* list = alert->getComboBoxComponent ("items");
+        list->setSelectedItemIndex (0, juce::dontSendNotification);
+
+        // Return and Escape stay with the alert's buttons, so Return takes the item offered first.
+        list->setWantsKeyboardFocus (false);
+
+        if (runOver (owner, *alert) != 1 || list->getSelectedItemIndex() < 0)
+            return std::nullopt;
+
+        return list->getSelectedItemIndex();
     }
 
     int runModalDialog (juce::DialogWindow::LaunchOptions& options) override
     {
-        return options.runModal();
+        // Deleted by the framework when its modal state ends, as JUCE's own launch does.
+        auto* dialog = options.create();
+        showOver (*dialog, options.componentToCentreAround);
+        dialog->enterModalState (true, nullptr, true);
+        return dialog->runModalLoop();
     }
 
-    int runModalWindow (juce::DialogWindow& window) override
+    int runModalWindow (juce::Component* owner, juce::DialogWindow& window) override
     {
-        window.addToDesktop();
-        window.setVisible (true);
-        return window.runModalLoop();
+        return runOver (owner, window);
     }
 
 private:
-    static bool confirmOverwrite (const juce::File& file)
+    static std::optional<juce::File> browse (juce::Component* owner, const juce::String& title, const juce::String& patterns, const juce::File& start, int mode)
     {
-        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
-                                                   "File already exists",
-                                                   "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
-                                                   "Overwrite",
-                                                   "Cancel",
-                                                   nullptr,
-                                                   nullptr);
+        const int flags = mode | juce::FileBrowserComponent::canSelectFiles;
+
+#if JUCE_LINUX || JUCE_BSD
+        // The framework's own chooser, as a window of ours: the desktop's choosers can neither be
+        // tied to our window nor be kept from changing the program's working folder.
+        juce::WildcardFileFilter filter (patterns, {}, {});
+        juce::FileBrowserComponent browser (flags, start, &filter, nullptr);
+        juce::FileChooserDialogBox box (title, {}, browser, false, browser.findColour (juce::AlertWindow::backgroundColourId));
+        box.centreWithDefaultSize (nullptr);
+
+        if (runOver (owner, box) == 0)
+            return std::nullopt;
+
+        return browser.getSelectedFile (0);
+#else
+        juce::FileChooser chooser (title, start, patterns, true, false, owner);
+
+        if (! chooser.showDialog (flags, nullptr))
+            return std::nullopt;
+
+        return chooser.getResult();
+#endif
+    }
+
+    static bool confirmOverwrite (juce::Component* owner, const juce::File& file)
+    {
+        auto alert = makeAlert (owner,
+                                Icon::WarningIcon,
+                                "File already exists",
+                                "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                                "Overwrite",
+                                "Cancel");
+        return runOver (owner, *alert) == 1;
     }
 };
 

@@ -57,9 +57,13 @@ std::optional<Answer> SimulatedLoader::takeFrame()
     return answer;
 }
 
-bool SimulatedLoader::silentAt (SimulatedFault::Kind stage, int sequence) const
+bool SimulatedLoader::silentAt (SimulatedFault::Kind stage, int sequence)
 {
-    return fault.kind == stage && (stage != SimulatedFault::block || fault.count == sequence);
+    if (struck || fault.kind != stage || (stage == SimulatedFault::block && fault.count != sequence))
+        return false;
+
+    struck = fault.once;
+    return true;
 }
 
 std::optional<Answer> SimulatedLoader::handle (const uint8_t* bytes)

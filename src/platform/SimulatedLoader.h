@@ -13,7 +13,7 @@ namespace platform
     It decodes the nibble stream, checks every frame and block as a careful loader would (the
     checksums, the erase parameter of its product, the order of the stages and of the blocks) and
     says what it answers. A frame it refuses gets no answer, and neither does the stage that the
-    fault names. It knows nothing of ports or threads: the service sends its answers.
+    fault names (the first time only, for a fault that strikes once). It knows nothing of ports or threads: the service sends its answers.
 */
 class SimulatedLoader final
 {
@@ -29,13 +29,16 @@ public:
 private:
     std::optional<orvel::loader::Answer> takeFrame();
     std::optional<orvel::loader::Answer> handle (const uint8_t* bytes);
-    bool silentAt (SimulatedFault::Kind stage, int sequence = 0) const;
+    bool silentAt (SimulatedFault::Kind stage, int sequence = 0);
 
     const int productId;
     const SimulatedFault fault;
     std::vector<uint8_t> pending;
     std::vector<uint8_t> image;
     bool connected = false, erased = false;
+
+    /** Set once a fault that strikes once has struck. */
+    bool struck = false;
     int blocksWritten = 0;
 };
 } // namespace platform

@@ -30,19 +30,27 @@ int productIdOf (const juce::MidiMessage& request)
 
 SimulatedFault SimulatedFault::parse (const juce::String& text)
 {
-    const auto kind = text.upToFirstOccurrenceOf (":", false, false).trim();
-    const auto number = text.fromFirstOccurrenceOf (":", false, false).trim();
-    const bool hasCount = number.isNotEmpty() && number.containsOnly ("0123456789");
+    auto parts = juce::StringArray::fromTokens (text, ":", {});
+    parts.trim();
+
+    const bool once = parts.size() > 1 && parts[parts.size() - 1] == "once";
+
+    if (once)
+        parts.remove (parts.size() - 1);
+
+    const auto kind = parts[0];
+    const auto number = parts[1];
+    const bool hasCount = parts.size() == 2 && number.isNotEmpty() && number.containsOnly ("0123456789");
 
     if (kind == "connect")
-        return { connect, 0 };
+        return { connect, 0, once };
     if (kind == "erase")
-        return { erase, 0 };
+        return { erase, 0, once };
     if (kind == "reset")
-        return { reset, 0 };
+        return { reset, 0, once };
     if (kind == "block" && hasCount)
-        return { block, number.getIntValue() };
-    if (kind == "vanish" && hasCount)
+        return { block, number.getIntValue(), once };
+    if (kind == "vanish" && hasCount && ! once)
         return { vanish, number.getIntValue() };
 
     return {};
@@ -246,9 +254,19 @@ SimulatedMidiService::SimulatedMidiService (const Options& options)
     : fault (options.fault)
     , answerThread (std::make_unique<AnswerThread>())
 {
-    for (auto& name : options.deviceNames)
-        if (name.trim().isNotEmpty())
-            devices.push_back ({ std::make_shared<SimulatedSurface> (name.trim()), nullptr });
+    for (auto& entry : options.deviceNames)
+    {
+        const bool startsInLoader = entry.trim().startsWith ("loader:");
+        const auto name = (startsInLoader ? entry.trim().fromFirstOccurrenceOf (":", false, false) : entry).trim();
+
+        if (name.isEmpty())
+            continue;
+
+        devices.push_back ({ std::make_shared<SimulatedSurface> (name), nullptr });
+
+        if (startsInLoader)
+            restartIntoLoader (devices.back(), orvel::identifyProduct (name));
+    }
 
     if (options.logFile != juce::File())
     {

@@ -24,7 +24,14 @@ struct SimulatedFault
     Kind kind = none;
     int count = 0;
 
-    /** "connect", "erase", "block:N", "reset" or "vanish:N"; anything else is no fault. */
+    /** The loader's fault strikes its first time only; the same stage later goes well, so that an
+        upgrade that failed can be finished in the same run.
+    */
+    bool once = false;
+
+    /** "connect", "erase", "block:N", "reset" or "vanish:N"; the loader's four may end in ":once".
+        Anything else is no fault.
+    */
     static SimulatedFault parse (const juce::String& text);
 };
 
@@ -83,6 +90,7 @@ class SimulatedMidiService final : public MidiService,
 public:
     struct Options
     {
+        /** Surface names; "loader:NAME" starts the surface NAME in its loader. */
         juce::StringArray deviceNames { "Vantel M" };
         juce::File logFile;
         SimulatedFault fault;
@@ -95,7 +103,8 @@ public:
     ~SimulatedMidiService() override;
 
     /** KELO_SIM_DEVICES (comma-separated names; "Vantel M" when unset, none when empty), KELO_SIM_LOG
-        and KELO_SIM_FAULT.
+        and KELO_SIM_FAULT. A name written "loader:NAME" is a surface that starts in its firmware
+        loader, as one does after an upgrade that was cut short.
     */
     static std::shared_ptr<SimulatedMidiService> fromEnvironment();
 

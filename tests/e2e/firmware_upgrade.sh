@@ -149,6 +149,20 @@ pick_port() {
     wait_for_window_to_close "$PORTS"
 }
 
+# click_step_until_window N TITLE: clicks step N every two seconds, as a person would whose click
+# came while the step before was still ending, until a window of that title opens.
+click_step_until_window() {
+    for _ in $(seq 10); do
+        click_step "$1"
+        wait_until 2 window_appears_now "$2" && return 0
+    done
+    return 1
+}
+
+window_appears_now() {
+    [ -n "$(find_window "$1")" ]
+}
+
 wizard_title_is() {
     [ "$(xdotool getwindowname "$WIZARD" 2>/dev/null)" = "$1" ]
 }
@@ -244,6 +258,15 @@ connect_erase_activate() {
 quit() {
     if [ -n "$WIZARD" ]; then
         press_in "$WIZARD" Escape
+        # With the device left in its loader the wizard asks first; Return closes it all the same.
+        local question=
+        for _ in $(seq 30); do
+            question=$(find_window "Firmware Upgrade Not Finished")
+            [ -n "$question" ] && break
+            window_gone "$WIZARD" && break
+            sleep 0.1
+        done
+        [ -n "$question" ] && press_in "$question" Return
         check "Escape closes the wizard" wait_until 15 window_gone "$WIZARD"
         check "the editor stays open" kill -0 "$KELO_PID"
         press_in "$WINDOW" Escape
@@ -331,9 +354,57 @@ another_models_file() {
     check "nothing was sent to the loader" bash -c "! grep -q '^Orvel firmware upgrade <-' '$KELO_SIM_LOG'"
 }
 
+# --- An upload cut short at its second block, then finished from the loader's port in the same
+# wizard: Connect finds the loader, the user continues with the device offered first.
+cut_short_then_finished() {
+    local chosen="$E2E_TMP/downloads/vantel_m_v1.3.bin" question
+    mkdir -p "$E2E_TMP/downloads"
+    head -c 1500 /dev/urandom >"$chosen"
+    padded "$chosen" "$E2E_TMP/expected4.bin"
+    export KELO_FIRMWARE_SERVER="http://127.0.0.1:$(free_port)/" KELO_SIM_LOG="$E2E_TMP/sim4.log" KELO_SIM_FAULT="block:1:once"
+
+    editor_opens || return
+    connect_erase_activate || return
+    click_step 4
+    check "the file chooser opens" wait_until 30 window_appears "$CHOOSER"
+    check "the file is chosen" choose_file "$CHOOSER" "$chosen"
+    check "step 4 of 5 is done" wait_until 15 at_progress 80
+    upgrade
+    check "the upload cut short ends with the error alert (was: $UPGRADE_RESULT)" test "$UPGRADE_RESULT" = "Firmware Upgrade Error"
+
+    press_in "$WIZARD" Escape
+    question=$(wait_for_window "Firmware Upgrade Not Finished")
+    check "closing the wizard with the device in its loader asks first" test -n "$question"
+    [ -n "$question" ] || return
+    press_in "$question" Escape
+    check "Cancel closes the question" wait_for_window_to_close "Firmware Upgrade Not Finished"
+    check "and keeps the wizard" window_exists "$WIZARD"
+
+    # The step that failed ends a moment after its alert; clicks meanwhile are ignored.
+    check "Connect opens the port chooser once the failed step has ended" click_step_until_window 1 "$PORTS"
+    check "Connect offers the loader's port" pick_port
+    question=$(find_window "Firmware Upgrade" | grep -vx "$WIZARD" | head -n 1)
+    check "the loader's port is met with the offer to continue" test -n "$question"
+    [ -n "$question" ] || return
+    press_in "$question" Return
+    check "Continue takes the device offered first" wait_until 10 wizard_title_is "$CONNECTED_TITLE"
+    check "the wizard goes on after step 3 of 5" wait_until 15 at_progress 60
+    click_step 4
+    check "the file chooser opens again" wait_until 30 window_appears "$CHOOSER"
+    check "the file is chosen again" choose_file "$CHOOSER" "$chosen"
+    check "step 4 of 5 is done again" wait_until 15 at_progress 80
+    upgrade
+    check "the upgrade now ends with its success alert (was: $UPGRADE_RESULT)" test "$UPGRADE_RESULT" = "Firmware Upgrade Success"
+    check "the surface holds the whole file, zero-padded to whole blocks" cmp "$E2E_TMP/expected4.bin" "$KELO_SIM_LOG.image"
+}
+
 from_the_catalogue
 quit
 stop_server
+
+cut_short_then_finished
+unset KELO_SIM_FAULT
+quit
 
 from_a_file
 quit

@@ -277,7 +277,7 @@ TEST_F (EditorTest, LoadingAnotherModeSelectsItAndFailuresAreShown)
     EXPECT_EQ (control (1).getLabel()->getText(), " F(-1)");
 
     const auto cubaseFile = temp.folder.getChildFile ("cubase.kelo");
-    cubaseFile.replaceWithText ("<map mode=\"cubase\"/>");
+    cubaseFile.replaceWithText ("<map mode=\"cubase\"><controls/></map>");
     prompts->files.push_back (cubaseFile);
     click (editor->getLoadButton());
     EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), -1);
@@ -302,4 +302,70 @@ TEST_F (EditorTest, LoadingAnotherModeSelectsItAndFailuresAreShown)
     prompts->files.push_back (temp.folder.getChildFile ("none.kelo"));
     click (editor->getSaveButton());
     EXPECT_EQ (prompts->messages[1], "Save Mapping: Could not save current mapping to disk");
+}
+
+TEST_F (EditorTest, AFileThatIsNoMapIsRefusedAndNothingChanges)
+{
+    const auto file = temp.folder.getChildFile ("songs.kelo");
+    file.replaceWithText ("<playlist><song/></playlist>");
+    const auto mode = editor->getModeBox().getText();
+    const auto label = control (1).getLabel()->getText();
+    const auto before = model().getRoot().createCopy();
+
+    prompts->files.push_back (file);
+    click (editor->getLoadButton());
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Load Mapping: Could not load mapping data"));
+    EXPECT_TRUE (model().getRoot().isEquivalentTo (before));
+    EXPECT_EQ (editor->getModeBox().getText(), mode);
+    EXPECT_EQ (control (1).getLabel()->getText(), label);
+}
+
+TEST_F (EditorTest, AMapForTheOtherUnitIsSentOnlyWhenTheUserSaysSo)
+{
+    model().setOutputDeviceName ("Vantel M");
+    editor->keyPressed (juce::KeyPress ('x'));
+    prompts->confirmAnswers = { false, true };
+
+    click (editor->getSendButton());
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Send Mapping: The map shown is for the Vantel X, but the connected device \"Vantel M\" is a Vantel M.\n\nSend the Vantel X map to it anyway? [Send Anyway/Cancel]"));
+    EXPECT_EQ (midi->findSurface ("Vantel M")->getNumReceived(), 0) << "cancelled: nothing sent";
+
+    click (editor->getSendButton());
+    ASSERT_EQ (prompts->messages.size(), 3);
+    EXPECT_EQ (prompts->messages[2], "Send Mapping: Done!");
+    EXPECT_TRUE (midi->findSurface ("Vantel M")->lastTransfer().closed);
+
+    // A unit's own port is sent to without a question.
+    for (auto [unit, port] : { std::pair ('x', "Vantel X"), std::pair ('m', "Vantel M") })
+    {
+        editor->keyPressed (juce::KeyPress (unit));
+        model().setOutputDeviceName (port);
+        const int before = prompts->messages.size();
+        click (editor->getSendButton());
+        EXPECT_EQ (prompts->messages.size(), before + 1) << port;
+        EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Send Mapping: Done!") << port;
+    }
+
+    // Every one of those belongs to the editor.
+    for (auto& [title, owner] : prompts->owners)
+        EXPECT_EQ (owner, editor.get()) << title;
+}
+
+TEST_F (EditorTest, SwitchingToTheXClearsAChoiceItLacks)
+{
+    click (control (73)); // the jog wheel
+    ASSERT_NE (editor->findSelectedControl(), nullptr);
+    ASSERT_GT (editor->getMessageBox().getNumItems(), 0);
+
+    editor->keyPressed (juce::KeyPress ('x'));
+    EXPECT_EQ (editor->findSelectedControl(), nullptr);
+    for (auto* list : { &editor->getMessageBox(), &editor->getChannelBox(), &editor->getMsgTypeBox() })
+        EXPECT_EQ (list->getNumItems(), 0);
+
+    // A control both units have stays chosen.
+    editor->keyPressed (juce::KeyPress ('m'));
+    click (control (12));
+    editor->keyPressed (juce::KeyPress ('x'));
+    EXPECT_EQ (editor->findSelectedControl(), &control (12));
+    EXPECT_GT (editor->getMessageBox().getNumItems(), 0);
 }

@@ -43,6 +43,7 @@ protected:
     Wizard()
     {
         productOverride = false;
+        lastFirmwareFolder = juce::File();
         platform::Prompts::install (prompts);
         useDevices ({ "Vantel M" });
     }
@@ -67,14 +68,14 @@ protected:
         platform::MidiService::install (midi);
     }
 
-    FirmwareUpgradeComponent& open (int presetProductId, bool catalogueMode)
+    FirmwareUpgradeComponent& open (int presetProductId, bool catalogueMode, WizardTiming timing = quickTiming())
     {
         // The wizard's own window, kept off the desktop: a bare test display has no window manager.
         if (window != nullptr)
             window->removeComponentListener (&titles);
 
         window = nullptr;
-        wizard = std::make_unique<FirmwareUpgradeComponent> (presetProductId, catalogueMode, quickTiming());
+        wizard = std::make_unique<FirmwareUpgradeComponent> (presetProductId, catalogueMode, timing);
         window = std::make_unique<FirmwareUpgradeWindow> (*wizard, nullptr);
         window->setVisible (true);
         window->addComponentListener (&titles);
@@ -242,6 +243,44 @@ TEST_F (Wizard, ConnectTriesFiveTimesWithoutInputsThenOffersAnEmptyList)
     EXPECT_EQ (enabledSteps(), "0----");
 }
 
+TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
+{
+    useDevices ({});
+    auto timing = quickTiming();
+    timing.connectRetryMs = 30;
+    auto& w = open (117, true, timing);
+    choosePorts ({});
+
+    // Clicked twice while Connect looks for devices: once as a person clicks, which the locked
+    // button refuses, and once straight into the wizard, as a click queued before the lock.
+    juce::String statusMeanwhile;
+    bool lockedMeanwhile = false;
+    juce::MessageManager::callAsync ([&]
+                                     {
+                                         statusMeanwhile = w.getStatusLabel().getText();
+                                         lockedMeanwhile = ! w.getStepButton (0).isEnabled() && w.isStepRunning();
+                                         w.getStepButton (0).triggerClick();
+                                         click (0); });
+    click (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (statusMeanwhile, "No MIDI device found: looking again, 1 of 5 tries, one a second");
+    EXPECT_TRUE (lockedMeanwhile);
+    EXPECT_EQ (prompts->asked, juce::StringArray ("Choose Your Orvel Device")) << "one port chooser, not two";
+    EXPECT_EQ (titles.titles.size(), 6);
+    EXPECT_EQ (enabledSteps(), "0----");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Upgrade Progress");
+    EXPECT_FALSE (w.isStepRunning());
+
+    // The window closed while Connect looks: the step ends there, without a port chooser.
+    prompts->asked.clear();
+    juce::MessageManager::callAsync ([this]
+                                     { window->closeButtonPressed(); });
+    click (0);
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_TRUE (prompts->asked.isEmpty());
+}
+
 TEST_F (Wizard, ConnectRecognisesTheProductOrRefusesTheDevice)
 {
     struct Case
@@ -257,7 +296,8 @@ TEST_F (Wizard, ConnectRecognisesTheProductOrRefusesTheDevice)
         { "Vantel M+", false, "Firmware Upgrade: Vantel M+", nullptr, 156 },
         { "VANTEL-X", false, "Firmware Upgrade: Vantel X", nullptr, 118 },
         { "USB Audio Device", false, nullptr, "Firmware Upgrade: This device is not able to be upgraded by this software.", UnknownProductId },
-        { "Orvel firmware upgrade", false, nullptr, "Firmware Upgrade: It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.", UnknownProductId },
+        // The question also offers to finish an upgrade with the device; the script cancels it.
+        { "Orvel firmware upgrade", false, nullptr, "Firmware Upgrade: It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.\n\nIf an upgrade of it was cut short, you can finish it now instead: choose the device and click \"Continue\". {Vantel M|DorvoPro/DorvoEx|Dorvo Pro X|Vantel X|Dorvo Pro XS|Lumet 3Nano|Lumet 4Nano|Lumet 5Nano|Lumet 6Nano|Lumet 8Nano|Lumet 3X|Lumet 4X|Lumet 5X|Lumet 6X|Lumet 8X|Vantel M+|Vantel X+|Vantel B+|DorvoProG2/DorvoExG2} [Continue/Cancel]", UnknownProductId },
         { "USB Audio Device", true, "Firmware Upgrade: Vantel M", nullptr, 117 },
     };
 
@@ -344,6 +384,69 @@ TEST_F (Wizard, AnUpgradeFromALocalFileReachesTheLoaderWhole)
 
     window->closeButtonPressed();
     EXPECT_FALSE (window->isVisible()) << "once the upload is over the window closes";
+    EXPECT_EQ (prompts->messages.size(), 1) << "without a question";
+
+    // Every dialog of the wizard belongs to the wizard's window.
+    ASSERT_EQ (prompts->owners.size(), 4u);
+    for (auto& [title, owner] : prompts->owners)
+        EXPECT_EQ (owner, window.get()) << title;
+}
+
+TEST_F (Wizard, AnUpgradeCutShortIsFinishedFromTheLoadersPort)
+{
+    useDevices ({ "Vantel M" }, "block:3:once");
+    auto& w = open (117, false);
+    reachTheLoader();
+    const auto image = makeImage (3000);
+    const auto firmware = writeFirmware ("vantel_m_v2.bin", image);
+    prompts->files.push_back (firmware);
+    click (3);
+    click (4);
+
+    ASSERT_EQ (prompts->messages.size(), 1);
+    EXPECT_TRUE (prompts->messages[0].startsWith ("Firmware Upgrade Error: Could not write new firmware\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\""));
+    EXPECT_TRUE (w.isDeviceInLoader());
+    EXPECT_EQ (enabledSteps(), "0----");
+
+    // Closing the wizard now asks first; the user stays.
+    prompts->confirmAnswers = { false };
+    window->closeButtonPressed();
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (prompts->messages[1].startsWith ("Firmware Upgrade Not Finished: Your device is in firmware upgrade mode and waits for its new firmware.")) << prompts->messages[1];
+    EXPECT_TRUE (prompts->messages[1].endsWith ("[Close/Cancel]"));
+
+    // Connect finds the loader's port alone; the user continues with the device offered first.
+    juce::StringArray listed;
+    prompts->listAnswer = [&listed] (const juce::StringArray& items)
+    {
+        listed = items;
+        return std::optional<int> (0);
+    };
+    choosePorts ({ "Orvel firmware upgrade" });
+    offered.clear();
+    click (0);
+    EXPECT_EQ (offered, juce::StringArray ("Orvel firmware upgrade"));
+    EXPECT_EQ (listed.size(), 19);
+    EXPECT_EQ (listed[0], "Vantel M") << "the editor's unit first";
+    EXPECT_EQ (w.getProductId(), 117);
+    EXPECT_EQ (window->getName(), "Firmware Upgrade: Vantel M");
+    EXPECT_EQ (w.getStepIndex(), 2) << "on at Select Version, the loader open";
+    EXPECT_EQ (enabledSteps(), "0123-");
+    EXPECT_TRUE (w.getHandler()->areDevicesOpen());
+
+    prompts->files.push_back (firmware);
+    click (3);
+    click (4);
+    EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Firmware Upgrade Success: Your firmware has been upgraded!");
+    EXPECT_EQ (midi->lastLoaderImage(), padded (image)) << "the loader ends with the whole image";
+    EXPECT_EQ (midi->getOutputNames(), juce::StringArray ("Vantel M")) << "the surface is back";
+    EXPECT_FALSE (w.isDeviceInLoader());
+
+    // Escape closes it now without a question.
+    const int shown = prompts->messages.size();
+    EXPECT_TRUE (static_cast<juce::Component&> (*window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (prompts->messages.size(), shown);
 }
 
 TEST_F (Wizard, AFailedUpgradeSendsTheUserBackToConnect)
@@ -355,7 +458,7 @@ TEST_F (Wizard, AFailedUpgradeSendsTheUserBackToConnect)
     click (3);
     click (4);
 
-    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device"));
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\"."));
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (w.getProgress(), 0.0);
 }
@@ -369,6 +472,7 @@ TEST_F (Wizard, RefusedChoicesLoadNothing)
     prompts->files.push_back (writeFirmware ("vantel_m+_v1.bin", makeImage (600)));
     prompts->files.push_back (std::nullopt);
     click (3);
+    EXPECT_EQ (prompts->startedAt, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "before any choice, in the home folder";
     EXPECT_EQ (prompts->messages, juce::StringArray ("Load File: Not the matching firmware !"));
     click (3);
     EXPECT_EQ (prompts->startedAt, temp.folder) << "the chooser starts in the last file's folder";
@@ -486,6 +590,7 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         click (3);
         EXPECT_EQ (w.getStatusLabel().getText(), "The catalogue holds no firmware for Vantel M+.");
         EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
+        EXPECT_EQ (prompts->startedAt, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "not where downloads go";
     }
 
     setenv ("KELO_FIRMWARE_SERVER", ("http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/").toRawUTF8(), 1);

@@ -227,19 +227,36 @@ TEST_F (MappingFiles, OtherModesAreAppendedOnceThenReplaced)
     EXPECT_FALSE (model.getCurrentMap().getControlById (50).isValid());
 }
 
-TEST_F (MappingFiles, AnyWellFormedXmlIsTakenAsIsAndBecomesCurrent)
+TEST_F (MappingFiles, OnlyAMapHoldingControlsIsTaken)
 {
-    ASSERT_TRUE (model.loadFromFile (writeFile ("plain.kelo", "<something else=\"1\"/>")).wasOk());
-    EXPECT_EQ (model.getCurrentMode(), cubase) << "no mode reads as cubase";
-    EXPECT_EQ (model.getRoot()["current"].toString(), "cubase");
-    EXPECT_EQ (model.getCurrentMap().getTree().getType().toString(), "something");
-    EXPECT_EQ (model.getRoot().getNumChildren(), 5);
+    // Well-formed, and no map: each would turn every control blank, and a send into junk.
+    const char* refused[] = {
+        "<playlist><song/></playlist>",
+        "<something else=\"1\"/>",
+        "<map mode=\"logic\"/>",
+        "<map mode=\"logic\"><control id=\"1\"/></map>",
+        "<controls/>",
+        "<maps><map mode=\"logic\"><controls/></map></maps>",
+    };
 
-    // A second such file takes the first one's place, and saving writes what was loaded.
-    ASSERT_TRUE (model.loadFromFile (writeFile ("other.kelo", "<map name=\"x\"/>")).wasOk());
+    model.setMode (nuendo);
+    const auto before = model.getRoot().createCopy();
+
+    for (auto text : refused)
+    {
+        EXPECT_EQ (model.loadFromFile (writeFile ("other.kelo", text)).getErrorMessage(), "Could not load mapping data") << text;
+        EXPECT_TRUE (model.getRoot().isEquivalentTo (before)) << text;
+    }
+
+    // A map with a controls element is taken as it is, even empty and without a mode (read as cubase);
+    // a second one takes the first one's place, and saving writes what was loaded.
+    ASSERT_TRUE (model.loadFromFile (writeFile ("bare.kelo", "<map name=\"x\"><controls/></map>")).wasOk());
+    EXPECT_EQ (model.getCurrentMode(), cubase);
+    EXPECT_EQ (model.getRoot().getNumChildren(), 5);
+    ASSERT_TRUE (model.loadFromFile (writeFile ("bare2.kelo", "<map name=\"y\"><controls/></map>")).wasOk());
     EXPECT_EQ (model.getRoot().getNumChildren(), 5);
     ASSERT_TRUE (model.saveToFile (file ("saved.kelo")).wasOk());
-    EXPECT_TRUE (file ("saved.kelo").loadFileAsString().contains ("<map name=\"x\"/>"));
+    EXPECT_TRUE (file ("saved.kelo").loadFileAsString().contains ("<map name=\"y\">"));
 }
 
 TEST_F (MappingFiles, UserDefinedFileRecordsStayValidMessages)
@@ -273,7 +290,7 @@ TEST_F (MappingFiles, AFileOfTheLargestSizeIsRead)
     // A map padded with a comment to exactly the largest size, and to one byte more.
     const auto ofSize = [] (juce::int64 bytes)
     {
-        const juce::String start ("<map mode=\"logic\"><!--"), end ("--></map>");
+        const juce::String start ("<map mode=\"logic\"><controls/><!--"), end ("--></map>");
         return start + juce::String::repeatedString ("x", (int) bytes - start.length() - end.length()) + end;
     };
 
@@ -315,9 +332,9 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         writeFile ("large.kelo", large),
         writeFile ("nested65.kelo", nested65),
         writeFile ("entity.kelo", selfEntity),
-        writeFile ("doctype.kelo", "<?xml version=\"1.0\"?>\n<!doctype map>\n<map mode=\"logic\"/>"),
-        writeFile ("doctype-alone.kelo", "<!DOCTYPE map>\n<map mode=\"logic\"/>"), // well-formed, and refused for its DOCTYPE alone
-        writeFile ("instruction.kelo", "<?xml version=\"1.0\"?>\n<map mode=\"logic\"><?x?>text</map>"),
+        writeFile ("doctype.kelo", "<?xml version=\"1.0\"?>\n<!doctype map>\n<map mode=\"logic\"><controls/></map>"),
+        writeFile ("doctype-alone.kelo", "<!DOCTYPE map>\n<map mode=\"logic\"><controls/></map>"), // well-formed, and refused for its DOCTYPE alone
+        writeFile ("instruction.kelo", "<?xml version=\"1.0\"?>\n<map mode=\"logic\"><controls/><?x?>text</map>"),
         writeFile ("reference.kelo", "<map mode=\"logic\">&#x4"),
         byteOrderMark,
         temp.folder,

@@ -15,13 +15,33 @@ TEST (SimulatedMidi, FaultsParse)
         const char* text;
         SimulatedFault::Kind kind;
         int count;
+        bool once;
     };
 
-    for (auto c : { Case { "connect", SimulatedFault::connect, 0 }, Case { "erase", SimulatedFault::erase, 0 }, Case { "reset", SimulatedFault::reset, 0 }, Case { "block:3", SimulatedFault::block, 3 }, Case { "vanish:120", SimulatedFault::vanish, 120 }, Case { "vanish", SimulatedFault::none, 0 }, Case { "vanish:x", SimulatedFault::none, 0 }, Case { "", SimulatedFault::none, 0 }, Case { "explode", SimulatedFault::none, 0 } })
+    const Case cases[] = {
+        { "connect", SimulatedFault::connect, 0, false },
+        { "erase", SimulatedFault::erase, 0, false },
+        { "reset", SimulatedFault::reset, 0, false },
+        { "block:3", SimulatedFault::block, 3, false },
+        { "vanish:120", SimulatedFault::vanish, 120, false },
+        { "block:3:once", SimulatedFault::block, 3, true },
+        { "reset:once", SimulatedFault::reset, 0, true },
+        { "erase : once", SimulatedFault::erase, 0, true },
+        { "vanish:5:once", SimulatedFault::none, 0, false },
+        { "block:once", SimulatedFault::none, 0, false },
+        { "block:3:twice", SimulatedFault::none, 0, false },
+        { "vanish", SimulatedFault::none, 0, false },
+        { "vanish:x", SimulatedFault::none, 0, false },
+        { "", SimulatedFault::none, 0, false },
+        { "explode", SimulatedFault::none, 0, false },
+    };
+
+    for (auto c : cases)
     {
         const auto f = SimulatedFault::parse (c.text);
         EXPECT_EQ (f.kind, c.kind) << c.text;
         EXPECT_EQ (f.count, c.count) << c.text;
+        EXPECT_EQ (f.once, c.once) << c.text;
     }
 }
 
@@ -50,6 +70,12 @@ TEST (SimulatedMidi, DevicesComeFromTheEnvironment)
 
     setenv ("KELO_SIM_DEVICES", "", 1);
     EXPECT_TRUE (platform::SimulatedMidiService::fromEnvironment()->getOutputNames().isEmpty()) << "set but empty: no surface";
+
+    // A surface that starts in its loader, as after an upgrade cut short, shows the loader's port.
+    setenv ("KELO_SIM_DEVICES", "loader:Vantel M,Vantel X", 1);
+    const auto inLoader = platform::SimulatedMidiService::fromEnvironment();
+    EXPECT_EQ (inLoader->getOutputNames(), juce::StringArray ({ "Orvel firmware upgrade", "Vantel X" }));
+    EXPECT_NE (inLoader->findSurface ("Vantel M"), nullptr);
     unsetenv ("KELO_SIM_DEVICES");
 }
 
@@ -132,6 +158,17 @@ TEST (SimulatedLoader, AFaultSilencesItsStage)
         EXPECT_EQ (run (fault), 5u) << fault;
     EXPECT_EQ (run ("block:0"), 3u);
     EXPECT_EQ (run ("block:3"), 6u);
+
+    // A fault that strikes once: the block sent again is answered, and a second upload goes well.
+    auto twice = [] (const char* fault)
+    {
+        LoaderFeed feed (SimulatedFault::parse (fault));
+        feed.frame (Command::connect).frame (Command::erase, 0x70).block (0).block (1).block (1);
+        feed.frame (Command::connect).frame (Command::erase, 0x70).block (0).block (1).frame (Command::reset);
+        return feed.answers.size();
+    };
+    EXPECT_EQ (twice ("block:1"), 3u + 4u);
+    EXPECT_EQ (twice ("block:1:once"), 4u + 5u);
 }
 
 TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)

@@ -568,11 +568,16 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
     const auto url = chooser.getFirmwareUrl();
     const auto digest = chooser.getSelectedEntry().getProperty ("sha256").toString();
+    const auto statusBefore = statusLabel.getText();
+    setStatusText (juce::String::formatted ("Downloading the firmware (given up after %d seconds without progress)", timing.server.transferTimeoutMs / 1000));
+
     const auto result = [&]
     {
         const TransferScope transfer (busy);
         return url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest, timing.server);
     }();
+
+    setStatusText (statusBefore);
 
     if (result.failed())
     {

@@ -610,6 +610,7 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
     reachTheLoader();
 
     int versionDialogs = 0;
+    juce::String statusDuringDownload;
     auto ports = prompts->dialogAnswer;
     prompts->dialogAnswer = [&] (juce::Component& content)
     {
@@ -619,11 +620,15 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
         // Clicked again while the download that follows runs the message loop.
         ++versionDialogs;
         w.getStepButton (3).triggerClick();
+        juce::MessageManager::callAsync ([&]
+                                         { statusDuringDownload = w.getStatusLabel().getText(); });
         return 1;
     };
 
     click (3);
 
+    EXPECT_EQ (statusDuringDownload, "Downloading the firmware (given up after 10 seconds without progress)");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Upgrade Progress");
     EXPECT_EQ (versionDialogs, 1);
     EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/fw/vantel_m_v1.10.bin" }));
     EXPECT_EQ (w.getStepIndex(), 3);

@@ -424,9 +424,14 @@ void FirmwareUpgradeComponent::connectDevice()
 
     const auto name = choosePort();
 
-    if (! name.has_value())
+    if (! name.has_value() || name->isEmpty())
     {
         setTitleSuffix ({});
+
+        // Confirmed with an empty list: there is no device to judge.
+        if (name.has_value())
+            prompts().showModalMessage (this, Icon::InfoIcon, "Firmware Upgrade", "No MIDI device was found. Please connect your Orvel device and click \"Connect\" again.");
+
         return;
     }
 

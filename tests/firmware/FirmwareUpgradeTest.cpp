@@ -241,6 +241,14 @@ TEST_F (Wizard, ConnectTriesFiveTimesWithoutInputsThenOffersAnEmptyList)
     EXPECT_EQ (titles.titles, juce::StringArray ({ "Firmware Upgrade: (1)", "Firmware Upgrade: (2)", "Firmware Upgrade: (3)", "Firmware Upgrade: (4)", "Firmware Upgrade: (5)", "Firmware Upgrade" }));
     EXPECT_EQ (prompts->asked, juce::StringArray ("Choose Your Orvel Device"));
     EXPECT_EQ (enabledSteps(), "0----");
+    EXPECT_TRUE (prompts->messages.isEmpty()) << "cancelled: nothing to say";
+
+    // The empty list confirmed: no device to judge, and the user is told so.
+    choosePorts ({ "" });
+    click (0);
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade: No MIDI device was found. Please connect your Orvel device and click \"Connect\" again."));
+    EXPECT_EQ (window->getName(), "Firmware Upgrade");
+    EXPECT_EQ (enabledSteps(), "0----");
 }
 
 TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)

@@ -19,12 +19,14 @@ void ContentComponent::clearSelection()
             if (auto* button = dynamic_cast<MappableButton*> (child))
                 button->setToggleState (false, juce::dontSendNotification);
 
-    // With nothing chosen the lists are empty, as before the first choice.
+    // With nothing chosen the lists are empty and named, as before the first choice.
     for (auto* list : { &channelBox, &msgTypeBox, &messageBox })
     {
         list->clear (juce::dontSendNotification);
         list->itemValues.clear();
     }
+
+    messageLabel.setText ("Message", juce::dontSendNotification);
 }
 
 MappableButton* ContentComponent::findSelectedControl() const

@@ -357,10 +357,13 @@ TEST_F (EditorTest, SwitchingToTheXClearsAChoiceItLacks)
     ASSERT_NE (editor->findSelectedControl(), nullptr);
     ASSERT_GT (editor->getMessageBox().getNumItems(), 0);
 
+    ASSERT_EQ (editor->getMessageLabel().getText(), "Function");
+
     editor->keyPressed (juce::KeyPress ('x'));
     EXPECT_EQ (editor->findSelectedControl(), nullptr);
     for (auto* list : { &editor->getMessageBox(), &editor->getChannelBox(), &editor->getMsgTypeBox() })
         EXPECT_EQ (list->getNumItems(), 0);
+    EXPECT_EQ (editor->getMessageLabel().getText(), "Message") << "as before the first choice";
 
     // A control both units have stays chosen.
     editor->keyPressed (juce::KeyPress ('m'));

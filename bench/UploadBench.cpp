@@ -1,7 +1,7 @@
 #include "Bench.h"
 
 #include "firmware/MidiInputHandler.h"
-#include "firmware/Products.h"
+#include "protocol/Products.h"
 #include "platform/SimulatedMidi.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "FuzzSupport.h"
 #include "SilentOwner.h"
 
-#include "firmware/LoaderProtocol.h"
+#include "protocol/LoaderProtocol.h"
 #include "firmware/MidiInputHandler.h"
-#include "firmware/Products.h"
+#include "protocol/Products.h"
 
 #include <algorithm>
 

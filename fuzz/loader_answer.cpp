@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 #include "SilentOwner.h"
 
-#include "firmware/LoaderProtocol.h"
+#include "protocol/LoaderProtocol.h"
 #include "firmware/MidiInputHandler.h"
 
 #include <vector>

@@ -245,7 +245,7 @@ void ContentComponent::setVariant (bool x)
     controlSection.setVisible (! x);
 
     if (auto* model = VtlPlus::getInstance())
-        model->setModelId (x ? 161 : 156);
+        model->setModelId (x ? orvel::productIds::vantelXPlus : orvel::productIds::vantelMPlus);
 
     setSize (x ? 786 : 1000, getHeight());
 }

@@ -3,9 +3,9 @@
 #include "editor/ContentComponent.h"
 
 #include "editor/DeviceSelectComponent.h"
-#include "firmware/Products.h"
 #include "model/VtlPlus.h"
 #include "platform/Prompts.h"
+#include "protocol/Products.h"
 
 namespace
 {
@@ -21,11 +21,11 @@ Unit unitOfProduct (int productId)
 {
     switch (productId)
     {
-        case 117:
-        case 156:
+        case orvel::productIds::vantelM:
+        case orvel::productIds::vantelMPlus:
             return Unit::m;
-        case 118:
-        case 161:
+        case orvel::productIds::vantelX:
+        case orvel::productIds::vantelXPlus:
             return Unit::x;
         default:
             return Unit::none;

@@ -1,8 +1,8 @@
 #include "firmware/FirmwareCatalogue.h"
 
 #include "firmware/FirmwareServer.h"
-#include "firmware/LoaderProtocol.h"
-#include "firmware/Products.h"
+#include "protocol/LoaderProtocol.h"
+#include "protocol/Products.h"
 #include "platform/SafeXml.h"
 
 #include <juce_cryptography/juce_cryptography.h>

@@ -2,7 +2,7 @@
 
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareDialogs.h"
-#include "firmware/Products.h"
+#include "protocol/Products.h"
 #include "platform/Prompts.h"
 
 namespace orvel

@@ -1,6 +1,6 @@
 #include "firmware/MidiInputHandler.h"
 
-#include "firmware/Products.h"
+#include "protocol/Products.h"
 
 #include <juce_events/juce_events.h>
 

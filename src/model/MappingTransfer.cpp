@@ -2,6 +2,7 @@
 
 #include "model/ChoiceLists.h"
 #include "model/Identifiers.h"
+#include "protocol/DeviceMessages.h"
 
 using namespace catalogue;
 
@@ -165,7 +166,7 @@ Payload huiPayload (const ControlMap& map, Entry entry)
 
 Header buildHeader (int modelId, CtMode mode)
 {
-    return { 0xf0, 0x1d, 0x03, (uint8_t) ((modelId >> 7) & 0x7f), (uint8_t) (modelId & 0x7f), (uint8_t) (isHuiMode (mode) ? 1 : 0), (uint8_t) (mode + 1), 0x7f, 0xf7 };
+    return protocol::makerMessage (modelId, (uint8_t) (isHuiMode (mode) ? 1 : 0), (uint8_t) (mode + 1), 0x7f);
 }
 
 Payload buildPayload (const ControlMap& map, CtMode mode, int position)
@@ -196,7 +197,7 @@ juce::MidiBuffer blockMessages (const Payload& payload)
     juce::MidiBuffer buffer;
 
     for (auto byte : payload)
-        buffer.addEvent (juce::MidiMessage (0x9f, byte >> 4, byte & 0x0f), 0);
+        buffer.addEvent (protocol::nibbleMessage (byte), 0);
 
     return buffer;
 }

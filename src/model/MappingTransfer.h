@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ControlMap.h"
+#include "protocol/Products.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -25,8 +26,8 @@ struct Transfer
     std::array<Payload, numBlocks> payloads;
 };
 
-constexpr int modelIdM = 117;
-constexpr int modelIdX = 118;
+constexpr int modelIdM = orvel::productIds::vantelM;
+constexpr int modelIdX = orvel::productIds::vantelX;
 
 Header buildHeader (int modelId, catalogue::CtMode mode);
 

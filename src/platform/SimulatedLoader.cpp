@@ -1,17 +1,11 @@
 #include "platform/SimulatedLoader.h"
 
-#include "firmware/Products.h"
+#include "protocol/DeviceMessages.h"
+#include "protocol/Products.h"
 
 namespace platform
 {
 using namespace orvel::loader;
-
-namespace
-{
-/** Every frame begins with these bytes; the command, its parameter and the checksum follow. */
-constexpr uint8_t framePrefix[] = { 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x1d, 0x03, 0x00, 0x49 };
-constexpr size_t commandAt = 14, parameterAt = 15, checksumAt = 16;
-} // namespace
 
 SimulatedLoader::SimulatedLoader (int productIdIn, SimulatedFault faultIn)
     : productId (productIdIn)
@@ -21,13 +15,13 @@ SimulatedLoader::SimulatedLoader (int productIdIn, SimulatedFault faultIn)
 
 std::optional<Answer> SimulatedLoader::receive (const juce::MidiMessage& message)
 {
-    const auto* data = message.getRawData();
+    // Anything but a note-on carrying a byte in its nibbles is no part of the stream.
+    const auto byte = protocol::byteOfNibbleMessage (message);
 
-    // Anything but a note-on on channel 16 carrying two nibbles is no part of the stream.
-    if (message.getRawDataSize() != 3 || data[0] != 0x9f || data[1] > 0x0f || data[2] > 0x0f)
+    if (! byte.has_value())
         return std::nullopt;
 
-    pending.push_back ((uint8_t) ((data[1] << 4) | data[2]));
+    pending.push_back (*byte);
     return takeFrame();
 }
 
@@ -36,9 +30,9 @@ std::optional<Answer> SimulatedLoader::takeFrame()
     // Bytes that cannot begin a frame are dropped, so the loader finds the next one.
     for (;;)
     {
-        const auto checked = std::min (pending.size(), sizeof (framePrefix));
+        const auto checked = std::min (pending.size(), framePrefix.size());
 
-        if (std::equal (pending.begin(), pending.begin() + (long) checked, framePrefix))
+        if (std::equal (pending.begin(), pending.begin() + (long) checked, framePrefix.begin()))
             break;
 
         pending.erase (pending.begin());

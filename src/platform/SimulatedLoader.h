@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/LoaderProtocol.h"
+#include "protocol/LoaderProtocol.h"
 #include "platform/SimulatedMidi.h"
 
 #include <optional>

@@ -1,8 +1,9 @@
 #include "platform/SimulatedMidi.h"
 
-#include "firmware/LoaderProtocol.h"
-#include "firmware/Products.h"
 #include "platform/SimulatedLoader.h"
+#include "protocol/DeviceMessages.h"
+#include "protocol/LoaderProtocol.h"
+#include "protocol/Products.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -12,21 +13,6 @@
 
 namespace platform
 {
-namespace
-{
-/** The upgrade-mode request: like a transfer header, but with 00 7F 7F after the product id. */
-bool isUpgradeRequest (const juce::MidiMessage& m)
-{
-    const auto* d = m.getRawData();
-    return m.getRawDataSize() == 9 && d[0] == 0xf0 && d[1] == 0x1d && d[2] == 0x03 && d[5] == 0x00 && d[6] == 0x7f && d[7] == 0x7f && d[8] == 0xf7;
-}
-
-int productIdOf (const juce::MidiMessage& request)
-{
-    const auto* d = request.getRawData();
-    return (d[3] << 7) | d[4];
-}
-} // namespace
 
 SimulatedFault SimulatedFault::parse (const juce::String& text)
 {
@@ -74,10 +60,10 @@ void SimulatedSurface::decode (const juce::MidiMessage& message)
     const auto* data = message.getRawData();
     const int size = message.getRawDataSize();
 
-    if (isUpgradeRequest (message))
+    if (orvel::productOfUpgradeModeMessage (message).has_value())
         return;
 
-    if (size >= 3 && data[0] == 0xf0 && data[1] == 0x1d && data[2] == 0x03)
+    if (protocol::hasMakerPrefix (message))
     {
         transfer = {};
         transfer.header.assign (data, data + size);
@@ -85,14 +71,14 @@ void SimulatedSurface::decode (const juce::MidiMessage& message)
         return;
     }
 
-    if (size == 3 && data[0] == 0x9f && data[1] < 0x10 && data[2] < 0x10)
+    if (const auto byte = protocol::byteOfNibbleMessage (message))
     {
         const auto now = juce::Time::getMillisecondCounterHiRes();
 
         if (numPending == 0)
             transfer.blockStartMs.push_back (now);
 
-        pending[(size_t) numPending++] = (uint8_t) ((data[1] << 4) | data[2]);
+        pending[(size_t) numPending++] = *byte;
 
         if (numPending == 6)
         {
@@ -430,8 +416,8 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
     log (device->surface->getName(), "<-", message);
     device->surface->receive (message);
 
-    if (isUpgradeRequest (message) && productIdOf (message) == orvel::identifyProduct (device->surface->getName()))
-        restartIntoLoader (*device, productIdOf (message));
+    if (const auto product = orvel::productOfUpgradeModeMessage (message); product == orvel::identifyProduct (device->surface->getName()))
+        restartIntoLoader (*device, *product);
 }
 
 void SimulatedMidiService::restartIntoLoader (Device& device, int productId)

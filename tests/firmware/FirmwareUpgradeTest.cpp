@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "firmware/FirmwareDialogs.h"
 #include "firmware/FirmwareUpgradeComponent.h"
-#include "firmware/Products.h"
+#include "protocol/Products.h"
 #include "platform/SimulatedMidi.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "firmware/MidiInputHandler.h"
 #include "TestSupport.h"
-#include "firmware/Products.h"
+#include "protocol/Products.h"
 #include "platform/SimulatedMidi.h"
 
 #include <gtest/gtest.h>

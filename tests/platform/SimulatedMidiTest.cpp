@@ -1,6 +1,6 @@
 #include "platform/SimulatedMidi.h"
 #include "TestSupport.h"
-#include "firmware/LoaderProtocol.h"
+#include "protocol/LoaderProtocol.h"
 #include "platform/SimulatedLoader.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,12 @@ namespace orvel
 /** The id of a device whose port name matches no known product. */
 constexpr int UnknownProductId = 2000;
 
+/** The products whose surfaces the editor maps: the Vantel M and X, and their "+" models. */
+namespace productIds
+{
+constexpr int vantelM = 117, vantelX = 118, vantelMPlus = 156, vantelXPlus = 161;
+}
+
 /** The product behind a MIDI port, recognised by the port's name; UnknownProductId when none fits. */
 int identifyProduct (const juce::String& portName);
 

@@ -1,4 +1,4 @@
-#include "firmware/LoaderProtocol.h"
+#include "protocol/LoaderProtocol.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

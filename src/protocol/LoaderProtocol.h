@@ -17,6 +17,9 @@ namespace orvel
 /** The 9-byte System Exclusive request that restarts the running device into its loader. */
 juce::MidiMessage makeUpgradeModeMessage (int productId);
 
+/** The product that an upgrade-mode request names; nothing for any other message. */
+std::optional<int> productOfUpgradeModeMessage (const juce::MidiMessage& message);
+
 namespace loader
 {
 enum class Command : uint8_t
@@ -49,6 +52,12 @@ constexpr size_t maxImageSize = 0xf800 - 1;
 constexpr int connectPauseMs = 1;
 constexpr int erasePauseMs = 1;
 constexpr int resetPauseMs = 2;
+
+/** Every frame begins so: ten bytes 55, the maker's 1D 03, then 00 49. The command, its
+    parameter and the checksum of the bytes before follow.
+*/
+constexpr std::array<uint8_t, 14> framePrefix { 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x1d, 0x03, 0x00, 0x49 };
+constexpr size_t commandAt = 14, parameterAt = 15, checksumAt = 16;
 
 using Frame = std::array<uint8_t, frameSize>;
 using Block = std::array<uint8_t, blockSize>;

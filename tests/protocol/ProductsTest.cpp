@@ -1,4 +1,4 @@
-#include "firmware/Products.h"
+#include "protocol/Products.h"
 
 #include <gtest/gtest.h>
 

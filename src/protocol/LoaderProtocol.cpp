@@ -1,4 +1,6 @@
-#include "firmware/LoaderProtocol.h"
+#include "protocol/LoaderProtocol.h"
+
+#include "protocol/DeviceMessages.h"
 
 #include <algorithm>
 #include <numeric>
@@ -7,8 +9,19 @@ namespace orvel
 {
 juce::MidiMessage makeUpgradeModeMessage (int productId)
 {
-    const uint8_t bytes[] = { 0xf0, 0x1d, 0x03, (uint8_t) ((productId >> 7) & 0x7f), (uint8_t) (productId & 0x7f), 0x00, 0x7f, 0x7f, 0xf7 };
-    return juce::MidiMessage (bytes, (int) sizeof (bytes), 0.0);
+    const auto bytes = protocol::makerMessage (productId, 0x00, 0x7f, 0x7f);
+    return juce::MidiMessage (bytes.data(), (int) bytes.size(), 0.0);
+}
+
+std::optional<int> productOfUpgradeModeMessage (const juce::MidiMessage& message)
+{
+    const auto* d = message.getRawData();
+
+    // Like a transfer's header, with 00 7F 7F after the id.
+    if (message.getRawDataSize() != 9 || ! protocol::hasMakerPrefix (message) || d[5] != 0x00 || d[6] != 0x7f || d[7] != 0x7f || d[8] != 0xf7)
+        return std::nullopt;
+
+    return protocol::idOfMakerMessage (message);
 }
 
 namespace loader
@@ -37,8 +50,11 @@ uint8_t checksum (const uint8_t* bytes, size_t count)
 
 Frame buildFrame (Command command, uint8_t parameter)
 {
-    Frame f { 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x1d, 0x03, 0x00, 0x49, (uint8_t) command, parameter, 0 };
-    f[16] = checksum (f.data(), 16);
+    Frame f {};
+    std::copy (framePrefix.begin(), framePrefix.end(), f.begin());
+    f[commandAt] = (uint8_t) command;
+    f[parameterAt] = parameter;
+    f[checksumAt] = checksum (f.data(), checksumAt);
     return f;
 }
 
@@ -66,7 +82,7 @@ size_t numBlocks (size_t imageSize)
 
 juce::MidiMessage encodeByte (uint8_t byte)
 {
-    return juce::MidiMessage (0x9f, byte >> 4, byte & 0x0f);
+    return protocol::nibbleMessage (byte);
 }
 
 std::optional<Answer> judgeAnswer (const juce::MidiMessage& message)

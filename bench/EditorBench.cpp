@@ -3,7 +3,7 @@
 #include "editor/ContentComponent.h"
 #include "model/Identifiers.h"
 #include "model/VtlPlus.h"
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
 #include <iostream>
 
@@ -73,7 +73,7 @@ bool benchEditor()
         return false;
     }
 
-    platform::MidiService::install (std::make_shared<platform::SimulatedMidiService> (platform::SimulatedMidiService::Options {}));
+    platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {}));
     catalogue::fillPitchNames();
 
     // The editor in a window on the screen, as in the program, so that what it repaints is really drawn.

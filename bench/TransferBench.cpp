@@ -2,7 +2,7 @@
 
 #include "model/MappingTransfer.h"
 #include "model/VtlPlus.h"
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
 #include <algorithm>
 #include <iostream>
@@ -13,7 +13,7 @@ bool benchTransfer()
     constexpr int runs = 11;
     const double nominal = transfer::numBlocks * transfer::blockPauseMs;
 
-    auto service = std::make_shared<platform::SimulatedMidiService> (platform::SimulatedMidiService::Options {});
+    auto service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
     platform::MidiService::install (service);
     const auto surface = service->findSurface ("Vantel M");
 

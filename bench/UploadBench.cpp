@@ -2,7 +2,7 @@
 
 #include "firmware/MidiInputHandler.h"
 #include "protocol/Products.h"
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
 #include <algorithm>
 #include <iostream>
@@ -33,7 +33,7 @@ bool benchUpload()
     constexpr int runs = 3;
     const orvel::UploadTiming timing;
 
-    auto midi = std::make_shared<platform::SimulatedMidiService> (platform::SimulatedMidiService::Options {});
+    auto midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
     platform::MidiService::install (midi);
 
     const juce::TemporaryFile imageFile;
@@ -56,7 +56,7 @@ bool benchUpload()
     for (int run = 0; run < runs; ++run)
     {
         midi->openOutput (midi->getOutputNames().indexOf ("Vantel M"))->sendMessageNow (orvel::makeUpgradeModeMessage (117));
-        handler.openDevices (platform::SimulatedMidiService::loaderPortName);
+        handler.openDevices (sim::SimulatedMidiService::loaderPortName);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto result = handler.upload();

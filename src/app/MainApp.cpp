@@ -7,6 +7,7 @@
 #include "platform/Display.h"
 #include "platform/MidiService.h"
 #include "platform/QuitSignal.h"
+#include "sim/SimulatedMidi.h"
 
 #include <iostream>
 
@@ -45,7 +46,11 @@ void MainApp::initialise (const juce::String&)
 
     catalogue::fillPitchNames();
 
-    // The lists are not kept; asking once chooses and starts the MIDI service.
+    // JUCE's ports, or simulated surfaces when KELO_MIDI=simulated; the lists are not kept, asking
+    // once starts the service.
+    if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
+        platform::MidiService::install (sim::SimulatedMidiService::fromEnvironment());
+
     auto& midi = platform::MidiService::get();
     midi.getInputNames();
     midi.getOutputNames();

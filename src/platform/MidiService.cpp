@@ -1,7 +1,6 @@
 #include "platform/MidiService.h"
 
 #include "platform/QuietAlsa.h"
-#include "platform/SimulatedMidi.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -110,7 +109,7 @@ MidiService& MidiService::get()
     auto& service = installed();
 
     if (service == nullptr)
-        service = fromEnvironment();
+        service = createJuceMidiService();
 
     return *service;
 }
@@ -118,13 +117,5 @@ MidiService& MidiService::get()
 void MidiService::install (std::shared_ptr<MidiService> service)
 {
     installed() = std::move (service);
-}
-
-std::shared_ptr<MidiService> MidiService::fromEnvironment()
-{
-    if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
-        return SimulatedMidiService::fromEnvironment();
-
-    return createJuceMidiService();
 }
 } // namespace platform

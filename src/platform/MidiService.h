@@ -32,8 +32,9 @@ using MidiInputCallback = std::function<void (const juce::MidiMessage&)>;
 
 /** The system's MIDI ports, as Kelo uses them: names in system order, ports opened by position.
 
-    Which service runs is decided once, at start-up: JUCE's real ports by default, or simulated
-    surfaces when KELO_MIDI=simulated. Nothing else in the program knows which one it talks to.
+    Which service runs is decided once, at start-up, by the application (simulated surfaces when
+    KELO_MIDI=simulated); JUCE's real ports when none was installed. Nothing else in the program
+    knows which one it talks to.
 */
 class MidiService
 {
@@ -47,14 +48,11 @@ public:
     virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
     virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback callback) = 0;
 
-    /** The service in use; the first call chooses it from the environment unless one was installed. */
+    /** The service in use; JUCE's ports unless one was installed. */
     static MidiService& get();
 
     /** Puts a service in place (tests do this before anything asks for the service). */
     static void install (std::shared_ptr<MidiService> service);
-
-    /** The service the environment asks for: simulated when KELO_MIDI=simulated, otherwise JUCE's ports. */
-    static std::shared_ptr<MidiService> fromEnvironment();
 };
 
 /** The operating system's MIDI ports through JUCE. */

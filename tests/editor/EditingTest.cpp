@@ -161,9 +161,9 @@ TEST (DeviceFilter, AcceptedNames)
 
 TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
 {
-    platform::SimulatedMidiService::Options options;
+    sim::SimulatedMidiService::Options options;
     options.deviceNames = { "Synth", "Vantel M", "vantel m", "Vantel M", "Orvel MIDI", "   ", "Orvel" };
-    platform::MidiService::install (std::make_shared<platform::SimulatedMidiService> (options));
+    platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (options));
 
     EXPECT_EQ (DeviceSelectComponent::listAcceptedOutputDevices(), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
 

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "editor/ContentComponent.h"
 #include "model/VtlPlus.h"
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ protected:
     EditorTest()
     {
         testsupport::resetModel();
-        platform::SimulatedMidiService::Options options;
+        sim::SimulatedMidiService::Options options;
         options.deviceNames = { "Vantel M", "Vantel X" };
-        midi = std::make_shared<platform::SimulatedMidiService> (options);
+        midi = std::make_shared<sim::SimulatedMidiService> (options);
         platform::MidiService::install (midi);
         platform::Prompts::install (prompts);
         editor = std::make_unique<ContentComponent>();
@@ -43,7 +43,7 @@ protected:
     void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 
     testsupport::TempFolder temp;
-    std::shared_ptr<platform::SimulatedMidiService> midi;
+    std::shared_ptr<sim::SimulatedMidiService> midi;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     std::unique_ptr<ContentComponent> editor;
 };

@@ -4,7 +4,7 @@
 #include "firmware/FirmwareDialogs.h"
 #include "firmware/FirmwareUpgradeComponent.h"
 #include "protocol/Products.h"
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -60,11 +60,11 @@ protected:
 
     void useDevices (const juce::StringArray& names, const juce::String& fault = {})
     {
-        platform::SimulatedMidiService::Options options;
+        sim::SimulatedMidiService::Options options;
         options.deviceNames = names;
-        options.fault = platform::SimulatedFault::parse (fault);
+        options.fault = sim::SimulatedFault::parse (fault);
         options.logFile = temp.folder.getChildFile ("sim.log");
-        midi = std::make_shared<platform::SimulatedMidiService> (options);
+        midi = std::make_shared<sim::SimulatedMidiService> (options);
         platform::MidiService::install (midi);
     }
 
@@ -151,7 +151,7 @@ protected:
 
     testsupport::TempFolder temp;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
-    std::shared_ptr<platform::SimulatedMidiService> midi;
+    std::shared_ptr<sim::SimulatedMidiService> midi;
     TitleRecorder titles;
     std::unique_ptr<FirmwareUpgradeComponent> wizard;
     std::unique_ptr<FirmwareUpgradeWindow> window;

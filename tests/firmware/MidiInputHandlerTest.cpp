@@ -1,7 +1,7 @@
 #include "firmware/MidiInputHandler.h"
 #include "TestSupport.h"
 #include "protocol/Products.h"
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -29,7 +29,7 @@ public:
 /** Short waits, so that a silent loader fails in a fraction of a second. */
 constexpr UploadTiming quick { 5, 20, 5 };
 
-constexpr const char* loaderPort = platform::SimulatedMidiService::loaderPortName;
+constexpr const char* loaderPort = sim::SimulatedMidiService::loaderPortName;
 
 std::vector<uint8_t> makeImage (size_t size)
 {
@@ -45,11 +45,11 @@ class Upload : public testing::Test
 protected:
     void start (const juce::String& device, const juce::String& fault = {})
     {
-        platform::SimulatedMidiService::Options options;
+        sim::SimulatedMidiService::Options options;
         options.deviceNames = { device };
         options.logFile = log;
-        options.fault = platform::SimulatedFault::parse (fault);
-        midi = std::make_shared<platform::SimulatedMidiService> (options);
+        options.fault = sim::SimulatedFault::parse (fault);
+        midi = std::make_shared<sim::SimulatedMidiService> (options);
         platform::MidiService::install (midi);
 
         auto port = midi->openOutput (0);
@@ -79,7 +79,7 @@ protected:
 
     testsupport::TempFolder temp;
     juce::File log = temp.folder.getChildFile ("sim.log");
-    std::shared_ptr<platform::SimulatedMidiService> midi;
+    std::shared_ptr<sim::SimulatedMidiService> midi;
     RecordingOwner owner;
 };
 } // namespace

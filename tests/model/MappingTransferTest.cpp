@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "model/Identifiers.h"
 #include "model/VtlPlus.h"
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
 
@@ -27,29 +27,29 @@ class Transfer : public testing::Test
 protected:
     Transfer()
     {
-        platform::SimulatedMidiService::Options options;
+        sim::SimulatedMidiService::Options options;
         options.logFile = log;
-        service = std::make_shared<platform::SimulatedMidiService> (options);
+        service = std::make_shared<sim::SimulatedMidiService> (options);
         platform::MidiService::install (service);
         model.setOutputDeviceName ("Vantel M");
     }
 
     ~Transfer() override { platform::MidiService::install (nullptr); }
 
-    platform::DecodedTransfer send()
+    sim::DecodedTransfer send()
     {
         const auto result = model.sendToDevice();
         EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
         return service->findSurface ("Vantel M")->lastTransfer();
     }
 
-    Payload at (const platform::DecodedTransfer& t, int position) { return t.payloads.at ((size_t) position - 1); }
+    Payload at (const sim::DecodedTransfer& t, int position) { return t.payloads.at ((size_t) position - 1); }
 
     void setValue (int id, const juce::var& value) { model.getCurrentMap().getControlById (id).setProperty (ids::value, value, nullptr); }
 
     testsupport::TempFolder temp;
     juce::File log = temp.folder.getChildFile ("sim.log");
-    std::shared_ptr<platform::SimulatedMidiService> service;
+    std::shared_ptr<sim::SimulatedMidiService> service;
     VtlPlus model;
 };
 } // namespace
@@ -286,9 +286,9 @@ TEST_F (Transfer, APortThatVanishesIsReportedAndTheTransferStopsThere)
 
     for (auto c : { Case { 10, 13 }, Case { 301, 301 }, Case { 302, 307 }, Case { 589, 589 }, Case { 590, 590 } })
     {
-        platform::SimulatedMidiService::Options options;
-        options.fault = platform::SimulatedFault::parse ("vanish:" + juce::String (c.vanishAfter));
-        service = std::make_shared<platform::SimulatedMidiService> (options);
+        sim::SimulatedMidiService::Options options;
+        options.fault = sim::SimulatedFault::parse ("vanish:" + juce::String (c.vanishAfter));
+        service = std::make_shared<sim::SimulatedMidiService> (options);
         const auto counting = std::make_shared<Counting> (service);
         platform::MidiService::install (counting);
 

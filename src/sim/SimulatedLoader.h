@@ -1,12 +1,12 @@
 #pragma once
 
 #include "protocol/LoaderProtocol.h"
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
 #include <optional>
 #include <vector>
 
-namespace platform
+namespace sim
 {
 /** The firmware loader that a simulated surface restarts into.
 
@@ -41,4 +41,4 @@ private:
     bool struck = false;
     int blocksWritten = 0;
 };
-} // namespace platform
+} // namespace sim

@@ -1,12 +1,12 @@
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 #include "TestSupport.h"
 #include "protocol/LoaderProtocol.h"
-#include "platform/SimulatedLoader.h"
+#include "sim/SimulatedLoader.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-using platform::SimulatedFault;
+using sim::SimulatedFault;
 
 TEST (SimulatedMidi, FaultsParse)
 {
@@ -52,7 +52,7 @@ TEST (SimulatedMidi, DevicesComeFromTheEnvironment)
 
     setenv ("KELO_SIM_DEVICES", "Vantel M, Vantel X,,Other", 1);
     setenv ("KELO_SIM_LOG", log.getFullPathName().toRawUTF8(), 1);
-    const auto service = platform::SimulatedMidiService::fromEnvironment();
+    const auto service = sim::SimulatedMidiService::fromEnvironment();
     unsetenv ("KELO_SIM_DEVICES");
     unsetenv ("KELO_SIM_LOG");
 
@@ -66,14 +66,14 @@ TEST (SimulatedMidi, DevicesComeFromTheEnvironment)
     port->sendMessageNow (juce::MidiMessage (0x90, 0x3c, 0x7f));
     EXPECT_EQ (log.loadFileAsString(), "Vantel X <- 90 3C 7F\n");
 
-    EXPECT_EQ (platform::SimulatedMidiService::fromEnvironment()->getOutputNames(), juce::StringArray ({ "Vantel M" })) << "the default surface";
+    EXPECT_EQ (sim::SimulatedMidiService::fromEnvironment()->getOutputNames(), juce::StringArray ({ "Vantel M" })) << "the default surface";
 
     setenv ("KELO_SIM_DEVICES", "", 1);
-    EXPECT_TRUE (platform::SimulatedMidiService::fromEnvironment()->getOutputNames().isEmpty()) << "set but empty: no surface";
+    EXPECT_TRUE (sim::SimulatedMidiService::fromEnvironment()->getOutputNames().isEmpty()) << "set but empty: no surface";
 
     // A surface that starts in its loader, as after an upgrade cut short, shows the loader's port.
     setenv ("KELO_SIM_DEVICES", "loader:Vantel M,Vantel X", 1);
-    const auto inLoader = platform::SimulatedMidiService::fromEnvironment();
+    const auto inLoader = sim::SimulatedMidiService::fromEnvironment();
     EXPECT_EQ (inLoader->getOutputNames(), juce::StringArray ({ "Orvel firmware upgrade", "Vantel X" }));
     EXPECT_NE (inLoader->findSurface ("Vantel M"), nullptr);
     unsetenv ("KELO_SIM_DEVICES");
@@ -87,7 +87,7 @@ using orvel::loader::Command;
 /** Feeds whole frames and blocks, byte by byte, to a loader and collects its answers. */
 struct LoaderFeed
 {
-    explicit LoaderFeed (platform::SimulatedFault fault = {})
+    explicit LoaderFeed (sim::SimulatedFault fault = {})
         : loader (117, fault)
     {
     }
@@ -113,7 +113,7 @@ struct LoaderFeed
         return send (b);
     }
 
-    platform::SimulatedLoader loader;
+    sim::SimulatedLoader loader;
     std::vector<Answer> answers;
 };
 } // namespace
@@ -146,7 +146,7 @@ TEST (SimulatedLoader, AnswersOnlyWhatACarefulLoaderWould)
 
 TEST (SimulatedLoader, AFaultSilencesItsStage)
 {
-    using platform::SimulatedFault;
+    using sim::SimulatedFault;
     auto run = [] (const char* fault)
     {
         return LoaderFeed (SimulatedFault::parse (fault)).frame (Command::connect).frame (Command::erase, 0x70).block (0).block (1).block (2).frame (Command::reset).answers.size();
@@ -175,10 +175,10 @@ TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)
 {
     const testsupport::TempFolder temp;
     const auto log = temp.folder.getChildFile ("sim.log");
-    platform::SimulatedMidiService::Options options;
+    sim::SimulatedMidiService::Options options;
     options.deviceNames = { "Vantel M", "Vantel X" };
     options.logFile = log;
-    const auto service = std::make_shared<platform::SimulatedMidiService> (options);
+    const auto service = std::make_shared<sim::SimulatedMidiService> (options);
 
     auto surface = service->openOutput (0);
     surface->sendMessageNow (orvel::makeUpgradeModeMessage (156));

@@ -1,9 +1,9 @@
-#include "platform/SimulatedMidi.h"
+#include "sim/SimulatedMidi.h"
 
-#include "platform/SimulatedLoader.h"
 #include "protocol/DeviceMessages.h"
 #include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
+#include "sim/SimulatedLoader.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -11,8 +11,11 @@
 #include <mutex>
 #include <thread>
 
-namespace platform
+namespace sim
 {
+using platform::MidiInputCallback;
+using platform::MidiInputPort;
+using platform::MidiOutputPort;
 
 SimulatedFault SimulatedFault::parse (const juce::String& text)
 {
@@ -471,4 +474,4 @@ void SimulatedMidiService::log (const juce::String& portName, const char* direct
     const auto bytes = juce::String::toHexString (message.getRawData(), message.getRawDataSize(), 1).toUpperCase();
     logStream->writeText (portName + " " + direction + " " + bytes + "\n", false, false, nullptr);
 }
-} // namespace platform
+} // namespace sim

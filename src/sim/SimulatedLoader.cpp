@@ -1,9 +1,9 @@
-#include "platform/SimulatedLoader.h"
+#include "sim/SimulatedLoader.h"
 
 #include "protocol/DeviceMessages.h"
 #include "protocol/Products.h"
 
-namespace platform
+namespace sim
 {
 using namespace orvel::loader;
 
@@ -103,4 +103,4 @@ std::optional<Answer> SimulatedLoader::handle (const uint8_t* bytes)
             return std::nullopt;
     }
 }
-} // namespace platform
+} // namespace sim

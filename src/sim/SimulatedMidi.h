@@ -6,7 +6,7 @@
 #include <atomic>
 #include <vector>
 
-namespace platform
+namespace sim
 {
 /** What a simulated device does wrong, from KELO_SIM_FAULT. */
 struct SimulatedFault
@@ -84,7 +84,7 @@ class SimulatedLoader;
     firmware loader: its ports give way to the loader's, named "Orvel firmware upgrade". The loader
     answers from a thread of its own, and after its reset the surface comes back.
 */
-class SimulatedMidiService final : public MidiService,
+class SimulatedMidiService final : public platform::MidiService,
                                    public std::enable_shared_from_this<SimulatedMidiService>
 {
 public:
@@ -110,8 +110,8 @@ public:
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback callback) override;
+    std::unique_ptr<platform::MidiOutputPort> openOutput (int index) override;
+    std::unique_ptr<platform::MidiInputPort> openInput (int index, platform::MidiInputCallback callback) override;
 
     /** The surface of that name, present or vanished; nullptr when there is none. */
     std::shared_ptr<SimulatedSurface> findSurface (const juce::String& name) const;
@@ -135,7 +135,7 @@ public:
     struct Listener
     {
         Target target;
-        MidiInputCallback callback;
+        platform::MidiInputCallback callback;
         std::atomic<bool> started { false };
     };
 
@@ -183,4 +183,4 @@ private:
     std::unique_ptr<AnswerThread> answerThread;
 };
 
-} // namespace platform
+} // namespace sim

@@ -57,7 +57,8 @@ void MainApp::initialise (const juce::String&)
 
     defaultMap = std::make_unique<ControlMap>();
 
-    VtlPlus::getInstance()->initialise();
+    // The model is made before the editor that shows it.
+    VtlPlus::getInstance();
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
     x11WakeUp = std::make_unique<platform::X11WakeUp>();

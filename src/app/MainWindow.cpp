@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "editor/ContentComponent.h"
+#include "firmware/FirmwareUpgradeComponent.h"
 
 MainApp::MainWindow::MainWindow (const juce::String& title)
     : DocumentWindow (title,
@@ -15,7 +16,10 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
     // then does not take.
     setUsingNativeTitleBar (true);
     setResizable (false, false);
-    setContentOwned (new ContentComponent(), true);
+    auto* editor = new ContentComponent();
+    editor->onFirmwareUpgrade = [editor] (int presetProductId)
+    { orvel::launchFirmwareUpgrade (presetProductId, editor, true, true); };
+    setContentOwned (editor, true);
     centreWithSize (getWidth(), getHeight());
     addToDesktop();
     setVisible (true);

@@ -17,15 +17,6 @@ public:
 
     static constexpr juce::uint32 backgroundArgb = 0xffeeeeee;
 
-    /** A menu bar model with no menus; it is never installed, so the window shows no menu bar. */
-    class MenuBar final : public juce::MenuBarModel
-    {
-    public:
-        juce::StringArray getMenuBarNames() override { return {}; }
-        juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
-        void menuItemSelected (int, int) override {}
-    };
-
 private:
     FirstPaintProbe firstPaint;
 

@@ -1,10 +1,9 @@
 #include "editor/ContentComponent.h"
 
 #include "BinaryData.h"
-#include "app/AboutComponent.h"
-#include "firmware/FirmwareUpgradeComponent.h"
 #include "model/MappingTransfer.h"
 #include "model/VtlPlus.h"
+#include "ui/AboutComponent.h"
 
 using namespace catalogue;
 
@@ -257,7 +256,8 @@ void ContentComponent::showAbout()
 
 void ContentComponent::openFirmwareUpgrade()
 {
-    orvel::launchFirmwareUpgrade (catalogue::variantX ? transfer::modelIdX : transfer::modelIdM, this, true, true);
+    if (onFirmwareUpgrade != nullptr)
+        onFirmwareUpgrade (catalogue::variantX ? transfer::modelIdX : transfer::modelIdM);
 }
 
 //==============================================================================

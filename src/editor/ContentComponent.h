@@ -35,7 +35,12 @@ public:
     juce::Rectangle<int> logoBounds() const;
 
     void showAbout();
+
+    /** The Firmware Upgrade button: asks the owner of the editor to open the upgrade for the unit
+        shown (its product id).
+    */
     void openFirmwareUpgrade();
+    std::function<void (int presetProductId)> onFirmwareUpgrade;
 
     //==============================================================================
     // Selection and editing.

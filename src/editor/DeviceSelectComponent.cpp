@@ -1,6 +1,6 @@
 #include "editor/DeviceSelectComponent.h"
 
-#include "firmware/FirmwareDialogs.h"
+#include "platform/MidiService.h"
 
 DeviceSelectComponent::DeviceSelectComponent()
 {
@@ -35,7 +35,7 @@ juce::StringArray DeviceSelectComponent::listAcceptedOutputDevices()
 {
     juce::StringArray accepted;
 
-    for (auto& name : orvel::listMidiDevices (true))
+    for (auto& name : platform::listMidiPorts (true))
         if (isAcceptedDeviceName (name))
             accepted.add (name);
 

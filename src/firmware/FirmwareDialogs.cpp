@@ -22,18 +22,6 @@ void layOut (juce::Component& dialog, juce::ComboBox& list, juce::Button& first,
 }
 } // namespace
 
-juce::StringArray listMidiDevices (bool outputs)
-{
-    auto& midi = platform::MidiService::get();
-    juce::StringArray names;
-
-    for (auto& name : outputs ? midi.getOutputNames() : midi.getInputNames())
-        if (name.trim().isNotEmpty() && ! names.contains (name))
-            names.add (name);
-
-    return names;
-}
-
 //==============================================================================
 DeviceSelectComponent::DeviceSelectComponent()
 {
@@ -43,7 +31,7 @@ DeviceSelectComponent::DeviceSelectComponent()
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (deviceList);
 
-    deviceList.addItemList (listMidiDevices (false), 1);
+    deviceList.addItemList (platform::listMidiPorts (false), 1);
     deviceList.setSelectedItemIndex (0, juce::dontSendNotification);
     selectedName = deviceList.getText();
 

@@ -7,9 +7,6 @@
 */
 namespace orvel
 {
-/** The system's MIDI outputs (or inputs) in its order, without repeated or blank names. */
-juce::StringArray listMidiDevices (bool outputs);
-
 /** Lets the user pick a MIDI input: the running device in the Connect step, its loader in the
     Activate step.
 */

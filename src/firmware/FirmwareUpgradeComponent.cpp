@@ -2,8 +2,9 @@
 
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareDialogs.h"
-#include "protocol/Products.h"
+#include "platform/MidiService.h"
 #include "platform/Prompts.h"
+#include "protocol/Products.h"
 
 namespace orvel
 {
@@ -413,7 +414,7 @@ void FirmwareUpgradeComponent::connectDevice()
 
     for (int attempt = 1; attempt <= connectTries; ++attempt)
     {
-        if (! listMidiDevices (false).isEmpty())
+        if (! platform::listMidiPorts (false).isEmpty())
             break;
 
         if (! pause (timing.connectRetryMs, juce::String::formatted ("No MIDI device found: looking again, %d of %d tries, one a second", attempt, connectTries)))
@@ -586,6 +587,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
     if (result.failed())
     {
+        // The title keeps this spelling on purpose: it is the title users know.
         prompts().showModalMessage (this, Icon::WarningIcon, "Firmware Donwload", result.getErrorMessage());
         return;
     }

@@ -18,9 +18,6 @@ public:
 
     JUCE_DECLARE_SINGLETON (VtlPlus, true)
 
-    /** Start-up hook called once by the application. */
-    void initialise() {}
-
     catalogue::CtMode getCurrentMode() const;
 
     /** The current mode of the model, or cubase (as for a missing map) when there is no model. */

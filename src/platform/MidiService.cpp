@@ -104,6 +104,18 @@ std::shared_ptr<MidiService> createJuceMidiService()
     return std::make_shared<JuceMidiService>();
 }
 
+juce::StringArray listMidiPorts (bool outputs)
+{
+    auto& midi = MidiService::get();
+    juce::StringArray names;
+
+    for (auto& name : outputs ? midi.getOutputNames() : midi.getInputNames())
+        if (name.trim().isNotEmpty() && ! names.contains (name))
+            names.add (name);
+
+    return names;
+}
+
 MidiService& MidiService::get()
 {
     auto& service = installed();

@@ -55,6 +55,9 @@ public:
     static void install (std::shared_ptr<MidiService> service);
 };
 
+/** The service's MIDI outputs (or inputs) in its order, without repeated or blank names. */
+juce::StringArray listMidiPorts (bool outputs);
+
 /** The operating system's MIDI ports through JUCE. */
 std::shared_ptr<MidiService> createJuceMidiService();
 

@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "app/AboutComponent.h"
+#include "ui/AboutComponent.h"
 #include "editor/SurfaceLayout.h"
 #include "model/Identifiers.h"
 #include "platform/X11Queue.h"

@@ -101,8 +101,8 @@ TEST_F (FirmwareDialogs, DeviceListsDropRepeatedAndBlankNames)
     ports->inputs = { "Vantel M", "Vantel M", "   ", "Orvel firmware upgrade", "", "vantel m" };
     ports->outputs = { "Out B", "Out A", "Out B" };
 
-    EXPECT_EQ (listMidiDevices (false), juce::StringArray ({ "Vantel M", "Orvel firmware upgrade", "vantel m" }));
-    EXPECT_EQ (listMidiDevices (true), juce::StringArray ({ "Out B", "Out A" }));
+    EXPECT_EQ (platform::listMidiPorts (false), juce::StringArray ({ "Vantel M", "Orvel firmware upgrade", "vantel m" }));
+    EXPECT_EQ (platform::listMidiPorts (true), juce::StringArray ({ "Out B", "Out A" }));
 }
 
 TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)

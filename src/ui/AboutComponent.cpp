@@ -1,4 +1,4 @@
-#include "app/AboutComponent.h"
+#include "ui/AboutComponent.h"
 
 #include "platform/OwnedWindow.h"
 

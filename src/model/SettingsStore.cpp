@@ -45,10 +45,10 @@ SettingsStore::~SettingsStore()
 
 juce::PropertiesFile& SettingsStore::getCommonSettings()
 {
-    if (commonIsReadOnly == 0)
-        commonIsReadOnly = save (common) ? -1 : 1;
+    if (! commonIsWritable.has_value())
+        commonIsWritable = save (common);
 
-    return commonIsReadOnly > 0 ? user : common;
+    return *commonIsWritable ? common : user;
 }
 
 bool SettingsStore::save (juce::PropertiesFile& settings)

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+
 /** The model's settings: a properties file shared by all users, or the user's own when that
     one cannot be written. The files are written when the store goes.
 */
@@ -28,7 +30,8 @@ public:
 
 private:
     juce::PropertiesFile user, common;
-    int commonIsReadOnly = 0; // 0 until tried, then 1 or -1
+    /** Whether the all-users file can be written; unknown until the first try. */
+    std::optional<bool> commonIsWritable;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStore)
 };

@@ -76,11 +76,6 @@ constexpr int connectTries = 5;
 
 const juce::String alreadyInLoaderText = "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.";
 
-bool isLoaderPort (const juce::String& portName)
-{
-    return portName.containsWholeWordIgnoreCase ("Orvel firmware upgrade");
-}
-
 /** Every product, the preset one first: the devices a loader found on its own may belong to. */
 juce::Array<int> productsOffered (int presetProductId)
 {
@@ -363,10 +358,10 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
 //==============================================================================
 bool FirmwareUpgradeComponent::pause (int milliseconds, const juce::String& waitingFor)
 {
-    auto* window = findTitledWindow();
-
     if (milliseconds <= 0)
         return true;
+
+    auto* window = findTitledWindow();
 
     const auto before = statusLabel.getText();
 

@@ -103,6 +103,11 @@ juce::Array<int> getProductIds()
     return ids;
 }
 
+bool isLoaderPort (const juce::String& portName)
+{
+    return portName.containsWholeWordIgnoreCase (loaderPortName);
+}
+
 int identifyProduct (const juce::String& portName)
 {
     const auto name = portName.toLowerCase().trim();

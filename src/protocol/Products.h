@@ -18,6 +18,12 @@ namespace productIds
 constexpr int vantelM = 117, vantelX = 118, vantelMPlus = 156, vantelXPlus = 161;
 }
 
+/** The name of the ports of a device's firmware loader. */
+constexpr const char* loaderPortName = "Orvel firmware upgrade";
+
+/** Whether a port's name says it belongs to a firmware loader. */
+bool isLoaderPort (const juce::String& portName);
+
 /** The product behind a MIDI port, recognised by the port's name; UnknownProductId when none fits. */
 int identifyProduct (const juce::String& portName);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MidiService.h"
+#include "protocol/Products.h"
 
 #include <array>
 #include <atomic>
@@ -97,7 +98,7 @@ public:
     };
 
     /** The name of a loader's input and output port. */
-    static constexpr const char* loaderPortName = "Orvel firmware upgrade";
+    static constexpr const char* loaderPortName = orvel::loaderPortName;
 
     explicit SimulatedMidiService (const Options& options);
     ~SimulatedMidiService() override;

@@ -1,10 +1,10 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
-#include "firmware/FirmwareUpgradeComponent.h"
+#include "wizard/FirmwareUpgradeComponent.h"
 #include "model/Catalogue.h"
 #include "model/VtlPlus.h"
-#include "platform/Display.h"
+#include "platform/gui/Display.h"
 #include "platform/MidiService.h"
 #include "platform/QuitSignal.h"
 #include "sim/SimulatedMidi.h"

@@ -2,7 +2,7 @@
 
 #include "app/SingleInstance.h"
 #include "model/ControlMap.h"
-#include "platform/X11WakeUp.h"
+#include "platform/gui/X11WakeUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

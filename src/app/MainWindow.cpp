@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "editor/ContentComponent.h"
-#include "firmware/FirmwareUpgradeComponent.h"
+#include "wizard/FirmwareUpgradeComponent.h"
 
 MainApp::MainWindow::MainWindow (const juce::String& title)
     : DocumentWindow (title,

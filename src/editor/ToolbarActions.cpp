@@ -4,7 +4,7 @@
 
 #include "editor/DeviceSelectComponent.h"
 #include "model/VtlPlus.h"
-#include "platform/Prompts.h"
+#include "platform/gui/Prompts.h"
 #include "protocol/Products.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "ui/AboutComponent.h"
 
-#include "platform/OwnedWindow.h"
+#include "platform/gui/OwnedWindow.h"
 
 namespace
 {

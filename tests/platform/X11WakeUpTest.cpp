@@ -1,4 +1,4 @@
-#include "platform/X11WakeUp.h"
+#include "platform/gui/X11WakeUp.h"
 #include "TestSupport.h"
 #include "platform/X11Queue.h"
 

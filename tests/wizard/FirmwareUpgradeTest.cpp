@@ -1,8 +1,8 @@
-#include "LoopbackServer.h"
+#include "firmware/LoopbackServer.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
-#include "firmware/FirmwareDialogs.h"
-#include "firmware/FirmwareUpgradeComponent.h"
+#include "wizard/FirmwareDialogs.h"
+#include "wizard/FirmwareUpgradeComponent.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
 

@@ -1,7 +1,7 @@
 // The framework's X11 declarations are meant for its own modules; this file needs the display.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "platform/OwnedWindow.h"
+#include "platform/gui/OwnedWindow.h"
 
 namespace platform
 {

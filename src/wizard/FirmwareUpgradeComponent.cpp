@@ -1,9 +1,9 @@
-#include "firmware/FirmwareUpgradeComponent.h"
+#include "wizard/FirmwareUpgradeComponent.h"
 
 #include "firmware/FirmwareCatalogue.h"
-#include "firmware/FirmwareDialogs.h"
+#include "wizard/FirmwareDialogs.h"
 #include "platform/MidiService.h"
-#include "platform/Prompts.h"
+#include "platform/gui/Prompts.h"
 #include "protocol/Products.h"
 
 namespace orvel

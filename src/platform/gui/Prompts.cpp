@@ -1,6 +1,6 @@
-#include "platform/Prompts.h"
+#include "platform/gui/Prompts.h"
 
-#include "platform/OwnedWindow.h"
+#include "platform/gui/OwnedWindow.h"
 
 namespace platform
 {

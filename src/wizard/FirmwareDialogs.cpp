@@ -1,4 +1,4 @@
-#include "firmware/FirmwareDialogs.h"
+#include "wizard/FirmwareDialogs.h"
 
 #include "firmware/FirmwareServer.h"
 #include "platform/MidiService.h"

@@ -1,7 +1,7 @@
 // The framework's X11 declarations are meant for its own modules; this file needs the display.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "platform/X11WakeUp.h"
+#include "platform/gui/X11WakeUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

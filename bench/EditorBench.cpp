@@ -2,7 +2,7 @@
 
 #include "editor/ContentComponent.h"
 #include "model/Identifiers.h"
-#include "model/VtlPlus.h"
+#include "model/MappingSession.h"
 #include "sim/SimulatedMidi.h"
 
 #include <iostream>
@@ -29,7 +29,8 @@ double switchMode (ContentComponent& editor, int& next, bool repaintNow)
 /** Every one of the 85 controls is bound to its record in the current map. */
 bool allBound (ContentComponent& editor)
 {
-    const auto map = VtlPlus::currentMapOrNone();
+    auto& session = editor.getSession();
+    const auto map = session.getCurrentMap();
 
     for (int id = 1; id <= catalogue::numControls; ++id)
     {
@@ -40,7 +41,7 @@ bool allBound (ContentComponent& editor)
             return false;
     }
 
-    return map.isValid() && editor.getModeBox().getSelectedMode() == VtlPlus::getInstance()->getCurrentMode();
+    return map.isValid() && editor.getModeBox().getSelectedMode() == session.getCurrentMode();
 }
 
 std::vector<double> measure (ContentComponent& editor, bool repaintNow, bool& ok)
@@ -74,10 +75,10 @@ bool benchEditor()
     }
 
     platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {}));
-    catalogue::fillPitchNames();
 
     // The editor in a window on the screen, as in the program, so that what it repaints is really drawn.
-    auto editor = std::make_unique<ContentComponent>();
+    auto session = std::make_unique<MappingSession>();
+    auto editor = std::make_unique<ContentComponent> (*session);
     auto window = std::make_unique<juce::DocumentWindow> ("Kelo", juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true);
     window->setUsingNativeTitleBar (true);
     window->setContentNonOwned (editor.get(), true);
@@ -95,7 +96,7 @@ bool benchEditor()
 
     window = nullptr;
     editor = nullptr;
-    VtlPlus::deleteInstance();
+    session = nullptr;
     platform::MidiService::install (nullptr);
 
     if (! ok)

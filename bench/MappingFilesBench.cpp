@@ -1,7 +1,7 @@
 #include "Bench.h"
 
 #include "model/MappingFiles.h"
-#include "model/VtlPlus.h"
+#include "model/MappingSession.h"
 
 #include <functional>
 #include <iostream>

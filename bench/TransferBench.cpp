@@ -1,7 +1,7 @@
 #include "Bench.h"
 
+#include "model/MappingSession.h"
 #include "model/MappingTransfer.h"
-#include "model/VtlPlus.h"
 #include "sim/SimulatedMidi.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ bool benchTransfer()
     platform::MidiService::install (service);
     const auto surface = service->findSurface ("Vantel M");
 
-    VtlPlus model;
+    MappingSession model;
     model.setOutputDeviceName ("Vantel M");
 
     std::vector<double> floors, totals;

@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "model/Catalogue.h"
+#include "model/MappingSession.h"
 #include "model/MappingTransfer.h"
-#include "model/VtlPlus.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,23 +22,23 @@ struct Program
     {
         setenv ("XDG_CONFIG_HOME", fuzzsupport::tempFolder().getChildFile ("user").getFullPathName().toRawUTF8(), 1);
         setenv ("KELO_COMMON_CONFIG_DIR", fuzzsupport::tempFolder().getChildFile ("common").getFullPathName().toRawUTF8(), 1);
-        catalogue::fillPitchNames();
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    VtlPlus model;
+    MappingSession model;
 };
 
 /** Back to the maps and record tables a fresh start has: the four default maps, nuendo current.
     The maps are made once and copied for each input: making them anew took a third of every run.
 */
-void resetModel (VtlPlus& model)
+void resetModel (MappingSession& model)
 {
     static const auto defaults = []
     {
+        RecordTables scratch;
         std::vector<juce::ValueTree> maps;
         for (auto mode : { catalogue::nuendo, catalogue::logic, catalogue::proTools, catalogue::userDefined })
-            maps.push_back (ControlMap (mode).getTree().createCopy());
+            maps.push_back (ControlMap (mode, scratch, {}).getTree().createCopy());
         return maps;
     }();
 
@@ -48,11 +48,12 @@ void resetModel (VtlPlus& model)
     for (const auto& map : defaults)
     {
         // What making the map does to the record tables besides.
-        catalogue::resetRecordTables (ControlMap (map).getMode());
+        model.getRecords().reset (ControlMap (map).getMode());
         root.appendChild (map.createCopy(), nullptr);
     }
 
     model.setMode (catalogue::nuendo);
+    model.setJog ({});
 }
 } // namespace
 
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (auto modelId : { transfer::modelIdM, transfer::modelIdX })
     {
-        const auto bytes = transfer::build (map, modelId);
+        const auto bytes = transfer::build (map, modelId, model.getRecords(), model.getJog());
         const auto header = transfer::headerMessage (bytes.header);
         fuzzsupport::check (header.isSysEx() && header.getRawDataSize() == (int) bytes.header.size(), "the header is one System Exclusive message");
         fuzzsupport::check (bytes.header[6] == map.getMode() + 1, "the header names the map's mode");

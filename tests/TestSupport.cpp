@@ -1,8 +1,5 @@
 #include "TestSupport.h"
 
-#include "model/Catalogue.h"
-#include "model/VtlPlus.h"
-
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
@@ -10,29 +7,6 @@
 
 namespace testsupport
 {
-void resetProcessState()
-{
-    catalogue::recordTables = {};
-    catalogue::huiTable = {};
-    std::memset (catalogue::pitchNames, 0, sizeof (catalogue::pitchNames));
-    catalogue::jogPage = 0;
-    catalogue::jogSide = 0;
-    catalogue::variantX = false;
-}
-
-void resetModel()
-{
-    auto* model = VtlPlus::getInstance();
-    auto root = model->getRoot();
-    root.removeAllChildren (nullptr);
-
-    for (auto mode : { catalogue::nuendo, catalogue::logic, catalogue::proTools, catalogue::userDefined })
-        root.appendChild (ControlMap (mode).getTree(), nullptr);
-
-    model->setMode (catalogue::nuendo);
-    model->setOutputDeviceName ({});
-}
-
 std::vector<uint8_t> hexBytes (const char* hex)
 {
     std::vector<uint8_t> b;

@@ -7,16 +7,6 @@
 
 namespace testsupport
 {
-/** Puts the process-wide catalogue state back to how a new process finds it:
-    empty record tables, empty pitch names, jog page and side 0.
-*/
-void resetProcessState();
-
-/** The model singleton, back as a fresh start leaves it: the four default maps, nuendo current,
-    no output port. Creates it on first use.
-*/
-void resetModel();
-
 /** Bytes written as hex pairs separated by spaces, such as "F0 1D 03". */
 std::vector<uint8_t> hexBytes (const char* hex);
 

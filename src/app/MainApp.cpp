@@ -1,13 +1,12 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
-#include "wizard/FirmwareUpgradeComponent.h"
 #include "model/Catalogue.h"
-#include "model/VtlPlus.h"
-#include "platform/gui/Display.h"
 #include "platform/MidiService.h"
 #include "platform/QuitSignal.h"
+#include "platform/gui/Display.h"
 #include "sim/SimulatedMidi.h"
+#include "wizard/FirmwareUpgradeComponent.h"
 
 #include <iostream>
 
@@ -44,8 +43,6 @@ void MainApp::initialise (const juce::String&)
     platform::onQuitSignal ([this]
                             { systemRequestedQuit(); });
 
-    catalogue::fillPitchNames();
-
     // JUCE's ports, or simulated surfaces when KELO_MIDI=simulated; the lists are not kept, asking
     // once starts the service.
     if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
@@ -55,12 +52,8 @@ void MainApp::initialise (const juce::String&)
     midi.getInputNames();
     midi.getOutputNames();
 
-    defaultMap = std::make_unique<ControlMap>();
-
-    // The model is made before the editor that shows it.
-    VtlPlus::getInstance();
-
-    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion());
+    session = std::make_unique<MappingSession>();
+    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *session);
     x11WakeUp = std::make_unique<platform::X11WakeUp>();
 }
 
@@ -69,9 +62,8 @@ void MainApp::shutdown()
     x11WakeUp = nullptr;
     mainWindow = nullptr;
 
-    // Never re-creates the model: after deletion getInstance answers null.
-    if (VtlPlus::getInstanceWithoutCreating() != nullptr)
-        VtlPlus::deleteInstance();
+    // Writes the maps into the settings store.
+    session = nullptr;
 
     // The MIDI service (and any simulated device's log) goes before the framework does.
     platform::MidiService::install (nullptr);

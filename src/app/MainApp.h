@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SingleInstance.h"
-#include "model/ControlMap.h"
+#include "model/MappingSession.h"
 #include "platform/gui/X11WakeUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,6 +30,6 @@ public:
 private:
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<platform::X11WakeUp> x11WakeUp;
+    std::unique_ptr<MappingSession> session; // outlives the window that edits it
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<ControlMap> defaultMap; // destroyed before the (by then empty) window slot
 };

@@ -3,7 +3,7 @@
 #include "editor/ContentComponent.h"
 #include "wizard/FirmwareUpgradeComponent.h"
 
-MainApp::MainWindow::MainWindow (const juce::String& title)
+MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& session)
     : DocumentWindow (title,
                       juce::Colour (backgroundArgb),
                       DocumentWindow::minimiseButton | DocumentWindow::closeButton,
@@ -16,7 +16,7 @@ MainApp::MainWindow::MainWindow (const juce::String& title)
     // then does not take.
     setUsingNativeTitleBar (true);
     setResizable (false, false);
-    auto* editor = new ContentComponent();
+    auto* editor = new ContentComponent (session);
     editor->onFirmwareUpgrade = [editor] (int presetProductId)
     { orvel::launchFirmwareUpgrade (presetProductId, editor, true, true); };
     setContentOwned (editor, true);

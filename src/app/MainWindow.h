@@ -7,7 +7,7 @@
 class MainApp::MainWindow final : public juce::DocumentWindow
 {
 public:
-    explicit MainWindow (const juce::String& title);
+    MainWindow (const juce::String& title, MappingSession& session);
 
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;

@@ -2,26 +2,23 @@
 
 #include "BinaryData.h"
 #include "model/MappingTransfer.h"
-#include "model/VtlPlus.h"
 #include "ui/AboutComponent.h"
 
 using namespace catalogue;
 
-namespace editor
-{
-bool hoverSwitch = false;
-}
-
-ContentComponent::ContentComponent()
-    : tooltipWindow (nullptr, 700)
+ContentComponent::ContentComponent (MappingSession& sessionToUse)
+    : session (sessionToUse)
+    , tooltipWindow (nullptr, 700)
     , surfaceImageM (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize)
     , surfaceImageX (BinaryData::surface_x_png, BinaryData::surface_x_pngSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize)
     , switchImageM (BinaryData::switch_m_png, BinaryData::switch_m_pngSize, BinaryData::switch_m2x_png, BinaryData::switch_m2x_pngSize)
     , switchImageX (BinaryData::switch_x_png, BinaryData::switch_x_pngSize, BinaryData::switch_x2x_png, BinaryData::switch_x2x_pngSize)
+    , mixerSection (session)
+    , controlSection (session)
 {
-    jogPage = 0;
-    jogSide = 0;
-    editor::hoverSwitch = false;
+    // A new editor shows the jog wheel itself, and the mode of the session.
+    session.setJog ({});
+    modeBox.showMode (session.getCurrentMode());
 
     logoImage = juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize);
 
@@ -96,7 +93,7 @@ ContentComponent::~ContentComponent() = default;
 //==============================================================================
 juce::Rectangle<int> ContentComponent::variantSwitchBounds() const
 {
-    const auto& image = variantX ? switchImageX : switchImageM;
+    const auto& image = showsX() ? switchImageX : switchImageM;
     return { 416 - image.getWidth() / 2, 24, image.getWidth(), image.getHeight() };
 }
 
@@ -126,7 +123,7 @@ void ContentComponent::resized()
     const auto switchArea = variantSwitchBounds();
     mixerSection.setBounds (0, switchArea.getBottom(), 786, 500);
 
-    if (! variantX)
+    if (! showsX())
         controlSection.setBounds (mixerSection.getRight(), 22, 450, h);
 }
 
@@ -140,15 +137,15 @@ void ContentComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffbbbbbb));
     g.drawRoundedRectangle (panel, 15.0f, 2.0f);
 
-    (variantX ? surfaceImageX : surfaceImageM).drawAt (g, {});
+    (showsX() ? surfaceImageX : surfaceImageM).drawAt (g, {});
     g.drawImage (logoImage, logoBounds().toFloat());
-    (variantX ? switchImageX : switchImageM).drawAt (g, variantSwitchBounds().getPosition());
+    (showsX() ? switchImageX : switchImageM).drawAt (g, variantSwitchBounds().getPosition());
 
     const auto text = getHoverText();
 
     if (text.isNotEmpty())
     {
-        const juce::Rectangle<float> box (mousePosition.x, mousePosition.y - 10.0f, editor::hoverSwitch ? 185.0f : 51.8f, 20.0f);
+        const juce::Rectangle<float> box (mousePosition.x, mousePosition.y - 10.0f, hoverSwitch ? 185.0f : 51.8f, 20.0f);
         g.setColour (juce::Colour (0xdfffffff));
         g.fillRoundedRectangle (box, 5.0f);
         g.setColour (juce::Colours::black);
@@ -159,7 +156,7 @@ void ContentComponent::paint (juce::Graphics& g)
 
 juce::String ContentComponent::getHoverText() const
 {
-    if (editor::hoverSwitch)
+    if (hoverSwitch)
         return "Vantel M <=> Vantel X";
 
     if (hoverAbout)
@@ -172,7 +169,7 @@ juce::String ContentComponent::getHoverText() const
 void ContentComponent::mouseMove (const juce::MouseEvent& e)
 {
     mousePosition = e.position;
-    editor::hoverSwitch = variantSwitchBounds().contains (e.getPosition());
+    hoverSwitch = variantSwitchBounds().contains (e.getPosition());
     hoverAbout = logoBounds().contains (e.getPosition());
     repaint();
 }
@@ -180,7 +177,7 @@ void ContentComponent::mouseMove (const juce::MouseEvent& e)
 void ContentComponent::mouseExit (const juce::MouseEvent&)
 {
     hoverAbout = false;
-    editor::hoverSwitch = false;
+    hoverSwitch = false;
     repaint();
 }
 
@@ -188,7 +185,7 @@ void ContentComponent::mouseDown (const juce::MouseEvent& e)
 {
     if (variantSwitchBounds().contains (e.getPosition()))
     {
-        setVariant (! variantX);
+        setVariant (! showsX());
         repaint();
     }
     else if (logoBounds().contains (e.getPosition()))
@@ -218,8 +215,7 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
             break;
 
         case 'R':
-            if (auto* model = VtlPlus::getInstance())
-                model->getCurrentMap().applyModeDefaults();
+            session.getCurrentMap().applyModeDefaults (session.getRecords(), session.getJog());
             refreshBindings();
             break;
 
@@ -240,11 +236,8 @@ void ContentComponent::setVariant (bool x)
         if (auto* selected = findSelectedControl(); selected != nullptr && selected->getParentComponent() == &controlSection)
             clearSelection();
 
-    variantX = x;
+    session.setUnit (x ? MappingSession::Unit::x : MappingSession::Unit::m);
     controlSection.setVisible (! x);
-
-    if (auto* model = VtlPlus::getInstance())
-        model->setModelId (x ? orvel::productIds::vantelXPlus : orvel::productIds::vantelMPlus);
 
     setSize (x ? 786 : 1000, getHeight());
 }
@@ -257,7 +250,7 @@ void ContentComponent::showAbout()
 void ContentComponent::openFirmwareUpgrade()
 {
     if (onFirmwareUpgrade != nullptr)
-        onFirmwareUpgrade (catalogue::variantX ? transfer::modelIdX : transfer::modelIdM);
+        onFirmwareUpgrade (showsX() ? transfer::modelIdX : transfer::modelIdM);
 }
 
 //==============================================================================

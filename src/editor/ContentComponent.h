@@ -16,7 +16,7 @@ class ContentComponent final : public juce::Component,
                                public juce::ComboBox::Listener
 {
 public:
-    ContentComponent();
+    explicit ContentComponent (MappingSession& session);
     ~ContentComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -30,6 +30,9 @@ public:
 
     /** Shows the X unit when x is true, the M unit otherwise; the window follows the new width. */
     void setVariant (bool x);
+    bool showsX() const { return session.getUnit() == MappingSession::Unit::x; }
+
+    MappingSession& getSession() { return session; }
 
     juce::Rectangle<int> variantSwitchBounds() const;
     juce::Rectangle<int> logoBounds() const;
@@ -81,6 +84,7 @@ private:
     void sendData();
     void connect();
 
+    MappingSession& session;
     juce::TooltipWindow tooltipWindow;
     juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel;
     CtModeComboBox modeBox;
@@ -90,14 +94,9 @@ private:
     ScaledPicture surfaceImageM, surfaceImageX, switchImageM, switchImageX;
     juce::Point<float> mousePosition;
     bool hoverAbout = false;
+    bool hoverSwitch = false; // the mouse lies over the M/X switch
     MixerSection mixerSection;
     ControlSection controlSection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };
-
-namespace editor
-{
-/** The mouse lies over the M/X switch. */
-extern bool hoverSwitch;
-} // namespace editor

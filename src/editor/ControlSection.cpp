@@ -2,11 +2,11 @@
 
 #include "editor/PanelLabels.h"
 #include "editor/SurfaceLayout.h"
-#include "model/VtlPlus.h"
 
 using namespace catalogue;
 
-ControlSection::ControlSection()
+ControlSection::ControlSection (MappingSession& sessionToUse)
+    : session (sessionToUse)
 {
     setName ("ControlSection");
 
@@ -27,7 +27,7 @@ ControlSection::ControlSection()
 
     auto addButton = [&] (const layout::PanelControl& c)
     {
-        auto button = std::make_unique<MappableButton> (c.id == 85 ? "new button" : "");
+        auto button = std::make_unique<MappableButton> (session, c.id == 85 ? "new button" : "");
         button->setButtonText ({});
         button->addListener (this);
 
@@ -72,17 +72,20 @@ MappableButton* ControlSection::getButton (int id) const
     return it != buttonById.end() ? it->second : nullptr;
 }
 
-int ControlSection::currentJogValue (int page, int side)
+int ControlSection::currentJogValue (int page, int side) const
 {
-    if (isHuiMode (VtlPlus::currentModeOrCubase()))
+    const auto mode = session.getCurrentMode();
+
+    if (isHuiMode (mode))
         return page == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) (side + 2 * (page - 1))];
 
-    return currentDataOf (73 + side);
+    // The row of the jog page shown, whichever page is asked about.
+    return session.getRecords().dataOf (mode, 73 + side, session.getJog());
 }
 
 void ControlSection::bindControls()
 {
-    const auto map = VtlPlus::currentMapOrNone();
+    const auto map = session.getCurrentMap();
     const juce::Colour clear (0x00000000), selected (0x706655a8), legend (0xffd0ffff);
 
     for (int id = 49; id <= 64; ++id)
@@ -131,6 +134,7 @@ void ControlSection::bindControls()
         b->setColour (juce::TextButton::buttonOnColourId, selected);
     }
 
-    buttonById.at (73)->setValue (currentJogValue (jogPage, 0));
-    buttonById.at (74)->setValue (currentJogValue (jogPage, 1));
+    const int page = session.getJog().page;
+    buttonById.at (73)->setValue (currentJogValue (page, 0));
+    buttonById.at (74)->setValue (currentJogValue (page, 1));
 }

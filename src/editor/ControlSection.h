@@ -10,7 +10,7 @@
 class ControlSection final : public juce::Component, public juce::Button::Listener
 {
 public:
-    ControlSection();
+    explicit ControlSection (MappingSession& session);
     ~ControlSection() override;
 
     void resized() override;
@@ -21,11 +21,12 @@ public:
     void bindControls();
 
     /** The data byte of a jog control (side 0 or 1) on a jog page, in the current mode. */
-    static int currentJogValue (int page, int side);
+    int currentJogValue (int page, int side) const;
 
     MappableButton* getButton (int id) const;
 
 private:
+    MappingSession& session;
     std::vector<std::unique_ptr<juce::Component>> components;
     std::vector<juce::Rectangle<int>> bounds;
     std::map<int, MappableButton*> buttonById;

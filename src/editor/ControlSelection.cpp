@@ -3,7 +3,6 @@
 #include "editor/ContentComponent.h"
 
 #include "model/ChoiceLists.h"
-#include "model/VtlPlus.h"
 
 using namespace catalogue;
 
@@ -53,9 +52,11 @@ void ContentComponent::refreshBindings()
 
 void ContentComponent::updateJogPageSwitches()
 {
-    if (jogPage == 1)
+    const int page = session.getJog().page;
+
+    if (page == 1)
         controlSection.getButton (75)->setToggleState (true, juce::dontSendNotification);
-    else if (jogPage == 2)
+    else if (page == 2)
         controlSection.getButton (76)->setToggleState (true, juce::dontSendNotification);
 }
 
@@ -64,11 +65,12 @@ void ContentComponent::updateJogSides()
     auto* side0 = controlSection.getButton (73);
     auto* side1 = controlSection.getButton (74);
 
-    side0->setValue (ControlSection::currentJogValue (jogPage, 0));
-    side1->setValue (ControlSection::currentJogValue (jogPage, 1));
+    const auto jog = session.getJog();
+    side0->setValue (controlSection.currentJogValue (jog.page, 0));
+    side1->setValue (controlSection.currentJogValue (jog.page, 1));
 
-    auto* chosen = jogSide == 1 ? side1 : side0;
-    auto* other = jogSide == 1 ? side0 : side1;
+    auto* chosen = jog.side == 1 ? side1 : side0;
+    auto* other = jog.side == 1 ? side0 : side1;
     chosen->setToggleState (true, juce::dontSendNotification);
 
     if (chosen->isShowing())
@@ -85,15 +87,18 @@ void ContentComponent::selectControl (MappableButton& clicked)
 
     if (id == 75 || id == 76)
     {
+        // A second click on the page's switch goes back to the wheel itself.
+        auto jog = session.getJog();
         const int page = id - 74;
-        jogPage = page == jogPage ? 0 : page;
+        jog.page = page == jog.page ? 0 : page;
+        session.setJog (jog);
         updateJogPageSwitches();
         updateJogSides();
-        toShow = controlSection.getButton (jogSide == 0 ? 73 : 74);
+        toShow = controlSection.getButton (jog.side == 0 ? 73 : 74);
     }
     else if (id == 73 || id == 74)
     {
-        jogSide = id - 73;
+        session.setJog ({ session.getJog().page, id - 73 });
         updateJogPageSwitches();
         updateJogSides();
     }
@@ -113,15 +118,17 @@ void ContentComponent::showControl (MappableButton& control)
     fillEditor (channelBox, control);
     fillEditor (msgTypeBox, control);
     fillEditor (messageBox, control);
-    messageLabel.setText (VtlPlus::currentModeOrCubase() == userDefined ? "Message" : "Function", juce::dontSendNotification);
+    messageLabel.setText (session.getCurrentMode() == userDefined ? "Message" : "Function", juce::dontSendNotification);
 }
 
 void ContentComponent::fillEditor (MapComboBox& list, MappableButton& control)
 {
-    const auto mode = VtlPlus::currentModeOrCubase();
+    const auto mode = session.getCurrentMode();
+    const auto jog = session.getJog();
+    const auto& records = session.getRecords();
     const int kind = control.getKind();
     const int id = control.getControlId();
-    const int type = typeCodeOf (mode, id);
+    const int type = records.typeCodeOf (mode, id, jog);
     const bool midi = ! isHuiMode (mode);
     const bool user = mode == userDefined;
 
@@ -134,7 +141,7 @@ void ContentComponent::fillEditor (MapComboBox& list, MappableButton& control)
             list.addItem (juce::String (ch), ch);
 
         list.setEnabled (user);
-        list.setSelectedItemIndex (midi ? channelOf (mode, id) - 1 : -1, juce::dontSendNotification);
+        list.setSelectedItemIndex (midi ? records.channelOf (mode, id, jog) - 1 : -1, juce::dontSendNotification);
     }
     else if (&list == &msgTypeBox)
     {
@@ -147,16 +154,16 @@ void ContentComponent::fillEditor (MapComboBox& list, MappableButton& control)
     }
     else
     {
-        const int count = choices::messageChoiceCount (mode, kind);
+        const int count = choices::messageChoiceCount (mode, kind, jog);
 
         for (int i = 0; i < count; ++i)
         {
-            list.addItem (juce::String (i) + ") " + choices::messageChoiceName (mode, kind, i, type), i + 1);
-            list.itemValues.add (choices::messageChoiceValue (mode, kind, i));
+            list.addItem (juce::String (i) + ") " + choices::messageChoiceName (mode, kind, i, type, jog), i + 1);
+            list.itemValues.add (choices::messageChoiceValue (mode, kind, i, jog));
         }
 
         const bool readsTable = midi && (controlKindOf (id) == fader || controlKindOf (id) == masterFader || id == 73 || id == 74);
-        list.setSelectedItemIndex (readsTable ? currentDataOf (id) : choices::indexOfMessageChoice (mode, kind, control.getValue()),
+        list.setSelectedItemIndex (readsTable ? records.dataOf (mode, id, jog) : choices::indexOfMessageChoice (mode, kind, control.getValue(), jog),
                                    juce::dontSendNotification);
         list.setEnabled (user);
     }
@@ -168,8 +175,7 @@ void ContentComponent::editSelectedControl (juce::ComboBox* list)
 {
     if (list == &modeBox)
     {
-        if (auto* model = VtlPlus::getInstance())
-            model->setMode (modeBox.getSelectedMode());
+        session.setMode (modeBox.getSelectedMode());
 
         refreshBindings();
         return;
@@ -183,8 +189,8 @@ void ContentComponent::editSelectedControl (juce::ComboBox* list)
     // On jog page 0 (the wheel itself) both jog controls carry the same message.
     MappableButton* partner = nullptr;
 
-    if (isJogControl (selected->getControlId()) && jogPage == 0)
-        partner = controlSection.getButton (jogSide == 0 ? 74 : 73);
+    if (const auto jog = session.getJog(); isJogControl (selected->getControlId()) && jog.page == 0)
+        partner = controlSection.getButton (jog.side == 0 ? 74 : 73);
 
     auto apply = [&] (auto&& change)
     {

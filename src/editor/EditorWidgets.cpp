@@ -1,7 +1,5 @@
 #include "editor/EditorWidgets.h"
 
-#include "model/VtlPlus.h"
-
 using namespace catalogue;
 
 CtModeComboBox::CtModeComboBox()
@@ -14,8 +12,7 @@ CtModeComboBox::CtModeComboBox()
             addItem (juce::String (mode + 1) + ") " + name, mode + 1);
     }
 
-    const auto* model = VtlPlus::getInstanceWithoutCreating();
-    showMode (model != nullptr ? model->getCurrentMode() : nuendo);
+    showMode (nuendo);
 }
 
 CtMode CtModeComboBox::getSelectedMode() const

@@ -5,12 +5,12 @@
 #include "model/ChoiceLists.h"
 #include "model/Identifiers.h"
 #include "model/NameTables.h"
-#include "model/VtlPlus.h"
 
 using namespace catalogue;
 
-MappableButton::MappableButton (const juce::String& buttonName)
+MappableButton::MappableButton (MappingSession& sessionToUse, const juce::String& buttonName)
     : TextButton (buttonName)
+    , session (sessionToUse)
 {
     setColour (TextButton::buttonOnColourId, juce::Colour (0xffadff2f));
 }
@@ -44,7 +44,7 @@ bool MappableButton::isBound() const
 void MappableButton::setMessageType (int code)
 {
     if (isBound())
-        setRecordType (VtlPlus::currentModeOrCubase(), controlId, code);
+        session.getRecords().setType (session.getCurrentMode(), controlId, session.getJog(), code);
 
     type = typeNameOfCode (code);
     refreshText();
@@ -53,7 +53,7 @@ void MappableButton::setMessageType (int code)
 void MappableButton::setChannel (int channel)
 {
     if (isBound())
-        setRecordChannel (VtlPlus::currentModeOrCubase(), controlId, channel);
+        session.getRecords().setChannel (session.getCurrentMode(), controlId, session.getJog(), channel);
 
     chan = channel;
     refreshText();
@@ -62,7 +62,7 @@ void MappableButton::setChannel (int channel)
 void MappableButton::setValue (int newValue)
 {
     if (isBound())
-        setRecordData (VtlPlus::currentModeOrCubase(), controlId, newValue);
+        session.getRecords().setData (session.getCurrentMode(), controlId, session.getJog(), newValue);
 
     value = newValue;
     refreshText();
@@ -84,14 +84,15 @@ void MappableButton::refreshText()
 
 juce::String MappableButton::describeMessage (const juce::String& displayText) const
 {
-    const auto mode = VtlPlus::currentModeOrCubase();
+    const auto mode = session.getCurrentMode();
+    const auto& records = session.getRecords();
 
     if (! isBound() || displayText.isEmpty() || isHuiMode (mode))
         return displayText;
 
-    const auto channel = ", channel " + juce::String (channelOf (mode, controlId));
+    const auto channel = ", channel " + juce::String (records.channelOf (mode, controlId, session.getJog()));
 
-    switch (typeCodeOf (mode, controlId))
+    switch (records.typeCodeOf (mode, controlId, session.getJog()))
     {
         case noteCode:
             return "Note " + displayText.trim() + channel;
@@ -110,23 +111,24 @@ juce::String MappableButton::getDisplayText() const
     if (! isBound())
         return {};
 
-    const auto mode = VtlPlus::currentModeOrCubase();
+    const auto mode = session.getCurrentMode();
+    const auto jog = session.getJog();
     const int v = value.getValue().toString().getIntValue();
 
     if (isHuiMode (mode))
     {
-        const int index = choices::indexOfChoice (mode, kind, v);
-        return index >= 0 ? choices::choiceName (mode, kind, index) : "";
+        const int index = choices::indexOfChoice (mode, kind, v, jog);
+        return index >= 0 ? choices::choiceName (mode, kind, index, jog) : "";
     }
 
-    switch (typeCodeOf (mode, controlId))
+    switch (session.getRecords().typeCodeOf (mode, controlId, jog))
     {
         case noteCode:
             return juce::isPositiveAndBelow (v, 128) ? juce::String (names::noteName (v)) : juce::String();
         case controllerCode:
             return "CC" + juce::String (v);
         case pitchBendCode:
-            return "PB." + juce::String (channelOf (mode, controlId));
+            return "PB." + juce::String (session.getRecords().channelOf (mode, controlId, jog));
         default:
             return "ErrMidiMsgType";
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Catalogue.h"
+#include "model/MappingSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +12,7 @@
 class MappableButton : public juce::TextButton
 {
 public:
-    explicit MappableButton (const juce::String& buttonName = {});
+    explicit MappableButton (MappingSession& session, const juce::String& buttonName = {});
     ~MappableButton() override = default;
 
     void setLabel (juce::Label* labelToUse) { label = labelToUse; }
@@ -42,6 +42,7 @@ private:
     /** The message in words, for screen readers: "Note C#(4), channel 1", "Controller 74, channel 5". */
     juce::String describeMessage (const juce::String& displayText) const;
 
+    MappingSession& session;
     juce::Label* label = nullptr;
     int controlId = -1;
     catalogue::ControlKind kind = catalogue::button;

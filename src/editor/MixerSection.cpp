@@ -2,11 +2,11 @@
 
 #include "editor/PanelLabels.h"
 #include "editor/SurfaceLayout.h"
-#include "model/VtlPlus.h"
 
 using namespace catalogue;
 
-MixerSection::MixerSection()
+MixerSection::MixerSection (MappingSession& sessionToUse)
+    : session (sessionToUse)
 {
     // Every Label first, then every button, so that the buttons lie above the texts.
     for (int strip = 1; strip <= layout::numStrips; ++strip)
@@ -39,7 +39,7 @@ MixerSection::MixerSection()
         for (auto& c : layout::stripControls)
         {
             const int id = c.idBase + strip;
-            auto button = std::make_unique<MappableButton> (c.look == layout::Look::knob ? "pan" + juce::String (strip) : juce::String());
+            auto button = std::make_unique<MappableButton> (session, c.look == layout::Look::knob ? "pan" + juce::String (strip) : juce::String());
             button->setButtonText ({});
             button->addListener (this);
             addAndMakeVisible (*button);
@@ -72,7 +72,7 @@ MappableButton* MixerSection::getButton (int id) const
 
 void MixerSection::bindControls()
 {
-    const auto map = VtlPlus::currentMapOrNone();
+    const auto map = session.getCurrentMap();
 
     auto bind = [&] (int id, ControlKind kind)
     {

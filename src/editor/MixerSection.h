@@ -11,7 +11,7 @@
 class MixerSection final : public juce::Component, public juce::Button::Listener
 {
 public:
-    MixerSection();
+    explicit MixerSection (MappingSession& session);
     ~MixerSection() override;
 
     void resized() override;
@@ -25,6 +25,7 @@ public:
     MappableButton* getButton (int id) const;
 
 private:
+    MappingSession& session;
     std::vector<std::unique_ptr<juce::Label>> labels;
     std::vector<juce::Rectangle<int>> labelBounds;
     std::vector<std::unique_ptr<MappableButton>> buttons;

@@ -3,7 +3,6 @@
 #include "editor/ContentComponent.h"
 
 #include "editor/DeviceSelectComponent.h"
-#include "model/VtlPlus.h"
 #include "platform/gui/Prompts.h"
 #include "protocol/Products.h"
 
@@ -39,7 +38,7 @@ void ContentComponent::saveFile()
 
     if (const auto file = prompts.chooseFileToSave (this, "Save Mapping", "*.kelo"))
     {
-        const auto result = VtlPlus::getInstance()->saveToFile (*file);
+        const auto result = session.saveToFile (*file);
 
         if (result.failed())
             prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Save Mapping", result.getErrorMessage());
@@ -52,10 +51,9 @@ void ContentComponent::loadFile()
 
     if (const auto file = prompts.chooseFileToOpen (this, "Load Mapping", "*.kelo"))
     {
-        auto* model = VtlPlus::getInstance();
-        const auto result = model->loadFromFile (*file);
+        const auto result = session.loadFromFile (*file);
 
-        modeBox.showMode (model->getCurrentMap().getMode());
+        modeBox.showMode (session.getCurrentMap().getMode());
         refreshBindings();
 
         if (result.failed())
@@ -66,10 +64,9 @@ void ContentComponent::loadFile()
 void ContentComponent::sendData()
 {
     auto& prompts = platform::Prompts::get();
-    auto* model = VtlPlus::getInstance();
-    const auto port = model->getOutputDeviceName();
+    const auto port = session.getOutputDeviceName();
     const auto portUnit = unitOfProduct (orvel::identifyProduct (port));
-    const auto shownUnit = catalogue::variantX ? Unit::x : Unit::m;
+    const auto shownUnit = showsX() ? Unit::x : Unit::m;
 
     // The header names the unit shown; a surface of the other unit would take a map of wrong controls.
     if (portUnit != Unit::none && portUnit != shownUnit)
@@ -86,7 +83,7 @@ void ContentComponent::sendData()
             return;
     }
 
-    const auto result = model->sendToDevice();
+    const auto result = session.sendToDevice();
     prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
 }
 
@@ -104,5 +101,5 @@ void ContentComponent::connect()
     options.useBottomRightCornerResizer = false;
 
     if (platform::Prompts::get().runModalDialog (options) > 0)
-        VtlPlus::getInstance()->setOutputDeviceName (selector.getSelectedDeviceName());
+        session.setOutputDeviceName (selector.getSelectedDeviceName());
 }

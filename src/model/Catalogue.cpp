@@ -1,19 +1,7 @@
 #include "model/Catalogue.h"
 
-#include "model/CatalogueTables.h"
-#include "model/VtlPlus.h"
-
-#include <cstring>
-
 namespace catalogue
 {
-std::array<RecordTable, numTables> recordTables {};
-HuiTable huiTable {};
-char pitchNames[128][pitchNameLength] {};
-int jogPage = 0;
-int jogSide = 0;
-bool variantX = false;
-
 namespace
 {
 struct ModeNames
@@ -43,21 +31,7 @@ constexpr ModeNames modeNames[numModes] = {
 constexpr const char* kindNames[] = { "button", "knob", "jog-wheel", "fader", "master-fader" };
 
 bool isMode (int mode) { return mode >= 0 && mode < numModes; }
-
-Record& recordOf (int mode, int id)
-{
-    return recordTable (mode)[(size_t) recordRowOf (id)];
-}
 } // namespace
-
-void fillPitchNames()
-{
-    for (auto& entry : pitchNames)
-    {
-        std::memset (entry, 0, sizeof (entry));
-        std::strcpy (entry, "---");
-    }
-}
 
 //==============================================================================
 ControlKind controlKindOf (int id)
@@ -73,7 +47,7 @@ ControlKind controlKindOf (int id)
     return button;
 }
 
-int indexInKind (int id)
+int indexInKind (int id, JogFunction jog)
 {
     if (id < 1 || id > numControls)
         return -1;
@@ -85,7 +59,7 @@ int indexInKind (int id)
         case knob:
             return id - 65;
         case jogWheel:
-            return jogPage == 0 ? 0 : jogSide + 2 * jogPage;
+            return jog.page == 0 ? 0 : jog.side + 2 * jog.page;
         case fader:
             return id - 77;
         case masterFader:
@@ -166,7 +140,7 @@ int msgTypeFromName (const juce::String& name)
 }
 
 //==============================================================================
-int recordRowOf (int id)
+int recordRowOf (int id, JogFunction jog)
 {
     constexpr int rows49to64[] = { 36, 35, 34, 33, 89, 40, 39, 38, 37, 41, 42, 44, 43, 46, 45, 66 };
     constexpr int jogRows[3][2] = { { 79, 80 }, { 69, 70 }, { 67, 68 } };
@@ -188,7 +162,7 @@ int recordRowOf (int id)
     if (id >= 65 && id <= 72)
         return id + 6;
     if (id == 73 || id == 74)
-        return jogRows[juce::jlimit (0, 2, jogPage)][id - 73];
+        return jogRows[juce::jlimit (0, 2, jog.page)][id - 73];
     if (id == 75 || id == 76)
         return id - 28;
     if (id >= 77 && id <= 85)
@@ -202,110 +176,4 @@ TableId tableIdOf (int mode)
 {
     return isMode (mode) ? modeNames[mode].table : mcpTable;
 }
-
-RecordTable& recordTable (int mode)
-{
-    return recordTables[(size_t) tableIdOf (mode)];
-}
-
-int channelOf (int mode, int id)
-{
-    return (recordOf (mode, id)[1] & 0x0f) + 1;
-}
-
-int typeCodeOf (int mode, int id)
-{
-    return recordOf (mode, id)[0];
-}
-
-int currentDataOf (int id)
-{
-    return recordOf (VtlPlus::currentModeOrCubase(), id)[2];
-}
-
-int defaultValueOf (int mode, int id)
-{
-    const auto kind = controlKindOf (id);
-    const int p = indexInKind (id);
-
-    if (isHuiMode (mode))
-    {
-        switch (kind)
-        {
-            case button:
-                return p < 40 ? p + 19 : builtin::huiButtonDefaults[(size_t) (id - 41)];
-            case knob:
-                return 9 + p;
-            case jogWheel:
-                return jogPage == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) (jogSide + 2 * (jogPage - 1))];
-            case fader:
-                return p;
-            case masterFader:
-                return 8;
-        }
-    }
-
-    switch (kind)
-    {
-        case button:
-            return p < 40 ? p : recordOf (mode, id)[2];
-        case knob:
-            return 16 + p;
-        case jogWheel:
-            return jogPage == 0 ? 60 : p;
-        case fader:
-        case masterFader:
-            return 0;
-    }
-
-    return 0;
-}
-
-//==============================================================================
-void setRecordType (int mode, int id, int code)
-{
-    if (isHuiMode (mode))
-        return;
-
-    auto& r = recordOf (mode, id);
-    r[0] = static_cast<uint8_t> (code);
-    r[1] = static_cast<uint8_t> (((code << 4) | (r[1] & 0x0f)) & 0xff);
-}
-
-void setRecordChannel (int mode, int id, int channel)
-{
-    if (isHuiMode (mode))
-        return;
-
-    // The channel stays inside its nibble so the type nibble always survives.
-    auto& r = recordOf (mode, id);
-    r[1] = static_cast<uint8_t> ((r[1] & 0xf0) | ((channel - 1) & 0x0f));
-}
-
-void setRecordData (int mode, int id, int data)
-{
-    if (isHuiMode (mode))
-        return;
-
-    recordOf (mode, id)[2] = static_cast<uint8_t> (data & 0xff);
-}
-
-void resetRecordTables (int mode)
-{
-    if (isHuiMode (mode))
-    {
-        huiTable = builtin::huiContent();
-        return;
-    }
-
-    for (size_t t = 0; t < recordTables.size(); ++t)
-    {
-        recordTables[t] = builtin::defaultTable();
-
-        const auto& patches = builtin::tablePatches[t];
-        for (int i = 0; i < patches.count; ++i)
-            recordTables[t][(size_t) patches.patches[(size_t) i].row][2] = patches.patches[(size_t) i].data;
-    }
-}
-
 } // namespace catalogue

@@ -5,10 +5,9 @@
 #include <array>
 #include <cstdint>
 
-/** The fixed knowledge about the surface and its control modes: control ids and kinds,
-    modes, message types, the device's mapping rows and the per-mode record tables.
-
-    Everything here is process-wide and belongs to the message thread.
+/** The fixed knowledge about the surface and its control modes: control ids and kinds, modes,
+    message types and the device's mapping rows. Nothing here changes; the record tables that the
+    editor writes belong to a mapping session (see RecordTables and MappingSession).
 */
 namespace catalogue
 {
@@ -77,34 +76,25 @@ enum TableId
     numTables
 };
 
-//==============================================================================
-// Process-wide state.
-
-extern std::array<RecordTable, numTables> recordTables;
-extern HuiTable huiTable;
-
-constexpr int pitchNameLength = 40;
-extern char pitchNames[128][pitchNameLength];
-
-/** Which function of the jog-wheel section is being edited (0, 1, 2), and which side of a pair (0, 1). */
-extern int jogPage;
-extern int jogSide;
-
-/** True while the editor shows the X unit; the transfer names the model by it. */
-extern bool variantX;
+/** Which function of the jog-wheel section is being edited: page 0 is the wheel itself, pages 1
+    and 2 hold a pair of functions each, and side 0 or 1 is one of the pair. The two jog controls
+    (ids 73 and 74) stand for whichever pair the page shows.
+*/
+struct JogFunction
+{
+    int page = 0;
+    int side = 0;
+};
 
 /** The HUI rows of the jog pairs: page 1 sides 0 and 1, then page 2 sides 0 and 1. */
 constexpr std::array<int, 4> huiJogFunctions { 87, 89, 90, 86 };
 constexpr int huiJogWheelRow = 17;
 
-/** Writes "---" into every entry of pitchNames, each 40-byte field whole. */
-void fillPitchNames();
-
 //==============================================================================
 // Lookups.
 
 ControlKind controlKindOf (int id);
-int indexInKind (int id);
+int indexInKind (int id, JogFunction jog);
 juce::String kindName (int kind);
 
 juce::String modeIdString (int mode);
@@ -117,25 +107,10 @@ int indexOfTypeCode (int code);
 juce::String typeNameOfCode (int code);
 int msgTypeFromName (const juce::String& name);
 
-int recordRowOf (int id);
+/** The device row of a control; the jog controls' row depends on the page shown. */
+int recordRowOf (int id, JogFunction jog);
 
 /** The table that holds a mode's records; for HUI mode that is the MCP table. */
 TableId tableIdOf (int mode);
-RecordTable& recordTable (int mode);
-
-int channelOf (int mode, int id);
-int typeCodeOf (int mode, int id);
-int currentDataOf (int id);
-int defaultValueOf (int mode, int id);
-
-//==============================================================================
-// Record setters: they write the mode's table, and nothing in HUI mode.
-
-void setRecordType (int mode, int id, int code);
-void setRecordChannel (int mode, int id, int channel);
-void setRecordData (int mode, int id, int data);
-
-/** Refills huiTable for HUI mode, otherwise every three-byte table with its per-mode patches. */
-void resetRecordTables (int mode);
 
 } // namespace catalogue

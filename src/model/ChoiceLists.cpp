@@ -38,7 +38,7 @@ names::FunctionGroup groupOf (int mode)
 
 bool isKind (int kind) { return kind >= button && kind <= masterFader; }
 
-int huiChoiceCount (int kind)
+int huiChoiceCount (int kind, JogFunction jog)
 {
     switch (kind)
     {
@@ -47,7 +47,7 @@ int huiChoiceCount (int kind)
         case knob:
             return 8;
         case jogWheel:
-            return jogPage == 0 ? 1 : 4;
+            return jog.page == 0 ? 1 : 4;
         case fader:
             return 16;
         case masterFader:
@@ -57,6 +57,9 @@ int huiChoiceCount (int kind)
     }
 }
 
+/** Every pitch-bend value goes by one name. */
+constexpr const char* pitchName = "---";
+
 /** The name of value v in the table of a message type. */
 const char* typeName (int typeCode, int value)
 {
@@ -65,7 +68,7 @@ const char* typeName (int typeCode, int value)
         case 1:
             return names::ccName (value);
         case 2:
-            return pitchNames[value];
+            return pitchName;
         default:
             return names::noteName (value);
     }
@@ -87,7 +90,7 @@ const char* functionName (int mode, int note)
     return names::functionName (groupOf (mode), note);
 }
 
-int huiChoiceValue (int kind, int position)
+int huiChoiceValue (int kind, int position, JogFunction jog)
 {
     switch (kind)
     {
@@ -96,7 +99,7 @@ int huiChoiceValue (int kind, int position)
         case knob:
             return 9 + position;
         case jogWheel:
-            return jogPage == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) position];
+            return jog.page == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) position];
         case fader:
             return position < 8 ? position : 9 + (position - 8);
         case masterFader:
@@ -107,17 +110,17 @@ int huiChoiceValue (int kind, int position)
 }
 
 //==============================================================================
-int choiceCount (int mode, int kind)
+int choiceCount (int mode, int kind, JogFunction jog)
 {
     if (isHuiMode (mode))
-        return huiChoiceCount (kind);
+        return huiChoiceCount (kind, jog);
 
     switch (kind)
     {
         case knob:
             return 8;
         case jogWheel:
-            return jogPage == 0 ? 1 : 128;
+            return jog.page == 0 ? 1 : 128;
         case fader:
             return 16;
         case masterFader:
@@ -127,10 +130,10 @@ int choiceCount (int mode, int kind)
     }
 }
 
-int choiceValue (int mode, int kind, int position)
+int choiceValue (int mode, int kind, int position, JogFunction jog)
 {
     if (isHuiMode (mode))
-        return huiChoiceValue (kind, position);
+        return huiChoiceValue (kind, position, jog);
 
     switch (kind)
     {
@@ -139,7 +142,7 @@ int choiceValue (int mode, int kind, int position)
         case knob:
             return 16 + position;
         case jogWheel:
-            return jogPage == 0 ? 60 : position;
+            return jog.page == 0 ? 60 : position;
         case fader:
             return position < 8 ? 0 : 16 + (position - 8);
         case masterFader:
@@ -149,10 +152,10 @@ int choiceValue (int mode, int kind, int position)
     }
 }
 
-const char* choiceName (int mode, int kind, int position)
+const char* choiceName (int mode, int kind, int position, JogFunction jog)
 {
     if (isHuiMode (mode))
-        return isKind (kind) ? names::huiName (huiChoiceValue (kind, position)) : "";
+        return isKind (kind) ? names::huiName (huiChoiceValue (kind, position, jog)) : "";
 
     switch (kind)
     {
@@ -161,7 +164,7 @@ const char* choiceName (int mode, int kind, int position)
         case knob:
             return mode == userDefined ? "" : names::panNames[(size_t) position];
         case jogWheel:
-            return jogPage == 0 ? names::jogWheelName : functionName (mode, position);
+            return jog.page == 0 ? names::jogWheelName : functionName (mode, position);
         case fader:
             return names::faderNames[(size_t) position];
         case masterFader:
@@ -172,23 +175,23 @@ const char* choiceName (int mode, int kind, int position)
 }
 
 //==============================================================================
-int messageChoiceCount (int mode, int kind)
+int messageChoiceCount (int mode, int kind, JogFunction jog)
 {
-    return isHuiMode (mode) ? huiChoiceCount (kind) : 128;
+    return isHuiMode (mode) ? huiChoiceCount (kind, jog) : 128;
 }
 
-int messageChoiceValue (int mode, int kind, int position)
+int messageChoiceValue (int mode, int kind, int position, JogFunction jog)
 {
     if (isHuiMode (mode))
-        return huiChoiceValue (kind, position);
+        return huiChoiceValue (kind, position, jog);
 
     return isKind (kind) ? position : 0;
 }
 
-const char* messageChoiceName (int mode, int kind, int position, int typeCode)
+const char* messageChoiceName (int mode, int kind, int position, int typeCode, JogFunction jog)
 {
     if (isHuiMode (mode))
-        return isKind (kind) ? names::huiName (huiChoiceValue (kind, position)) : "";
+        return isKind (kind) ? names::huiName (huiChoiceValue (kind, position, jog)) : "";
 
     if (! isKind (kind))
         return "";
@@ -200,16 +203,16 @@ const char* messageChoiceName (int mode, int kind, int position, int typeCode)
 }
 
 //==============================================================================
-int indexOfChoice (int mode, int kind, int value)
+int indexOfChoice (int mode, int kind, int value, JogFunction jog)
 {
-    return firstPositionOf (choiceCount (mode, kind), value, [=] (int i)
-                            { return choiceValue (mode, kind, i); });
+    return firstPositionOf (choiceCount (mode, kind, jog), value, [=] (int i)
+                            { return choiceValue (mode, kind, i, jog); });
 }
 
-int indexOfMessageChoice (int mode, int kind, int value)
+int indexOfMessageChoice (int mode, int kind, int value, JogFunction jog)
 {
-    return firstPositionOf (messageChoiceCount (mode, kind), value, [=] (int i)
-                            { return messageChoiceValue (mode, kind, i); });
+    return firstPositionOf (messageChoiceCount (mode, kind, jog), value, [=] (int i)
+                            { return messageChoiceValue (mode, kind, i, jog); });
 }
 
 } // namespace choices

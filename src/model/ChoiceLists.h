@@ -14,18 +14,19 @@ namespace choices
 const char* functionName (int mode, int note);
 
 /** The HUI table row of the position-th HUI choice of a kind. */
-int huiChoiceValue (int kind, int position);
+int huiChoiceValue (int kind, int position, catalogue::JogFunction jog);
 
-int choiceCount (int mode, int kind);
-int choiceValue (int mode, int kind, int position);
-const char* choiceName (int mode, int kind, int position);
+// The jog wheel's choices depend on the jog page shown; those of other kinds do not.
+int choiceCount (int mode, int kind, catalogue::JogFunction jog);
+int choiceValue (int mode, int kind, int position, catalogue::JogFunction jog);
+const char* choiceName (int mode, int kind, int position, catalogue::JogFunction jog);
 
-int messageChoiceCount (int mode, int kind);
-int messageChoiceValue (int mode, int kind, int position);
-const char* messageChoiceName (int mode, int kind, int position, int typeCode);
+int messageChoiceCount (int mode, int kind, catalogue::JogFunction jog);
+int messageChoiceValue (int mode, int kind, int position, catalogue::JogFunction jog);
+const char* messageChoiceName (int mode, int kind, int position, int typeCode, catalogue::JogFunction jog);
 
 /** The first position whose value equals value, or -1. */
-int indexOfChoice (int mode, int kind, int value);
-int indexOfMessageChoice (int mode, int kind, int value);
+int indexOfChoice (int mode, int kind, int value, catalogue::JogFunction jog);
+int indexOfMessageChoice (int mode, int kind, int value, catalogue::JogFunction jog);
 
 } // namespace choices

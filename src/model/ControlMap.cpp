@@ -4,20 +4,13 @@
 
 using namespace catalogue;
 
-ControlMap::ControlMap()
-    : tree (ids::map)
-{
-    resetControls();
-    applyModeDefaults();
-}
-
-ControlMap::ControlMap (CtMode mode)
+ControlMap::ControlMap (CtMode mode, RecordTables& records, JogFunction jog)
     : tree (ids::map)
 {
     resetControls();
     tree.setProperty (ids::mode, modeIdString (mode), nullptr);
     tree.setProperty (ids::name, modeDisplayName (mode), nullptr);
-    applyModeDefaults();
+    applyModeDefaults (records, jog);
 }
 
 ControlMap::ControlMap (const juce::ValueTree& treeToUse)
@@ -51,10 +44,10 @@ void ControlMap::resetControls()
     }
 }
 
-void ControlMap::applyModeDefaults()
+void ControlMap::applyModeDefaults (RecordTables& records, JogFunction jog)
 {
     const auto mode = getMode();
-    resetRecordTables (mode);
+    records.reset (mode);
 
     for (int p = 0; p < getNumControls(); ++p)
     {
@@ -65,9 +58,9 @@ void ControlMap::applyModeDefaults()
         if (! control.isValid() || id < 1 || id > numControls)
             continue;
 
-        control.setProperty (ids::value, defaultValueOf (mode, id), nullptr);
-        control.setProperty (ids::type, typeNameOfCode (typeCodeOf (mode, id)), nullptr);
-        control.setProperty (ids::chan, channelOf (mode, id), nullptr);
+        control.setProperty (ids::value, records.defaultValueOf (mode, id, jog), nullptr);
+        control.setProperty (ids::type, typeNameOfCode (records.typeCodeOf (mode, id, jog)), nullptr);
+        control.setProperty (ids::chan, records.channelOf (mode, id, jog), nullptr);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Catalogue.h"
+#include "model/RecordTables.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -12,11 +12,8 @@
 class ControlMap
 {
 public:
-    /** A map of mode nuendo, with the mode's defaults. */
-    ControlMap();
-
-    /** A map of the given mode, with its defaults. Rewrites the record tables. */
-    explicit ControlMap (catalogue::CtMode mode);
+    /** A map of the given mode, with its defaults. Rewrites the record tables (see applyModeDefaults). */
+    ControlMap (catalogue::CtMode mode, RecordTables& records, catalogue::JogFunction jog);
 
     /** A handle on an existing tree; nothing is initialised. */
     explicit ControlMap (const juce::ValueTree& tree);
@@ -24,8 +21,10 @@ public:
     /** The mode named by the "mode" property; anything unrecognised reads as cubase. */
     catalogue::CtMode getMode() const;
 
-    /** Re-initialises the record tables for this map's mode and copies its default messages into every control. */
-    void applyModeDefaults();
+    /** Re-initialises the record tables for this map's mode (for any mode but HUI, that resets the
+        tables of every mode but HUI) and copies its default messages into every control.
+    */
+    void applyModeDefaults (RecordTables& records, catalogue::JogFunction jog);
 
     int getNumControls() const { return catalogue::numControls; }
     juce::ValueTree getControlAt (int position) const;

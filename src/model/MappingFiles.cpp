@@ -42,9 +42,9 @@ juce::ValueTree read (const juce::File& file)
     return juce::ValueTree::fromXml (*xml);
 }
 
-void copyIntoUserDefinedTable (const ControlMap& map)
+void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, JogFunction jog)
 {
-    auto& table = recordTables[userDefinedTable];
+    auto& table = records.table (userDefined);
 
     for (int id = 1; id <= numControls; ++id)
     {
@@ -61,7 +61,7 @@ void copyIntoUserDefinedTable (const ControlMap& map)
 
         // Whatever a hand-edited file holds, the channel stays in its nibble and the data byte below 0x80.
         // The channel counts down in unsigned arithmetic, where even the lowest int cannot overflow.
-        auto& record = table[(size_t) recordRowOf (id)];
+        auto& record = table[(size_t) recordRowOf (id, jog)];
         record[0] = (uint8_t) code;
         record[1] = (uint8_t) ((code << 4) | (int) (((unsigned) channel - 1u) & 0x0fu));
         record[2] = (uint8_t) (value & 0x7f);

@@ -19,5 +19,5 @@ bool write (const juce::ValueTree& map, const juce::File& file);
 juce::ValueTree read (const juce::File& file);
 
 /** Copies the messages of a user-defined map into the user-defined record table. */
-void copyIntoUserDefinedTable (const ControlMap& map);
+void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, catalogue::JogFunction jog);
 } // namespace mappingfiles

@@ -73,9 +73,9 @@ int valueOf (const ControlMap& map, int id)
     return map.getControlById (id).getProperty (ids::value).toString().getIntValue();
 }
 
-Payload mcpPayload (const ControlMap& map, CtMode mode, Entry entry)
+Payload mcpPayload (const ControlMap& map, CtMode mode, Entry entry, const RecordTables& records, JogFunction jog)
 {
-    const auto& table = recordTable (mode);
+    const auto& table = records.table (mode);
     auto rec = [&] (int row)
     { return table[(size_t) row]; };
     auto withTail = [] (const Record& r, uint8_t b3)
@@ -87,7 +87,7 @@ Payload mcpPayload (const ControlMap& map, CtMode mode, Entry entry)
             // A button whose value is 0 (or that the map lacks) sends note 0 on channel 1.
             if (valueOf (map, entry.id) == 0)
                 return { 0x09, 0x90, 0x00, 0x7f, 0x00, 0x00 };
-            return withTail (rec (recordRowOf (entry.id)), 0x7f);
+            return withTail (rec (recordRowOf (entry.id, jog)), 0x7f);
 
         case Slot::fixedNote:
             return { 0x09, 0x90, rec (entry.id)[2], 0x7f, 0x00, 0x00 };
@@ -97,17 +97,17 @@ Payload mcpPayload (const ControlMap& map, CtMode mode, Entry entry)
 
         case Slot::knob:
         case Slot::jog:
-            return withTail (rec (recordRowOf (entry.id)), 0x40);
+            return withTail (rec (recordRowOf (entry.id, jog)), 0x40);
 
         case Slot::fader:
         case Slot::master:
-            return withTail (rec (recordRowOf (entry.id)), 0x00);
+            return withTail (rec (recordRowOf (entry.id, jog)), 0x00);
     }
 
     return {};
 }
 
-Payload huiPayload (const ControlMap& map, Entry entry)
+Payload huiPayload (const ControlMap& map, Entry entry, const HuiTable& huiTable, JogFunction jog)
 {
     constexpr int nilRow = 18;
 
@@ -118,7 +118,7 @@ Payload huiPayload (const ControlMap& map, Entry entry)
         return juce::isPositiveAndBelow (v, numHuiRows) ? v : nilRow;
     };
 
-    auto H = [] (int row)
+    auto H = [&huiTable] (int row)
     { return huiTable[(size_t) row]; };
 
     switch (entry.slot)
@@ -150,7 +150,7 @@ Payload huiPayload (const ControlMap& map, Entry entry)
             const int v = huiRow();
             const auto h = H (v);
 
-            if (choices::indexOfChoice (proTools, fader, v) >= 8)
+            if (choices::indexOfChoice (proTools, fader, v, jog) >= 8)
                 return { 0x0b, 0xb0, (uint8_t) (0x40 | (h[0] & 0x0f)), 0x40, 0x00, 0x00 };
 
             return { 0x0b, 0xb0, (uint8_t) (h[2] & 0x0f), 0x00, (uint8_t) (0x20 | (h[2] & 0x0f)), 0x00 };
@@ -169,20 +169,20 @@ Header buildHeader (int modelId, CtMode mode)
     return protocol::makerMessage (modelId, (uint8_t) (isHuiMode (mode) ? 1 : 0), (uint8_t) (mode + 1), 0x7f);
 }
 
-Payload buildPayload (const ControlMap& map, CtMode mode, int position)
+Payload buildPayload (const ControlMap& map, CtMode mode, int position, const RecordTables& records, JogFunction jog)
 {
     const auto entry = blockOrder()[(size_t) position - 1];
-    return isHuiMode (mode) ? huiPayload (map, entry) : mcpPayload (map, mode, entry);
+    return isHuiMode (mode) ? huiPayload (map, entry, records.hui(), jog) : mcpPayload (map, mode, entry, records, jog);
 }
 
-Transfer build (const ControlMap& map, int modelId)
+Transfer build (const ControlMap& map, int modelId, const RecordTables& records, JogFunction jog)
 {
     const auto mode = map.getMode();
     Transfer t {};
     t.header = buildHeader (modelId, mode);
 
     for (int position = 1; position <= numBlocks; ++position)
-        t.payloads[(size_t) position - 1] = buildPayload (map, mode, position);
+        t.payloads[(size_t) position - 1] = buildPayload (map, mode, position, records, jog);
 
     return t;
 }
@@ -204,6 +204,6 @@ juce::MidiBuffer blockMessages (const Payload& payload)
 
 juce::MidiMessage closingMessage()
 {
-    return juce::MidiMessage (0x9e, 0x7f, 0x7f);
+    return protocol::transferEndMessage();
 }
 } // namespace transfer

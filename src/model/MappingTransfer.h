@@ -31,10 +31,12 @@ constexpr int modelIdX = orvel::productIds::vantelX;
 
 Header buildHeader (int modelId, catalogue::CtMode mode);
 
-/** The payload of stream position 1 to 98 for a map, from the record tables of its mode. */
-Payload buildPayload (const ControlMap& map, catalogue::CtMode mode, int position);
+/** The payload of stream position 1 to 98 for a map, from the record tables of its mode; the jog
+    controls send the rows of the jog page shown.
+*/
+Payload buildPayload (const ControlMap& map, catalogue::CtMode mode, int position, const RecordTables& records, catalogue::JogFunction jog);
 
-Transfer build (const ControlMap& map, int modelId);
+Transfer build (const ControlMap& map, int modelId, const RecordTables& records, catalogue::JogFunction jog);
 
 juce::MidiMessage headerMessage (const Header& header);
 juce::MidiBuffer blockMessages (const Payload& payload);

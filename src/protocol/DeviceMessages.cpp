@@ -8,6 +8,7 @@ namespace
 {
 constexpr uint8_t endOfExclusive = 0xf7;
 constexpr uint8_t noteOnChannel16 = 0x9f;
+constexpr uint8_t noteOnChannel15 = 0x9e;
 } // namespace
 
 MakerMessage makerMessage (int id, uint8_t first, uint8_t second, uint8_t third)
@@ -40,5 +41,16 @@ std::optional<uint8_t> byteOfNibbleMessage (const juce::MidiMessage& message)
         return std::nullopt;
 
     return (uint8_t) ((d[1] << 4) | d[2]);
+}
+
+juce::MidiMessage transferEndMessage()
+{
+    return juce::MidiMessage (noteOnChannel15, 0x7f, 0x7f);
+}
+
+bool isTransferEndMessage (const juce::MidiMessage& message)
+{
+    const auto* d = message.getRawData();
+    return message.getRawDataSize() == 3 && d[0] == noteOnChannel15 && d[1] == 0x7f && d[2] == 0x7f;
 }
 } // namespace protocol

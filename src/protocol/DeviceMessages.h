@@ -34,4 +34,8 @@ juce::MidiMessage nibbleMessage (uint8_t byte);
 
 /** The byte a note-on carries in its two nibbles; nothing for any other message. */
 std::optional<uint8_t> byteOfNibbleMessage (const juce::MidiMessage& message);
+
+/** The note-on that ends a mapping transfer: note 127, velocity 127, on channel 15. */
+juce::MidiMessage transferEndMessage();
+bool isTransferEndMessage (const juce::MidiMessage& message);
 } // namespace protocol

@@ -2,6 +2,8 @@
 
 #include "platform/MidiService.h"
 #include "protocol/Products.h"
+#include "sim/SimulatedFault.h"
+#include "sim/SimulatedSurface.h"
 
 #include <array>
 #include <atomic>
@@ -9,74 +11,7 @@
 
 namespace sim
 {
-/** What a simulated device does wrong, from KELO_SIM_FAULT. */
-struct SimulatedFault
-{
-    enum Kind
-    {
-        none,
-        connect,
-        erase,
-        block,
-        reset,
-        vanish
-    };
-
-    Kind kind = none;
-    int count = 0;
-
-    /** The loader's fault strikes its first time only; the same stage later goes well, so that an
-        upgrade that failed can be finished in the same run.
-    */
-    bool once = false;
-
-    /** "connect", "erase", "block:N", "reset" or "vanish:N"; the loader's four may end in ":once".
-        Anything else is no fault.
-    */
-    static SimulatedFault parse (const juce::String& text);
-};
-
-/** A mapping transfer as a simulated surface received it. */
-struct DecodedTransfer
-{
-    std::vector<uint8_t> header;
-    std::vector<std::array<uint8_t, 6>> payloads;
-
-    /** When the first and the last message of each block arrived (Time::getMillisecondCounterHiRes). */
-    std::vector<double> blockStartMs, blockEndMs;
-
-    bool closed = false;
-
-    /** Messages that fit nowhere in a transfer. */
-    int strays = 0;
-};
-
-/** One simulated surface: an input and an output port of its name. */
-class SimulatedSurface final
-{
-public:
-    explicit SimulatedSurface (const juce::String& name);
-
-    const juce::String& getName() const { return name; }
-
-    /** A message that Kelo sent to the surface's port. */
-    void receive (const juce::MidiMessage& message);
-
-    /** The transfer that the latest header began (empty before any). */
-    DecodedTransfer lastTransfer() const;
-    int getNumReceived() const;
-
-private:
-    void decode (const juce::MidiMessage& message);
-
-    const juce::String name;
-    mutable juce::CriticalSection lock;
-    DecodedTransfer transfer;
-    int numReceived = 0;
-    std::array<uint8_t, 6> pending {};
-    int numPending = 0;
-};
-
+class DelayedTasks;
 class SimulatedLoader;
 
 /** Simulated surfaces that stand in for real devices: for tests, benchmarks, and trying Kelo without one.
@@ -158,8 +93,6 @@ private:
         int numReceived = 0;
     };
 
-    class AnswerThread;
-
     void log (const juce::String& portName, const char* direction, const juce::MidiMessage& message);
     std::vector<Target> presentPorts() const;
     juce::StringArray presentNames() const;
@@ -181,7 +114,7 @@ private:
     std::vector<std::shared_ptr<Listener>> listeners;
 
     // Last, so that it stops before anything its answers reach goes.
-    std::unique_ptr<AnswerThread> answerThread;
+    std::unique_ptr<DelayedTasks> answerThread;
 };
 
 } // namespace sim

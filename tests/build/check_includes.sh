@@ -41,6 +41,6 @@ check refused kelo_model "$model" FALSE '#include <juce_gui_basics/juce_gui_basi
 check refused kelo_model "$model" FALSE '#include <juce_graphics/juce_graphics.h>'
 check ok      kelo_ui    "$ui"    TRUE  '#include <juce_gui_basics/juce_gui_basics.h>'
 check ok      kelo_ui    "$ui"    TRUE  '#include "platform/gui/OwnedWindow.h"'
-check refused kelo_ui    "$ui"    TRUE  '#include "model/VtlPlus.h"'
+check refused kelo_ui    "$ui"    TRUE  '#include "model/MappingSession.h"'
 
 [ $failures -eq 0 ]

@@ -47,11 +47,11 @@ TEST_F (EditorTest, FadersAndJogControlsShowTheTablesDataByte)
 TEST_F (EditorTest, JogPagesAndSides)
 {
     click (control (74));
-    EXPECT_EQ (jogSide, 1);
+    EXPECT_EQ (model().getJog().side, 1);
     EXPECT_TRUE (control (74).getToggleState());
 
     click (control (75));
-    EXPECT_EQ (jogPage, 1);
+    EXPECT_EQ (model().getJog().page, 1);
     EXPECT_TRUE (control (75).getToggleState());
     EXPECT_TRUE (control (74).getToggleState()) << "the jog control of the chosen side is shown";
     EXPECT_EQ (editor->findSelectedControl(), &control (74));
@@ -59,20 +59,20 @@ TEST_F (EditorTest, JogPagesAndSides)
     EXPECT_EQ (control (73).getValue(), 98);
 
     click (control (75));
-    EXPECT_EQ (jogPage, 0);
+    EXPECT_EQ (model().getJog().page, 0);
     EXPECT_FALSE (control (75).getToggleState());
     EXPECT_FALSE (control (76).getToggleState());
     EXPECT_EQ (control (73).getValue(), 60);
 
     click (control (75));
     click (control (76));
-    EXPECT_EQ (jogPage, 2);
+    EXPECT_EQ (model().getJog().page, 2);
     EXPECT_TRUE (control (76).getToggleState());
     EXPECT_FALSE (control (75).getToggleState());
 
     click (control (73));
-    EXPECT_EQ (jogSide, 0);
-    EXPECT_EQ (jogPage, 2);
+    EXPECT_EQ (model().getJog().side, 0);
+    EXPECT_EQ (model().getJog().page, 2);
     EXPECT_TRUE (control (73).getToggleState());
     EXPECT_TRUE (control (76).getToggleState());
     EXPECT_EQ (control (73).getValue(), 96);
@@ -87,22 +87,21 @@ TEST_F (EditorTest, TheJogPartnerIsWrittenOnPageZeroOnly)
     choose (editor->getMessageBox(), 71); // value 70
     EXPECT_EQ (control (73).getValue(), 70);
     EXPECT_EQ (control (74).getValue(), 70);
-    EXPECT_EQ (recordTable (userDefined)[80][2], 70);
+    EXPECT_EQ (model().getRecords().table (userDefined)[80][2], 70);
 
     choose (editor->getChannelBox(), 5);
-    EXPECT_EQ (channelOf (userDefined, 74), 5);
+    EXPECT_EQ (model().getRecords().channelOf (userDefined, 74, model().getJog()), 5);
 
     click (control (75));
-    ASSERT_EQ (jogPage, 1);
+    ASSERT_EQ (model().getJog().page, 1);
     ASSERT_EQ (editor->findSelectedControl(), &control (73));
     choose (editor->getMessageBox(), 11); // value 10
-    EXPECT_EQ (recordTable (userDefined)[69][2], 10);
-    EXPECT_EQ (recordTable (userDefined)[70][2], 99) << "the partner keeps its message off page 0";
+    EXPECT_EQ (model().getRecords().table (userDefined)[69][2], 10);
+    EXPECT_EQ (model().getRecords().table (userDefined)[70][2], 99) << "the partner keeps its message off page 0";
 }
 
 TEST_F (EditorTest, ChangingTheTypeRefillsTheValueNames)
 {
-    fillPitchNames();
     choose (editor->getModeBox(), 4);
     click (control (30));
 
@@ -113,7 +112,7 @@ TEST_F (EditorTest, ChangingTheTypeRefillsTheValueNames)
     choose (editor->getMsgTypeBox(), 2);
     EXPECT_EQ (editor->getMessageBox().getItemText (60), "60) --");
     EXPECT_EQ (editor->getMessageBox().getItemText (7), "7) Volume*(GM)");
-    EXPECT_EQ (typeCodeOf (userDefined, 30), 11);
+    EXPECT_EQ (model().getRecords().typeCodeOf (userDefined, 30, model().getJog()), 11);
     EXPECT_EQ (model().getCurrentMap().getControlById (30)[ids::type].toString(), "cc");
 
     choose (editor->getMsgTypeBox(), 3);
@@ -221,7 +220,7 @@ TEST_F (EditorTest, SaveThenLoadGivesBackTheMap)
     choose (editor->getMessageBox(), 75); // controller 74
 
     const auto saved = model().getCurrentMap().getTree().createCopy();
-    const auto records = recordTables[userDefinedTable];
+    const auto records = model().getRecords().getTables()[userDefinedTable];
     const auto file = temp.folder.getChildFile ("mine.kelo");
 
     prompts->files.push_back (file);
@@ -231,13 +230,13 @@ TEST_F (EditorTest, SaveThenLoadGivesBackTheMap)
 
     choose (editor->getModeBox(), 2);
     editor->keyPressed (juce::KeyPress ('r')); // logic defaults: every MCP table, user edits too
-    ASSERT_NE (recordTables[userDefinedTable], records);
+    ASSERT_NE (model().getRecords().getTables()[userDefinedTable], records);
 
     prompts->files.push_back (file);
     click (editor->getLoadButton());
     EXPECT_EQ (model().getCurrentMode(), userDefined);
     EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 3);
-    EXPECT_EQ (recordTables[userDefinedTable], records);
+    EXPECT_EQ (model().getRecords().getTables()[userDefinedTable], records);
     EXPECT_EQ (model().getCurrentMap().getTree().toXmlString(), saved.toXmlString());
     EXPECT_EQ (control (12).getLabel()->getText(), "CC74");
     EXPECT_TRUE (prompts->messages.isEmpty());
@@ -283,11 +282,11 @@ TEST_F (EditorTest, LoadingAnotherModeSelectsItAndFailuresAreShown)
     EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), -1);
 
     // That map has no controls: they show nothing, and selecting or editing one writes no table.
-    const auto tables = recordTables;
+    const auto tables = model().getRecords().getTables();
     click (control (1));
     choose (editor->getMessageBox(), 3);
     EXPECT_EQ (control (1).getLabel()->getText(), "");
-    EXPECT_EQ (recordTables, tables);
+    EXPECT_EQ (model().getRecords().getTables(), tables);
 
     prompts->files.push_back (temp.folder.getChildFile ("missing.kelo"));
     click (editor->getLoadButton());

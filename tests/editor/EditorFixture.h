@@ -3,24 +3,23 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "editor/ContentComponent.h"
-#include "model/VtlPlus.h"
+#include "model/MappingSession.h"
 #include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
 
-/** A fresh model, simulated surfaces, scripted prompts, and an editor. */
+/** A mapping session of its own, simulated surfaces, scripted prompts, and an editor. */
 class EditorTest : public testing::Test
 {
 protected:
     EditorTest()
     {
-        testsupport::resetModel();
         sim::SimulatedMidiService::Options options;
         options.deviceNames = { "Vantel M", "Vantel X" };
         midi = std::make_shared<sim::SimulatedMidiService> (options);
         platform::MidiService::install (midi);
         platform::Prompts::install (prompts);
-        editor = std::make_unique<ContentComponent>();
+        editor = std::make_unique<ContentComponent> (session);
     }
 
     ~EditorTest() override
@@ -30,7 +29,7 @@ protected:
         platform::MidiService::install (nullptr);
     }
 
-    VtlPlus& model() { return *VtlPlus::getInstance(); }
+    MappingSession& model() { return session; }
     MappableButton& control (int id) { return *editor->getControl (id); }
 
     /** A click as the user makes it, through the button's listeners. */
@@ -43,6 +42,7 @@ protected:
     void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 
     testsupport::TempFolder temp;
+    MappingSession session;
     std::shared_ptr<sim::SimulatedMidiService> midi;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     std::unique_ptr<ContentComponent> editor;

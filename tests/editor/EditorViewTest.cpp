@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
-#include "ui/AboutComponent.h"
 #include "editor/SurfaceLayout.h"
 #include "model/Identifiers.h"
 #include "platform/X11Queue.h"
+#include "ui/AboutComponent.h"
 
 using namespace catalogue;
 
@@ -131,18 +131,18 @@ TEST_F (EditorTest, ControlPanelPlacesItsControls)
 
     // Binding twice changes neither the map nor the tables.
     const auto tree = model().getRoot().createCopy();
-    const auto tables = recordTables;
+    const auto tables = model().getRecords().getTables();
     panel.bindControls();
     panel.bindControls();
     editor->getMixerSection().bindControls();
     EXPECT_TRUE (model().getRoot().isEquivalentTo (tree));
-    EXPECT_EQ (recordTables, tables);
+    EXPECT_EQ (model().getRecords().getTables(), tables);
 }
 
 TEST_F (EditorTest, JogControlsFollowThePageInHuiMode)
 {
     model().setMode (proTools);
-    jogPage = 1;
+    model().setJog ({ 1, model().getJog().side });
     editor->getControlSection().bindControls();
     EXPECT_EQ (control (73).getValue(), 87);
     EXPECT_EQ (control (74).getValue(), 89);
@@ -150,7 +150,6 @@ TEST_F (EditorTest, JogControlsFollowThePageInHuiMode)
 
 TEST_F (EditorTest, DisplayTexts)
 {
-    fillPitchNames();
     model().setMode (userDefined);
     editor->refreshBindings();
     auto& b = control (10);
@@ -167,7 +166,7 @@ TEST_F (EditorTest, DisplayTexts)
     b.setValue (61);
     EXPECT_EQ (b.getLabel()->getText(), "C#(4)");
 
-    recordTable (userDefined)[(size_t) recordRowOf (10)][0] = 0;
+    model().getRecords().table (userDefined)[(size_t) recordRowOf (10, model().getJog())][0] = 0;
     EXPECT_EQ (b.getDisplayText(), "ErrMidiMsgType");
 
     // The record in the map follows every setter.
@@ -175,10 +174,10 @@ TEST_F (EditorTest, DisplayTexts)
     EXPECT_EQ (record[ids::type].toString(), "note");
     EXPECT_EQ ((int) record[ids::chan], 3);
     EXPECT_EQ ((int) record[ids::value], 61);
-    EXPECT_EQ (recordTable (userDefined)[(size_t) recordRowOf (10)][1], 0x92) << "channel 3 kept its place";
+    EXPECT_EQ (model().getRecords().table (userDefined)[(size_t) recordRowOf (10, model().getJog())][1], 0x92) << "channel 3 kept its place";
 
     b.setChannel (16);
-    EXPECT_EQ (recordTable (userDefined)[(size_t) recordRowOf (10)][1], 0x9f) << "the type nibble stays as it was";
+    EXPECT_EQ (model().getRecords().table (userDefined)[(size_t) recordRowOf (10, model().getJog())][1], 0x9f) << "the type nibble stays as it was";
 }
 
 TEST_F (EditorTest, HuiTextsAndSettersThatLeaveTheTablesAlone)
@@ -192,14 +191,14 @@ TEST_F (EditorTest, HuiTextsAndSettersThatLeaveTheTablesAlone)
     EXPECT_EQ (control (85).getLabel()->getText(), "Vol.M?");
     EXPECT_EQ (control (54).getLabel()->getText(), "1<");
 
-    const auto tables = recordTables;
-    const auto hui = huiTable;
+    const auto tables = model().getRecords().getTables();
+    const auto hui = model().getRecords().hui();
     control (1).setValue (95);
     control (1).setChannel (4);
     control (1).setMessageType (11);
 
-    EXPECT_EQ (recordTables, tables);
-    EXPECT_EQ (huiTable, hui);
+    EXPECT_EQ (model().getRecords().getTables(), tables);
+    EXPECT_EQ (model().getRecords().hui(), hui);
     EXPECT_EQ ((int) model().getCurrentMap().getControlById (1)[ids::value], 95);
     EXPECT_EQ (control (1).getLabel()->getText(), "Play");
 }
@@ -258,13 +257,13 @@ TEST_F (EditorTest, SwitchMouseAndKeysChangeTheUnit)
     const auto onSwitch = editor->variantSwitchBounds().getCentre().toFloat();
 
     editor->mouseDown (mouseAt (*editor, onSwitch));
-    EXPECT_TRUE (variantX);
+    EXPECT_EQ (model().getUnit(), MappingSession::Unit::x);
     EXPECT_EQ (editor->getWidth(), 786);
     EXPECT_FALSE (editor->getControlSection().isVisible());
     EXPECT_EQ (model().getModelId(), 161);
 
     editor->mouseDown (mouseAt (*editor, onSwitch));
-    EXPECT_FALSE (variantX);
+    EXPECT_EQ (model().getUnit(), MappingSession::Unit::m);
     EXPECT_EQ (editor->getWidth(), 1000);
     EXPECT_TRUE (editor->getControlSection().isVisible());
 

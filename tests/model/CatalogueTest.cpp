@@ -1,4 +1,4 @@
-#include "model/Catalogue.h"
+#include "model/RecordTables.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,15 @@ std::vector<int> parseInts (const char* text)
 }
 } // namespace
 
-TEST (Catalogue, KindsAndIndicesOfEveryControl)
+/** The constant lookups, and one session's record tables and jog function. */
+class Catalogue : public testing::Test
+{
+protected:
+    RecordTables records;
+    JogFunction jog;
+};
+
+TEST_F (Catalogue, KindsAndIndicesOfEveryControl)
 {
     struct Case
     {
@@ -33,7 +41,7 @@ TEST (Catalogue, KindsAndIndicesOfEveryControl)
     {
         SCOPED_TRACE (c.id);
         EXPECT_EQ (controlKindOf (c.id), c.kind);
-        EXPECT_EQ (indexInKind (c.id), c.index);
+        EXPECT_EQ (indexInKind (c.id, jog), c.index);
     }
 
     const char* names[] = { "button", "knob", "jog-wheel", "fader", "master-fader" };
@@ -43,7 +51,7 @@ TEST (Catalogue, KindsAndIndicesOfEveryControl)
     EXPECT_EQ (kindName (-1), "");
 }
 
-TEST (Catalogue, JogIndexFollowsPageAndSide)
+TEST_F (Catalogue, JogIndexFollowsPageAndSide)
 {
     struct Case
     {
@@ -52,15 +60,15 @@ TEST (Catalogue, JogIndexFollowsPageAndSide)
 
     for (auto c : { Case { 0, 0, 0 }, Case { 0, 1, 0 }, Case { 1, 0, 2 }, Case { 1, 1, 3 }, Case { 2, 0, 4 }, Case { 2, 1, 5 } })
     {
-        jogPage = c.page;
-        jogSide = c.side;
+        jog.page = c.page;
+        jog.side = c.side;
 
         for (int id = 73; id <= 76; ++id)
-            EXPECT_EQ (indexInKind (id), c.index) << "page " << c.page << " side " << c.side << " id " << id;
+            EXPECT_EQ (indexInKind (id, jog), c.index) << "page " << c.page << " side " << c.side << " id " << id;
     }
 }
 
-TEST (Catalogue, ModeNamesAndParsing)
+TEST_F (Catalogue, ModeNamesAndParsing)
 {
     const char* idStrings[] = { "nuendo", "logic", "pro-tools", "user-defined", "ableton-live", "cubase", "samplitude", "reaper", "studio-one", "reason", "bitwig", "sonar", "audition" };
     const char* displayNames[] = { "MCP", "Logic Pro", "HUI", "User Defined (MCP)", "Ableton Live", "Cubase", "Samplitude", "Reaper", "Studio One", "Reason", "Bitwig", "Sonar", "Audition" };
@@ -86,7 +94,7 @@ TEST (Catalogue, ModeNamesAndParsing)
         EXPECT_EQ (modeFromId (c.text), c.mode) << "'" << c.text << "'";
 }
 
-TEST (Catalogue, MessageTypeConversions)
+TEST_F (Catalogue, MessageTypeConversions)
 {
     EXPECT_EQ (typeCodeOfIndex (0), 9);
     EXPECT_EQ (typeCodeOfIndex (1), 11);
@@ -109,7 +117,7 @@ TEST (Catalogue, MessageTypeConversions)
     EXPECT_EQ (msgTypeFromName (""), 0);
 }
 
-TEST (Catalogue, RowOfEveryControl)
+TEST_F (Catalogue, RowOfEveryControl)
 {
     // Rows of ids 1 to 85 on jog page 0, typed out in id order.
     const auto rows = parseInts ("25 26 27 28 29 30 31 32 17 18 19 20 21 22 23 24 "
@@ -121,7 +129,7 @@ TEST (Catalogue, RowOfEveryControl)
     ASSERT_EQ (rows.size(), 85u);
 
     for (int id = 1; id <= 85; ++id)
-        EXPECT_EQ (recordRowOf (id), rows[(size_t) id - 1]) << "id " << id;
+        EXPECT_EQ (recordRowOf (id, jog), rows[(size_t) id - 1]) << "id " << id;
 
     struct Case
     {
@@ -130,17 +138,17 @@ TEST (Catalogue, RowOfEveryControl)
 
     for (auto c : { Case { 0, 79, 80 }, Case { 1, 69, 70 }, Case { 2, 67, 68 } })
     {
-        jogPage = c.page;
-        EXPECT_EQ (recordRowOf (73), c.row73);
-        EXPECT_EQ (recordRowOf (74), c.row74);
-        EXPECT_EQ (recordRowOf (75), 47);
-        EXPECT_EQ (recordRowOf (76), 48);
+        jog.page = c.page;
+        EXPECT_EQ (recordRowOf (73, jog), c.row73);
+        EXPECT_EQ (recordRowOf (74, jog), c.row74);
+        EXPECT_EQ (recordRowOf (75, jog), 47);
+        EXPECT_EQ (recordRowOf (76, jog), 48);
     }
 }
 
-TEST (Catalogue, DefaultTableAndPerModePatches)
+TEST_F (Catalogue, DefaultTableAndPerModePatches)
 {
-    resetRecordTables (nuendo);
+    records.reset (nuendo);
 
     // Status and data byte of rows 0 to 98 of the default table, typed out.
     const auto data = parseInts ("0 24 25 26 27 28 29 30 31 16 17 18 19 20 21 22 23 "
@@ -189,34 +197,34 @@ TEST (Catalogue, DefaultTableAndPerModePatches)
                 if (patchedRow == row)
                     expected[2] = (uint8_t) value;
 
-            EXPECT_EQ (recordTables[(size_t) patch.table][(size_t) row], expected) << "table " << patch.table << " row " << row;
+            EXPECT_EQ (records.getTables()[(size_t) patch.table][(size_t) row], expected) << "table " << patch.table << " row " << row;
         }
     }
 }
 
-TEST (Catalogue, ModesUseTheirTables)
+TEST_F (Catalogue, ModesUseTheirTables)
 {
     const TableId expected[] = { mcpTable, logicTable, mcpTable, userDefinedTable, abletonTable, mcpTable, samplitudeTable, reaperTable, studioOneTable, reasonTable, bitwigTable, sonarTable, auditionTable };
 
     for (int m = 0; m < numModes; ++m)
     {
         EXPECT_EQ (tableIdOf (m), expected[m]) << modeIdString (m);
-        EXPECT_EQ (&recordTable (m), &recordTables[(size_t) expected[m]]);
+        EXPECT_EQ (&records.table (m), &records.getTables()[(size_t) expected[m]]);
     }
 }
 
-TEST (Catalogue, HuiTableContent)
+TEST_F (Catalogue, HuiTableContent)
 {
-    resetRecordTables (proTools);
+    records.reset (proTools);
 
     for (int n = 0; n <= 8; ++n)
-        EXPECT_EQ (huiTable[(size_t) n], (HuiRecord { (uint8_t) n, 0, (uint8_t) (32 + n), 0 })) << n;
+        EXPECT_EQ (records.hui()[(size_t) n], (HuiRecord { (uint8_t) n, 0, (uint8_t) (32 + n), 0 })) << n;
 
     for (int row = 9; row <= 16; ++row)
-        EXPECT_EQ (huiTable[(size_t) row], (HuiRecord { (uint8_t) (64 + row - 9), 64, 0, 0 })) << row;
+        EXPECT_EQ (records.hui()[(size_t) row], (HuiRecord { (uint8_t) (64 + row - 9), 64, 0, 0 })) << row;
 
-    EXPECT_EQ (huiTable[17], (HuiRecord { 13, 64, 0, 0 }));
-    EXPECT_EQ (huiTable[18], (HuiRecord { 15, 31, 64, 0 }));
+    EXPECT_EQ (records.hui()[17], (HuiRecord { 13, 64, 0, 0 }));
+    EXPECT_EQ (records.hui()[18], (HuiRecord { 15, 31, 64, 0 }));
 
     // Zone and port of rows 19 to 118, typed out row by row.
     const auto zones = parseInts ("0 1 2 3 4 5 6 7 0 1 2 3 4 5 6 7 0 1 2 3 4 5 6 7 "
@@ -236,50 +244,50 @@ TEST (Catalogue, HuiTableContent)
     {
         const auto zone = zones[(size_t) row - 19];
         const auto port = ports[(size_t) row - 19];
-        EXPECT_EQ (huiTable[(size_t) row], (HuiRecord { 15, (uint8_t) zone, (uint8_t) (64 + port), (uint8_t) port })) << "row " << row;
+        EXPECT_EQ (records.hui()[(size_t) row], (HuiRecord { 15, (uint8_t) zone, (uint8_t) (64 + port), (uint8_t) port })) << "row " << row;
     }
 
     EXPECT_EQ (huiJogFunctions, (std::array<int, 4> { 87, 89, 90, 86 }));
 }
 
-TEST (Catalogue, DefaultValuesInMcpModes)
+TEST_F (Catalogue, DefaultValuesInMcpModes)
 {
-    resetRecordTables (nuendo);
+    records.reset (nuendo);
 
-    EXPECT_EQ (defaultValueOf (nuendo, 1), 0);
-    EXPECT_EQ (defaultValueOf (nuendo, 40), 39);
-    EXPECT_EQ (defaultValueOf (nuendo, 52), 84);   // row 33 of the MCP table
-    EXPECT_EQ (defaultValueOf (audition, 52), 70); // row 33 of the audition table
-    EXPECT_EQ (defaultValueOf (nuendo, 41), 104);  // row 81
-    EXPECT_EQ (defaultValueOf (nuendo, 64), 101);  // row 66
-    EXPECT_EQ (defaultValueOf (nuendo, 65), 16);
-    EXPECT_EQ (defaultValueOf (nuendo, 72), 23);
-    EXPECT_EQ (defaultValueOf (nuendo, 77), 0);
-    EXPECT_EQ (defaultValueOf (nuendo, 85), 0);
-    EXPECT_EQ (defaultValueOf (nuendo, 73), 60);
-    EXPECT_EQ (defaultValueOf (nuendo, 76), 60);
+    EXPECT_EQ (records.defaultValueOf (nuendo, 1, jog), 0);
+    EXPECT_EQ (records.defaultValueOf (nuendo, 40, jog), 39);
+    EXPECT_EQ (records.defaultValueOf (nuendo, 52, jog), 84);   // row 33 of the MCP table
+    EXPECT_EQ (records.defaultValueOf (audition, 52, jog), 70); // row 33 of the audition table
+    EXPECT_EQ (records.defaultValueOf (nuendo, 41, jog), 104);  // row 81
+    EXPECT_EQ (records.defaultValueOf (nuendo, 64, jog), 101);  // row 66
+    EXPECT_EQ (records.defaultValueOf (nuendo, 65, jog), 16);
+    EXPECT_EQ (records.defaultValueOf (nuendo, 72, jog), 23);
+    EXPECT_EQ (records.defaultValueOf (nuendo, 77, jog), 0);
+    EXPECT_EQ (records.defaultValueOf (nuendo, 85, jog), 0);
+    EXPECT_EQ (records.defaultValueOf (nuendo, 73, jog), 60);
+    EXPECT_EQ (records.defaultValueOf (nuendo, 76, jog), 60);
 
-    jogPage = 2;
-    jogSide = 1;
-    EXPECT_EQ (defaultValueOf (nuendo, 73), 5);
+    jog.page = 2;
+    jog.side = 1;
+    EXPECT_EQ (records.defaultValueOf (nuendo, 73, jog), 5);
 }
 
-TEST (Catalogue, DefaultValuesInHuiMode)
+TEST_F (Catalogue, DefaultValuesInHuiMode)
 {
     // Buttons 41 to 64 in id order.
     const auto buttons = parseInts ("59 60 61 62 63 64 65 66 18 111 109 74 18 102 104 103 105 92 93 95 94 96 97 91");
 
     for (int id = 1; id <= 40; ++id)
-        EXPECT_EQ (defaultValueOf (proTools, id), id + 18) << id;
+        EXPECT_EQ (records.defaultValueOf (proTools, id, jog), id + 18) << id;
     for (int id = 41; id <= 64; ++id)
-        EXPECT_EQ (defaultValueOf (proTools, id), buttons[(size_t) id - 41]) << id;
+        EXPECT_EQ (records.defaultValueOf (proTools, id, jog), buttons[(size_t) id - 41]) << id;
 
-    EXPECT_EQ (defaultValueOf (proTools, 52), 74);
-    EXPECT_EQ (defaultValueOf (proTools, 65), 9);
-    EXPECT_EQ (defaultValueOf (proTools, 72), 16);
-    EXPECT_EQ (defaultValueOf (proTools, 77), 0);
-    EXPECT_EQ (defaultValueOf (proTools, 84), 7);
-    EXPECT_EQ (defaultValueOf (proTools, 85), 8);
+    EXPECT_EQ (records.defaultValueOf (proTools, 52, jog), 74);
+    EXPECT_EQ (records.defaultValueOf (proTools, 65, jog), 9);
+    EXPECT_EQ (records.defaultValueOf (proTools, 72, jog), 16);
+    EXPECT_EQ (records.defaultValueOf (proTools, 77, jog), 0);
+    EXPECT_EQ (records.defaultValueOf (proTools, 84, jog), 7);
+    EXPECT_EQ (records.defaultValueOf (proTools, 85, jog), 8);
 
     struct Case
     {
@@ -288,90 +296,77 @@ TEST (Catalogue, DefaultValuesInHuiMode)
 
     for (auto c : { Case { 0, 1, 17 }, Case { 1, 0, 87 }, Case { 1, 1, 89 }, Case { 2, 0, 90 }, Case { 2, 1, 86 } })
     {
-        jogPage = c.page;
-        jogSide = c.side;
-        EXPECT_EQ (defaultValueOf (proTools, 75), c.value) << c.page << "/" << c.side;
+        jog.page = c.page;
+        jog.side = c.side;
+        EXPECT_EQ (records.defaultValueOf (proTools, 75, jog), c.value) << c.page << "/" << c.side;
     }
 }
 
-TEST (Catalogue, LookupsOfChannelTypeAndData)
+TEST_F (Catalogue, LookupsOfChannelTypeAndData)
 {
-    resetRecordTables (nuendo);
+    records.reset (nuendo);
 
-    EXPECT_EQ (channelOf (nuendo, 77), 1);
-    EXPECT_EQ (channelOf (nuendo, 85), 9);
-    EXPECT_EQ (typeCodeOf (nuendo, 85), 14);
-    EXPECT_EQ (typeCodeOf (logic, 65), 11);
+    EXPECT_EQ (records.channelOf (nuendo, 77, jog), 1);
+    EXPECT_EQ (records.channelOf (nuendo, 85, jog), 9);
+    EXPECT_EQ (records.typeCodeOf (nuendo, 85, jog), 14);
+    EXPECT_EQ (records.typeCodeOf (logic, 65, jog), 11);
 
     // HUI mode answers from the MCP table.
-    setRecordChannel (nuendo, 10, 5);
-    setRecordType (nuendo, 10, 11);
-    EXPECT_EQ (channelOf (proTools, 10), 5);
-    EXPECT_EQ (typeCodeOf (proTools, 10), 11);
+    records.setChannel (nuendo, 10, jog, 5);
+    records.setType (nuendo, 10, jog, 11);
+    EXPECT_EQ (records.channelOf (proTools, 10, jog), 5);
+    EXPECT_EQ (records.typeCodeOf (proTools, 10, jog), 11);
 }
 
-TEST (Catalogue, RecordSetters)
+TEST_F (Catalogue, RecordSetters)
 {
-    resetRecordTables (nuendo);
-    const auto before = recordTables;
+    records.reset (nuendo);
+    const auto before = records.getTables();
 
     // HUI mode writes nothing.
-    setRecordType (proTools, 1, 11);
-    setRecordChannel (proTools, 1, 16);
-    setRecordData (proTools, 1, 99);
-    EXPECT_EQ (recordTables, before);
+    records.setType (proTools, 1, jog, 11);
+    records.setChannel (proTools, 1, jog, 16);
+    records.setData (proTools, 1, jog, 99);
+    EXPECT_EQ (records.getTables(), before);
 
     // Row 25 is id 1's row.
-    setRecordChannel (userDefined, 1, 16);
-    EXPECT_EQ (recordTables[userDefinedTable][25], (Record { 9, 0x9f, 0 }));
+    records.setChannel (userDefined, 1, jog, 16);
+    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 9, 0x9f, 0 }));
 
-    setRecordType (userDefined, 1, 11);
-    EXPECT_EQ (recordTables[userDefinedTable][25], (Record { 11, 0xbf, 0 }));
+    records.setType (userDefined, 1, jog, 11);
+    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 11, 0xbf, 0 }));
 
-    setRecordData (userDefined, 1, 0x17f);
-    EXPECT_EQ (recordTables[userDefinedTable][25], (Record { 11, 0xbf, 0x7f }));
+    records.setData (userDefined, 1, jog, 0x17f);
+    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 11, 0xbf, 0x7f }));
 
     // Only the user-defined table changed.
-    EXPECT_EQ (recordTables[mcpTable], before[mcpTable]);
+    EXPECT_EQ (records.getTables()[mcpTable], before[mcpTable]);
 
     // A channel outside 1 to 16 never reaches the type nibble.
     for (int channel : { 0, 17, -5, 300 })
     {
-        setRecordType (userDefined, 2, 14);
-        setRecordChannel (userDefined, 2, channel);
-        EXPECT_EQ (recordTables[userDefinedTable][26][1] >> 4, 14) << channel;
+        records.setType (userDefined, 2, jog, 14);
+        records.setChannel (userDefined, 2, jog, channel);
+        EXPECT_EQ (records.getTables()[userDefinedTable][26][1] >> 4, 14) << channel;
     }
 }
 
-TEST (Catalogue, ResetDiscardsEditsOfEveryMcpModeButHuiTouchesOnlyItsTable)
+TEST_F (Catalogue, ResetDiscardsEditsOfEveryMcpModeButHuiTouchesOnlyItsTable)
 {
-    resetRecordTables (nuendo);
-    resetRecordTables (proTools);
-    setRecordData (userDefined, 52, 1);
-    setRecordData (sonar, 52, 2);
-    huiTable[20][2] = 0;
+    records.reset (nuendo);
+    records.reset (proTools);
+    records.setData (userDefined, 52, jog, 1);
+    records.setData (sonar, 52, jog, 2);
+    records.hui()[20][2] = 0;
 
-    resetRecordTables (logic);
-    EXPECT_EQ (recordTables[userDefinedTable][33][2], 84);
-    EXPECT_EQ (recordTables[sonarTable][33][2], 51);
-    EXPECT_EQ (huiTable[20][2], 0) << "an MCP reset leaves the HUI table alone";
+    records.reset (logic);
+    EXPECT_EQ (records.getTables()[userDefinedTable][33][2], 84);
+    EXPECT_EQ (records.getTables()[sonarTable][33][2], 51);
+    EXPECT_EQ (records.hui()[20][2], 0) << "an MCP reset leaves the HUI table alone";
 
-    setRecordData (userDefined, 52, 1);
-    const auto edited = recordTables;
-    resetRecordTables (proTools);
-    EXPECT_EQ (recordTables, edited);
-    EXPECT_EQ (huiTable[20][2], 64 + 7);
-}
-
-TEST (Catalogue, PitchNamesAreFilledWholeFields)
-{
-    std::memset (pitchNames, 'x', sizeof (pitchNames));
-    fillPitchNames();
-
-    for (int v = 0; v < 128; ++v)
-    {
-        EXPECT_STREQ (pitchNames[v], "---");
-        for (int i = 3; i < pitchNameLength; ++i)
-            ASSERT_EQ (pitchNames[v][i], 0) << v << ":" << i;
-    }
+    records.setData (userDefined, 52, jog, 1);
+    const auto edited = records.getTables();
+    records.reset (proTools);
+    EXPECT_EQ (records.getTables(), edited);
+    EXPECT_EQ (records.hui()[20][2], 64 + 7);
 }

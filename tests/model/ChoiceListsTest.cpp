@@ -6,7 +6,14 @@
 using namespace catalogue;
 using namespace choices;
 
-TEST (ChoiceLists, FunctionNamesPerGroup)
+/** The lists of every kind, with the jog function that the jog wheel's lists follow. */
+class ChoiceLists : public testing::Test
+{
+protected:
+    JogFunction jog;
+};
+
+TEST_F (ChoiceLists, FunctionNamesPerGroup)
 {
     struct Case
     {
@@ -83,7 +90,7 @@ TEST (ChoiceLists, FunctionNamesPerGroup)
         EXPECT_STREQ (functionName (c.mode, c.note), c.name) << modeIdString (c.mode) << " " << c.note;
 }
 
-TEST (ChoiceLists, NoteControllerAndHuiNames)
+TEST_F (ChoiceLists, NoteControllerAndHuiNames)
 {
     struct Case
     {
@@ -101,7 +108,7 @@ TEST (ChoiceLists, NoteControllerAndHuiNames)
         EXPECT_STREQ (names::huiName (c.index), c.name) << c.index;
 }
 
-TEST (ChoiceLists, FunctionChoicesInMcpModes)
+TEST_F (ChoiceLists, FunctionChoicesInMcpModes)
 {
     struct Case
     {
@@ -125,22 +132,22 @@ TEST (ChoiceLists, FunctionChoicesInMcpModes)
     for (auto c : cases)
     {
         SCOPED_TRACE (modeIdString (c.mode) + " kind " + juce::String (c.kind) + " position " + juce::String (c.position));
-        EXPECT_EQ (choiceCount (c.mode, c.kind), c.count);
-        EXPECT_EQ (choiceValue (c.mode, c.kind, c.position), c.value);
-        EXPECT_STREQ (choiceName (c.mode, c.kind, c.position), c.name);
+        EXPECT_EQ (choiceCount (c.mode, c.kind, jog), c.count);
+        EXPECT_EQ (choiceValue (c.mode, c.kind, c.position, jog), c.value);
+        EXPECT_STREQ (choiceName (c.mode, c.kind, c.position, jog), c.name);
     }
 
-    jogPage = 1;
-    EXPECT_EQ (choiceCount (logic, jogWheel), 128);
-    EXPECT_EQ (choiceValue (logic, jogWheel, 98), 98);
-    EXPECT_STREQ (choiceName (logic, jogWheel, 98), "Left");
+    jog.page = 1;
+    EXPECT_EQ (choiceCount (logic, jogWheel, jog), 128);
+    EXPECT_EQ (choiceValue (logic, jogWheel, 98, jog), 98);
+    EXPECT_STREQ (choiceName (logic, jogWheel, 98, jog), "Left");
 
-    EXPECT_EQ (choiceCount (nuendo, 7), 128);
-    EXPECT_EQ (choiceValue (nuendo, 7, 3), 0);
-    EXPECT_STREQ (choiceName (nuendo, 7, 3), "");
+    EXPECT_EQ (choiceCount (nuendo, 7, jog), 128);
+    EXPECT_EQ (choiceValue (nuendo, 7, 3, jog), 0);
+    EXPECT_STREQ (choiceName (nuendo, 7, 3, jog), "");
 }
 
-TEST (ChoiceLists, HuiChoices)
+TEST_F (ChoiceLists, HuiChoices)
 {
     struct Case
     {
@@ -164,27 +171,29 @@ TEST (ChoiceLists, HuiChoices)
     for (auto c : cases)
     {
         SCOPED_TRACE ("kind " + juce::String (c.kind) + " position " + juce::String (c.position));
-        EXPECT_EQ (choiceCount (proTools, c.kind), c.count);
-        EXPECT_EQ (messageChoiceCount (proTools, c.kind), c.count);
-        EXPECT_EQ (huiChoiceValue (c.kind, c.position), c.value);
-        EXPECT_EQ (choiceValue (proTools, c.kind, c.position), c.value);
-        EXPECT_EQ (messageChoiceValue (proTools, c.kind, c.position), c.value);
-        EXPECT_STREQ (choiceName (proTools, c.kind, c.position), c.name);
-        EXPECT_STREQ (messageChoiceName (proTools, c.kind, c.position, 11), c.name);
+        EXPECT_EQ (choiceCount (proTools, c.kind, jog), c.count);
+        EXPECT_EQ (messageChoiceCount (proTools, c.kind, jog), c.count);
+        EXPECT_EQ (huiChoiceValue (c.kind, c.position, jog), c.value);
+        EXPECT_EQ (choiceValue (proTools, c.kind, c.position, jog), c.value);
+        EXPECT_EQ (messageChoiceValue (proTools, c.kind, c.position, jog), c.value);
+        EXPECT_STREQ (choiceName (proTools, c.kind, c.position, jog), c.name);
+        EXPECT_STREQ (messageChoiceName (proTools, c.kind, c.position, 11, jog), c.name);
     }
 
-    jogPage = 1;
-    EXPECT_EQ (choiceCount (proTools, jogWheel), 4);
+    jog.page = 1;
+    EXPECT_EQ (choiceCount (proTools, jogWheel, jog), 4);
     const int jogRows[] = { 87, 89, 90, 86 };
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (choiceValue (proTools, jogWheel, i), jogRows[i]);
+        EXPECT_EQ (choiceValue (proTools, jogWheel, i, jog), jogRows[i]);
 
-    EXPECT_EQ (choiceCount (proTools, 9), 0);
+    EXPECT_EQ (choiceCount (proTools, 9, jog), 0);
 }
 
-TEST (ChoiceLists, MessageChoiceNames)
+TEST_F (ChoiceLists, MessageChoiceNames)
 {
-    fillPitchNames();
+    // Every pitch-bend value goes by one name.
+    for (int v = 0; v < 128; ++v)
+        ASSERT_STREQ (messageChoiceName (userDefined, button, v, pitchBendCode, jog), "---") << v;
 
     struct Case
     {
@@ -207,31 +216,31 @@ TEST (ChoiceLists, MessageChoiceNames)
     };
 
     for (auto c : cases)
-        EXPECT_STREQ (messageChoiceName (c.mode, c.kind, c.position, c.typeCode), c.name)
+        EXPECT_STREQ (messageChoiceName (c.mode, c.kind, c.position, c.typeCode, jog), c.name)
             << modeIdString (c.mode) << " kind " << c.kind << " position " << c.position << " type " << c.typeCode;
 
-    EXPECT_EQ (messageChoiceCount (nuendo, knob), 128);
-    EXPECT_EQ (messageChoiceValue (nuendo, fader, 77), 77);
-    EXPECT_EQ (messageChoiceValue (nuendo, 6, 77), 0);
-    EXPECT_STREQ (messageChoiceName (nuendo, 6, 1, 9), "");
+    EXPECT_EQ (messageChoiceCount (nuendo, knob, jog), 128);
+    EXPECT_EQ (messageChoiceValue (nuendo, fader, 77, jog), 77);
+    EXPECT_EQ (messageChoiceValue (nuendo, 6, 77, jog), 0);
+    EXPECT_STREQ (messageChoiceName (nuendo, 6, 1, 9, jog), "");
 }
 
-TEST (ChoiceLists, ReverseLookupsFindTheFirstPosition)
+TEST_F (ChoiceLists, ReverseLookupsFindTheFirstPosition)
 {
-    EXPECT_EQ (indexOfChoice (nuendo, fader, 16), 8);
-    EXPECT_EQ (indexOfChoice (nuendo, fader, 5), -1);
-    EXPECT_EQ (indexOfChoice (nuendo, fader, 0), 0);
-    EXPECT_EQ (indexOfChoice (nuendo, jogWheel, 60), 0);
-    EXPECT_EQ (indexOfChoice (nuendo, masterFader, 60), 1);
-    EXPECT_EQ (indexOfChoice (proTools, fader, 12), 11);
-    EXPECT_EQ (indexOfChoice (proTools, fader, 8), -1);
-    EXPECT_EQ (indexOfChoice (proTools, button, 17), -1);
+    EXPECT_EQ (indexOfChoice (nuendo, fader, 16, jog), 8);
+    EXPECT_EQ (indexOfChoice (nuendo, fader, 5, jog), -1);
+    EXPECT_EQ (indexOfChoice (nuendo, fader, 0, jog), 0);
+    EXPECT_EQ (indexOfChoice (nuendo, jogWheel, 60, jog), 0);
+    EXPECT_EQ (indexOfChoice (nuendo, masterFader, 60, jog), 1);
+    EXPECT_EQ (indexOfChoice (proTools, fader, 12, jog), 11);
+    EXPECT_EQ (indexOfChoice (proTools, fader, 8, jog), -1);
+    EXPECT_EQ (indexOfChoice (proTools, button, 17, jog), -1);
 
-    EXPECT_EQ (indexOfMessageChoice (nuendo, knob, 100), 100);
-    EXPECT_EQ (indexOfMessageChoice (nuendo, knob, 128), -1);
-    EXPECT_EQ (indexOfMessageChoice (proTools, button, 118), 100);
+    EXPECT_EQ (indexOfMessageChoice (nuendo, knob, 100, jog), 100);
+    EXPECT_EQ (indexOfMessageChoice (nuendo, knob, 128, jog), -1);
+    EXPECT_EQ (indexOfMessageChoice (proTools, button, 118, jog), 100);
 
-    jogPage = 2;
-    EXPECT_EQ (indexOfMessageChoice (proTools, jogWheel, 86), 3);
-    EXPECT_EQ (indexOfMessageChoice (proTools, jogWheel, 17), -1);
+    jog.page = 2;
+    EXPECT_EQ (indexOfMessageChoice (proTools, jogWheel, 86, jog), 3);
+    EXPECT_EQ (indexOfMessageChoice (proTools, jogWheel, 17, jog), -1);
 }

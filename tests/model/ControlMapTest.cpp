@@ -18,7 +18,10 @@ juce::StringArray propertyNames (const juce::ValueTree& tree)
 
 TEST (ControlMap, DefaultMapIsNuendoWith85ControlsInOrder)
 {
-    const ControlMap map;
+    RecordTables records;
+    JogFunction jog;
+
+    const ControlMap map (nuendo, records, jog);
     const auto& tree = map.getTree();
 
     EXPECT_EQ (tree.getType().toString(), "map");
@@ -46,6 +49,9 @@ TEST (ControlMap, DefaultMapIsNuendoWith85ControlsInOrder)
 
 TEST (ControlMap, ModeConstructorSetsDefaultsFromTheTables)
 {
+    RecordTables records;
+    JogFunction jog;
+
     struct Case
     {
         CtMode mode;
@@ -55,14 +61,14 @@ TEST (ControlMap, ModeConstructorSetsDefaultsFromTheTables)
 
     for (auto c : { Case { logic, "logic", "Logic Pro" }, Case { proTools, "pro-tools", "HUI" }, Case { userDefined, "user-defined", "User Defined (MCP)" } })
     {
-        const ControlMap map (c.mode);
+        const ControlMap map (c.mode, records, jog);
         EXPECT_EQ (map.getTree()["mode"].toString(), c.id);
         EXPECT_EQ (map.getTree()["name"].toString(), c.name);
         EXPECT_EQ (propertyNames (map.getTree()), juce::StringArray ({ "mode", "name" }));
         EXPECT_EQ (map.getMode(), c.mode);
     }
 
-    const ControlMap logicMap (logic);
+    const ControlMap logicMap (logic, records, jog);
 
     // Control 1: row 25 note 0 on channel 1; knob 65: controller 16; master fader: pitch bend on channel 9.
     struct Expect
@@ -80,7 +86,7 @@ TEST (ControlMap, ModeConstructorSetsDefaultsFromTheTables)
         EXPECT_EQ ((int) c["value"], e.value) << e.id;
     }
 
-    const ControlMap huiMap (proTools);
+    const ControlMap huiMap (proTools, records, jog);
     EXPECT_EQ ((int) huiMap.getControlById (52)["value"], 74);
     EXPECT_EQ ((int) huiMap.getControlById (85)["value"], 8);
     EXPECT_EQ (huiMap.getControlById (85)["type"].toString(), "pitch") << "type and channel come from the MCP table";
@@ -88,39 +94,48 @@ TEST (ControlMap, ModeConstructorSetsDefaultsFromTheTables)
 
 TEST (ControlMap, BuildingAMapFillsTheRecordTables)
 {
-    ASSERT_EQ (recordTables[userDefinedTable][33][0], 0) << "tables start empty";
+    RecordTables records;
+    JogFunction jog;
 
-    const ControlMap map;
-    EXPECT_EQ (recordTables[userDefinedTable][33], (Record { 9, 0x90, 84 }));
-    EXPECT_EQ (huiTable[18][1], 0) << "only a HUI map fills the HUI table";
+    ASSERT_EQ (records.getTables()[userDefinedTable][33][0], 0) << "tables start empty";
 
-    const ControlMap huiMap (proTools);
-    EXPECT_EQ (huiTable[18], (HuiRecord { 15, 31, 64, 0 }));
+    const ControlMap map (nuendo, records, jog);
+    EXPECT_EQ (records.getTables()[userDefinedTable][33], (Record { 9, 0x90, 84 }));
+    EXPECT_EQ (records.hui()[18][1], 0) << "only a HUI map fills the HUI table";
+
+    const ControlMap huiMap (proTools, records, jog);
+    EXPECT_EQ (records.hui()[18], (HuiRecord { 15, 31, 64, 0 }));
 }
 
 TEST (ControlMap, ApplyModeDefaultsResetsEveryMcpTableButHuiOnlyItsOwn)
 {
-    const ControlMap logicMap (logic);
-    const ControlMap huiMap (proTools);
+    RecordTables records;
+    JogFunction jog;
 
-    setRecordData (userDefined, 1, 77);
-    setRecordType (userDefined, 1, 11);
-    huiTable[30][2] = 0;
+    const ControlMap logicMap (logic, records, jog);
+    const ControlMap huiMap (proTools, records, jog);
+
+    records.setData (userDefined, 1, jog, 77);
+    records.setType (userDefined, 1, jog, 11);
+    records.hui()[30][2] = 0;
 
     huiMap.getControlById (1).setProperty (ids::value, 100, nullptr);
-    ControlMap (huiMap).applyModeDefaults();
-    EXPECT_EQ (recordTables[userDefinedTable][25], (Record { 11, 0xb0, 77 })) << "HUI defaults leave user edits alone";
-    EXPECT_EQ (huiTable[30][2], 64 + 3);
+    ControlMap (huiMap).applyModeDefaults (records, jog);
+    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 11, 0xb0, 77 })) << "HUI defaults leave user edits alone";
+    EXPECT_EQ (records.hui()[30][2], 64 + 3);
     EXPECT_EQ ((int) huiMap.getControlById (1)["value"], 19);
 
     logicMap.getControlById (1).setProperty (ids::value, 55, nullptr);
-    ControlMap (logicMap).applyModeDefaults();
-    EXPECT_EQ (recordTables[userDefinedTable][25], (Record { 9, 0x90, 0 })) << "any MCP reset discards user-defined edits";
+    ControlMap (logicMap).applyModeDefaults (records, jog);
+    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 9, 0x90, 0 })) << "any MCP reset discards user-defined edits";
     EXPECT_EQ ((int) logicMap.getControlById (1)["value"], 0);
 }
 
 TEST (ControlMap, ApplyModeDefaultsSkipsPositionsWithoutAControl)
 {
+    RecordTables records;
+    JogFunction jog;
+
     juce::ValueTree tree (ids::map);
     tree.setProperty (ids::mode, "user-defined", nullptr);
     juce::ValueTree controls (ids::controls);
@@ -135,7 +150,7 @@ TEST (ControlMap, ApplyModeDefaultsSkipsPositionsWithoutAControl)
     controls.appendChild (knob, nullptr);
 
     ControlMap map (tree);
-    map.applyModeDefaults();
+    map.applyModeDefaults (records, jog);
 
     EXPECT_FALSE (stranger.hasProperty (ids::value));
     EXPECT_EQ ((int) knob["value"], 17);
@@ -149,11 +164,14 @@ TEST (ControlMap, ApplyModeDefaultsSkipsPositionsWithoutAControl)
 
 TEST (ControlMap, HandleSharesTheTreeWithoutInitialising)
 {
-    const ControlMap original (logic);
-    setRecordData (logic, 1, 42);
+    RecordTables records;
+    JogFunction jog;
+
+    const ControlMap original (logic, records, jog);
+    records.setData (logic, 1, jog, 42);
 
     ControlMap handle (original.getTree());
-    EXPECT_EQ (recordTables[logicTable][25][2], 42) << "the handle constructor leaves the tables alone";
+    EXPECT_EQ (records.getTables()[logicTable][25][2], 42) << "the handle constructor leaves the tables alone";
 
     handle.getControlById (3).setProperty (ids::value, 99, nullptr);
     EXPECT_EQ ((int) original.getControlById (3)["value"], 99);

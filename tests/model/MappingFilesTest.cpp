@@ -1,7 +1,7 @@
 #include "model/MappingFiles.h"
 #include "TestSupport.h"
 #include "model/Identifiers.h"
-#include "model/VtlPlus.h"
+#include "model/MappingSession.h"
 #include "platform/SafeXml.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ protected:
     }
 
     testsupport::TempFolder temp;
-    VtlPlus model;
+    MappingSession model;
 };
 } // namespace
 
@@ -174,33 +174,33 @@ TEST_F (MappingFiles, UserDefinedMapRoundTripsTreeAndRecords)
     auto map = model.getCurrentMap();
 
     // Control 1 (row 25) becomes controller 20 on channel 3; control 85 (row 98) a note on channel 16.
-    setRecordType (userDefined, 1, 11);
-    setRecordChannel (userDefined, 1, 3);
-    setRecordData (userDefined, 1, 20);
+    model.getRecords().setType (userDefined, 1, model.getJog(), 11);
+    model.getRecords().setChannel (userDefined, 1, model.getJog(), 3);
+    model.getRecords().setData (userDefined, 1, model.getJog(), 20);
     map.getControlById (1).setProperty (ids::type, "cc", nullptr);
     map.getControlById (1).setProperty (ids::chan, 3, nullptr);
     map.getControlById (1).setProperty (ids::value, 20, nullptr);
-    setRecordType (userDefined, 85, 9);
-    setRecordChannel (userDefined, 85, 16);
-    setRecordData (userDefined, 85, 64);
+    model.getRecords().setType (userDefined, 85, model.getJog(), 9);
+    model.getRecords().setChannel (userDefined, 85, model.getJog(), 16);
+    model.getRecords().setData (userDefined, 85, model.getJog(), 64);
     map.getControlById (85).setProperty (ids::type, "note", nullptr);
     map.getControlById (85).setProperty (ids::chan, 16, nullptr);
     map.getControlById (85).setProperty (ids::value, 64, nullptr);
 
     const auto saved = map.getTree().createCopy();
-    const auto records = recordTables[userDefinedTable];
+    const auto records = model.getRecords().getTables()[userDefinedTable];
     ASSERT_TRUE (model.saveToFile (file ("user.kelo")).wasOk());
 
-    ControlMap (model.getRoot().getChild (1)).applyModeDefaults(); // wipes every MCP table
+    ControlMap (model.getRoot().getChild (1)).applyModeDefaults (model.getRecords(), model.getJog()); // wipes every MCP table
     model.setMode (nuendo);
-    ASSERT_NE (recordTables[userDefinedTable], records);
+    ASSERT_NE (model.getRecords().getTables()[userDefinedTable], records);
 
     ASSERT_TRUE (model.loadFromFile (file ("user.kelo")).wasOk());
     EXPECT_EQ (model.getCurrentMode(), userDefined);
     EXPECT_EQ (model.getRoot().indexOf (model.getCurrentMap().getTree()), 3) << "replaces the map at its place";
-    EXPECT_EQ (recordTables[userDefinedTable], records);
-    EXPECT_EQ (recordTables[userDefinedTable][25], (Record { 11, 0xb2, 20 }));
-    EXPECT_EQ (recordTables[userDefinedTable][98], (Record { 9, 0x9f, 64 }));
+    EXPECT_EQ (model.getRecords().getTables()[userDefinedTable], records);
+    EXPECT_EQ (model.getRecords().getTables()[userDefinedTable][25], (Record { 11, 0xb2, 20 }));
+    EXPECT_EQ (model.getRecords().getTables()[userDefinedTable][98], (Record { 9, 0x9f, 64 }));
 
     // Read back from XML every property is text, but it is the same tree.
     EXPECT_EQ (model.getCurrentMap().getTree().toXmlString(), saved.toXmlString());
@@ -209,13 +209,13 @@ TEST_F (MappingFiles, UserDefinedMapRoundTripsTreeAndRecords)
 TEST_F (MappingFiles, OtherModesAreAppendedOnceThenReplaced)
 {
     const auto reaperFile = writeFile ("r1.kelo", "<map mode=\"reaper\" name=\"Reaper\">" + controlsXml (85) + "</map>");
-    const auto records = recordTables;
+    const auto records = model.getRecords().getTables();
 
     ASSERT_TRUE (model.loadFromFile (reaperFile).wasOk());
     EXPECT_EQ (model.getRoot().getNumChildren(), 5);
     EXPECT_EQ (model.getCurrentMode(), reaper);
     EXPECT_EQ (model.getRoot()["current"].toString(), "reaper");
-    EXPECT_EQ (recordTables, records) << "only user-defined files write records";
+    EXPECT_EQ (model.getRecords().getTables(), records) << "only user-defined files write records";
 
     const auto second = writeFile ("r2.kelo", "<map mode=\" reaper \" name=\"Second\">" + controlsXml (3) + "</map>");
     model.setMode (nuendo);
@@ -270,7 +270,7 @@ TEST_F (MappingFiles, UserDefinedFileRecordsStayValidMessages)
                      "</controls></map>";
     ASSERT_TRUE (model.loadFromFile (writeFile ("odd.kelo", xml)).wasOk());
 
-    const auto& table = recordTables[userDefinedTable];
+    const auto& table = model.getRecords().getTables()[userDefinedTable];
     EXPECT_EQ (table[25], (Record { 11, 0xb2, 20 }));
     EXPECT_EQ (table[26], (Record { 9, 0x9f, 200 & 0x7f })) << "channel 0 must not turn into a 0xFF status";
     EXPECT_EQ (table[90], (Record { 14, 0xe0, 0x7f })) << "channel 17 must not turn pitch bend into 0xF0";
@@ -424,7 +424,7 @@ TEST (Settings, AllMapsAreWrittenAtDestructionIntoTheAllUsersFile)
 
     juce::ValueTree expected;
     {
-        VtlPlus model;
+        MappingSession model;
         model.setMode (proTools);
         model.getCurrentMap().getControlById (4).setProperty (ids::value, 99, nullptr);
         expected = model.getRoot().createCopy();
@@ -461,7 +461,7 @@ TEST (Settings, FallBackToTheUsersFileWhenTheAllUsersFileCannotBeWritten)
     temp.folder.getChildFile ("common").replaceWithText ("in the way");
 
     {
-        VtlPlus model;
+        MappingSession model;
     }
 
     const auto user = temp.folder.getChildFile ("user/OrvelAudio/Vtl/Vtl.conf");
@@ -480,7 +480,7 @@ TEST (Settings, AFailedWriteLeavesTheEarlierFileAsItWas)
     const auto common = folder.getChildFile ("Vtl.conf");
 
     {
-        VtlPlus model;
+        MappingSession model;
         model.setMode (logic);
     }
 
@@ -492,7 +492,7 @@ TEST (Settings, AFailedWriteLeavesTheEarlierFileAsItWas)
         // The disk fills up after 64 bytes of any new file while the model writes its settings.
         const ScopedFileSizeLimit limit (64);
         ASSERT_TRUE (limit.ok);
-        VtlPlus model;
+        MappingSession model;
         model.setMode (proTools);
         model.getCurrentMap().getControlById (4).setProperty (ids::value, 99, nullptr);
     }
@@ -505,7 +505,7 @@ TEST (Settings, AFailedWriteLeavesTheEarlierFileAsItWas)
 
     // With room again the next run's settings go through, and read back.
     {
-        VtlPlus model;
+        MappingSession model;
         model.setMode (proTools);
     }
 

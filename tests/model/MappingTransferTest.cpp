@@ -1,7 +1,7 @@
 #include "model/MappingTransfer.h"
 #include "TestSupport.h"
 #include "model/Identifiers.h"
-#include "model/VtlPlus.h"
+#include "model/MappingSession.h"
 #include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
     testsupport::TempFolder temp;
     juce::File log = temp.folder.getChildFile ("sim.log");
     std::shared_ptr<sim::SimulatedMidiService> service;
-    VtlPlus model;
+    MappingSession model;
 };
 } // namespace
 
@@ -124,9 +124,9 @@ TEST_F (Transfer, ButtonsSendTheirRecordOnlyWithANonZeroValue)
     model.setMode (userDefined);
     EXPECT_EQ (send().header, hexBytes ("F0 1D 03 00 75 00 04 7F F7"));
 
-    setRecordType (userDefined, 1, 11);
-    setRecordChannel (userDefined, 1, 2);
-    setRecordData (userDefined, 1, 7);
+    model.getRecords().setType (userDefined, 1, model.getJog(), 11);
+    model.getRecords().setChannel (userDefined, 1, model.getJog(), 2);
+    model.getRecords().setData (userDefined, 1, model.getJog(), 7);
     EXPECT_EQ (at (send(), 25), payload ("09 90 00 7F 00 00")) << "value 0: note 0 on channel 1";
 
     setValue (1, 7);
@@ -136,7 +136,7 @@ TEST_F (Transfer, ButtonsSendTheirRecordOnlyWithANonZeroValue)
     EXPECT_EQ (at (send(), 1), payload ("09 90 00 7F 00 00"));
 
     // Positions 49 to 57 repeat button 49.
-    setRecordData (userDefined, 49, 0x55);
+    model.getRecords().setData (userDefined, 49, model.getJog(), 0x55);
     setValue (49, "85"); // as read from a file
     const auto t = send();
     for (int position = 49; position <= 57; ++position)
@@ -145,7 +145,7 @@ TEST_F (Transfer, ButtonsSendTheirRecordOnlyWithANonZeroValue)
 
 TEST_F (Transfer, JogBlocksFollowTheJogPage)
 {
-    jogPage = 1;
+    model.setJog ({ 1, 0 });
     const auto t = send();
     EXPECT_EQ (at (t, 79), payload ("09 90 63 40 00 00")); // jog 74: row 70
     EXPECT_EQ (at (t, 80), payload ("09 90 62 40 00 00")); // jog 73: row 69
@@ -153,7 +153,7 @@ TEST_F (Transfer, JogBlocksFollowTheJogPage)
 
 TEST_F (Transfer, HuiBlocks)
 {
-    variantX = true;
+    model.setUnit (MappingSession::Unit::x);
     model.setMode (proTools);
     setValue (78, 12); // a fader on a V-pot row
     setValue (80, 9);  // the first V-pot choice, right after the last fader one

@@ -2,9 +2,9 @@
 #include "editor/MappableButton.h"
 #include "model/ChoiceLists.h"
 #include "model/Identifiers.h"
+#include "model/MappingSession.h"
 #include "model/MappingTransfer.h"
 #include "model/NameTables.h"
-#include "model/VtlPlus.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +283,14 @@ juce::StringArray payloadsOf (const char* rows)
 } // namespace
 
 //==============================================================================
-TEST (WholeTables, EveryRowThatTheDefaultMapsSend)
+/** The jog function that the jog wheel's lists follow. */
+class WholeTables : public testing::Test
+{
+protected:
+    JogFunction jog;
+};
+
+TEST_F (WholeTables, EveryRowThatTheDefaultMapsSend)
 {
     struct Case
     {
@@ -300,7 +307,7 @@ TEST (WholeTables, EveryRowThatTheDefaultMapsSend)
         { userDefined, "F0 1D 03 00 75 00 04 7F F7", "F0 1D 03 00 76 00 04 7F F7", mcpRows },
     };
 
-    VtlPlus model;
+    MappingSession model;
 
     for (auto c : cases)
     {
@@ -310,7 +317,7 @@ TEST (WholeTables, EveryRowThatTheDefaultMapsSend)
 
         for (auto [modelId, header] : { std::pair { transfer::modelIdM, c.headerM }, std::pair { transfer::modelIdX, c.headerX } })
         {
-            const auto t = transfer::build (model.getCurrentMap(), modelId);
+            const auto t = transfer::build (model.getCurrentMap(), modelId, model.getRecords(), model.getJog());
             const auto what = modeIdString (c.mode) + ", model " + juce::String (modelId);
 
             EXPECT_EQ (hex (t.header.data(), t.header.size()), juce::String (header)) << what;
@@ -322,7 +329,7 @@ TEST (WholeTables, EveryRowThatTheDefaultMapsSend)
     }
 }
 
-TEST (WholeTables, NameTablesOfEveryMode)
+TEST_F (WholeTables, NameTablesOfEveryMode)
 {
     const auto nuendoTable = namesOf (128, "", nuendoNames);
 
@@ -337,7 +344,6 @@ TEST (WholeTables, NameTablesOfEveryMode)
     }
 
     // The user-defined mode names its buttons' values by their message type.
-    fillPitchNames();
 
     struct Case
     {
@@ -354,7 +360,7 @@ TEST (WholeTables, NameTablesOfEveryMode)
     for (const auto& c : types)
     {
         const auto actual = listOf (128, [&] (int v)
-                                    { return juce::String (choices::messageChoiceName (userDefined, button, v, c.typeCode)); });
+                                    { return juce::String (choices::messageChoiceName (userDefined, button, v, c.typeCode, jog)); });
         EXPECT_EQ (firstDifference (c.names, actual, "value"), "") << "names of type code " << c.typeCode;
     }
 
@@ -363,7 +369,7 @@ TEST (WholeTables, NameTablesOfEveryMode)
     EXPECT_EQ (firstDifference (namesOf (119, "unlisted", huiNames), actualHui, "HUI row"), "");
 }
 
-TEST (WholeTables, HuiChoicesOfEveryKind)
+TEST_F (WholeTables, HuiChoicesOfEveryKind)
 {
     const auto hui = namesOf (119, "unlisted", huiNames);
 
@@ -398,7 +404,7 @@ TEST (WholeTables, HuiChoicesOfEveryKind)
 
     for (const auto& c : cases)
     {
-        jogPage = c.page;
+        jog.page = c.page;
         const auto what = kindName (c.kind) + " on jog page " + juce::String (c.page);
 
         juce::StringArray expected;
@@ -409,41 +415,40 @@ TEST (WholeTables, HuiChoicesOfEveryKind)
         auto entry = [] (int value, auto name)
         { return juce::String (value) + " " + (juce::isPositiveAndBelow (value, numHuiRows) ? juce::String (name()) : "is past the table"); };
 
-        const auto functionChoices = listOf (choices::choiceCount (proTools, c.kind), [&] (int i)
-                                             { return entry (choices::choiceValue (proTools, c.kind, i), [&]
-                                                             { return choices::choiceName (proTools, c.kind, i); }); });
+        const auto functionChoices = listOf (choices::choiceCount (proTools, c.kind, jog), [&] (int i)
+                                             { return entry (choices::choiceValue (proTools, c.kind, i, jog), [&]
+                                                             { return choices::choiceName (proTools, c.kind, i, jog); }); });
         EXPECT_EQ (firstDifference (expected, functionChoices, "choice"), "") << what;
 
         for (int typeCode : { noteCode, controllerCode, pitchBendCode })
         {
-            const auto messageChoices = listOf (choices::messageChoiceCount (proTools, c.kind), [&] (int i)
-                                                { return entry (choices::messageChoiceValue (proTools, c.kind, i), [&]
-                                                                { return choices::messageChoiceName (proTools, c.kind, i, typeCode); }); });
+            const auto messageChoices = listOf (choices::messageChoiceCount (proTools, c.kind, jog), [&] (int i)
+                                                { return entry (choices::messageChoiceValue (proTools, c.kind, i, jog), [&]
+                                                                { return choices::messageChoiceName (proTools, c.kind, i, typeCode, jog); }); });
             EXPECT_EQ (firstDifference (expected, messageChoices, "message choice"), "") << what << ", type code " << typeCode;
         }
     }
 }
 
-TEST (WholeTables, HuiValuesAtAndPastTheLastRow)
+TEST_F (WholeTables, HuiValuesAtAndPastTheLastRow)
 {
     // Row 118 is the last row of the HUI table and the last button choice; 119 is no row at all.
-    EXPECT_EQ (choices::indexOfChoice (proTools, button, 118), 100);
-    EXPECT_EQ (choices::indexOfMessageChoice (proTools, button, 118), 100);
+    EXPECT_EQ (choices::indexOfChoice (proTools, button, 118, jog), 100);
+    EXPECT_EQ (choices::indexOfMessageChoice (proTools, button, 118, jog), 100);
 
     for (int page : { 0, 1, 2 })
     {
-        jogPage = page;
+        jog.page = page;
         for (int kind = button; kind <= masterFader; ++kind)
         {
-            ASSERT_EQ (choices::indexOfChoice (proTools, kind, 119), -1) << kindName (kind) << " page " << page;
-            ASSERT_EQ (choices::indexOfMessageChoice (proTools, kind, 119), -1) << kindName (kind) << " page " << page;
+            ASSERT_EQ (choices::indexOfChoice (proTools, kind, 119, jog), -1) << kindName (kind) << " page " << page;
+            ASSERT_EQ (choices::indexOfMessageChoice (proTools, kind, 119, jog), -1) << kindName (kind) << " page " << page;
         }
     }
-    jogPage = 0;
+    jog.page = 0;
 
     // A control's text names its row; a value that no choice holds names nothing.
-    testsupport::resetModel();
-    auto& model = *VtlPlus::getInstance();
+    MappingSession model;
     model.setMode (proTools);
 
     struct Label
@@ -455,7 +460,7 @@ TEST (WholeTables, HuiValuesAtAndPastTheLastRow)
 
     for (auto c : { Label { button, 1, 118, "Bypass" }, Label { button, 1, 119, "" }, Label { fader, 77, 16, "Pan.8" }, Label { fader, 77, 17, "" } })
     {
-        MappableButton b;
+        MappableButton b (model);
         b.setKind (c.kind);
         b.setControlRecord (model.getCurrentMap().getControlById (c.id));
         b.setValue (c.value);
@@ -472,7 +477,7 @@ TEST (WholeTables, HuiValuesAtAndPastTheLastRow)
     setValue (77, 118); // position 90
     setValue (78, 119); // position 91
 
-    const auto t = transfer::build (map, transfer::modelIdM);
+    const auto t = transfer::build (map, transfer::modelIdM, model.getRecords(), model.getJog());
 
     struct Row
     {

@@ -1,4 +1,4 @@
-#include "model/VtlPlus.h"
+#include "model/MappingSession.h"
 
 #include "model/Identifiers.h"
 #include "model/MappingFiles.h"
@@ -6,29 +6,30 @@
 #include "model/SettingsStore.h"
 #include "platform/MidiService.h"
 
+#include "protocol/Products.h"
+
 using namespace catalogue;
 
-JUCE_IMPLEMENT_SINGLETON (VtlPlus)
-
-class VtlPlus::Impl
+class MappingSession::Impl
 {
 public:
     Impl()
     {
         properties = std::make_unique<SettingsStore>();
         root = juce::ValueTree (ids::modes);
-        createDefaultMaps();
     }
 
     virtual ~Impl() = default;
 
-    void createDefaultMaps()
+    /** Building each map resets the record tables of its mode: those of HUI, or those of every
+        other mode at once. The user-defined map, built last, leaves every table at its defaults.
+    */
+    void createDefaultMaps (RecordTables& records, JogFunction jog)
     {
-        if (root.getNumChildren() > 0)
-            return;
+        root.removeAllChildren (nullptr);
 
         for (auto mode : { nuendo, logic, proTools, userDefined })
-            root.appendChild (ControlMap (mode).getTree(), nullptr);
+            root.appendChild (ControlMap (mode, records, jog).getTree(), nullptr);
 
         setMode (nuendo);
     }
@@ -71,66 +72,65 @@ public:
 };
 
 //==============================================================================
-VtlPlus::VtlPlus()
+MappingSession::MappingSession()
     : impl (std::make_unique<Impl>())
 {
+    impl->createDefaultMaps (records, jog);
 }
 
-VtlPlus::~VtlPlus()
+MappingSession::~MappingSession()
 {
     impl->saveSettings();
-    impl.reset();
-    clearSingletonInstance();
 }
 
-CtMode VtlPlus::getCurrentMode() const
+void MappingSession::resetMaps()
+{
+    impl->createDefaultMaps (records, jog);
+    impl->outputDeviceName.clear();
+}
+
+CtMode MappingSession::getCurrentMode() const
 {
     return getCurrentMap().getMode();
 }
 
-CtMode VtlPlus::currentModeOrCubase()
+void MappingSession::setUnit (Unit newUnit)
 {
-    const auto* model = getInstanceWithoutCreating();
-    return model != nullptr ? model->getCurrentMode() : cubase;
+    unit = newUnit;
+    impl->modelId = unit == Unit::x ? orvel::productIds::vantelXPlus : orvel::productIds::vantelMPlus;
 }
 
-ControlMap VtlPlus::currentMapOrNone()
-{
-    const auto* model = getInstance();
-    return model != nullptr ? model->getCurrentMap() : ControlMap (juce::ValueTree());
-}
-
-ControlMap VtlPlus::getCurrentMap() const
+ControlMap MappingSession::getCurrentMap() const
 {
     return ControlMap (impl->currentMap);
 }
 
-void VtlPlus::setMode (CtMode mode)
+void MappingSession::setMode (CtMode mode)
 {
     impl->setMode (mode);
 }
 
-void VtlPlus::setModelId (int id)
+void MappingSession::setModelId (int id)
 {
     impl->modelId = id;
 }
 
-int VtlPlus::getModelId() const
+int MappingSession::getModelId() const
 {
     return impl->modelId;
 }
 
-void VtlPlus::setOutputDeviceName (const juce::String& name)
+void MappingSession::setOutputDeviceName (const juce::String& name)
 {
     impl->outputDeviceName = name;
 }
 
-juce::String VtlPlus::getOutputDeviceName() const
+juce::String MappingSession::getOutputDeviceName() const
 {
     return impl->outputDeviceName;
 }
 
-juce::Result VtlPlus::saveToFile (const juce::File& file)
+juce::Result MappingSession::saveToFile (const juce::File& file)
 {
     if (! impl->currentMap.isValid())
         return juce::Result::fail ("Could not save current mapping to disk");
@@ -141,7 +141,7 @@ juce::Result VtlPlus::saveToFile (const juce::File& file)
     return juce::Result::ok();
 }
 
-juce::Result VtlPlus::loadFromFile (const juce::File& file)
+juce::Result MappingSession::loadFromFile (const juce::File& file)
 {
     const ControlMap map (mappingfiles::read (file));
 
@@ -159,12 +159,12 @@ juce::Result VtlPlus::loadFromFile (const juce::File& file)
     impl->setMode (mode);
 
     if (mode == userDefined)
-        mappingfiles::copyIntoUserDefinedTable (map);
+        mappingfiles::copyIntoUserDefinedTable (map, records, jog);
 
     return juce::Result::ok();
 }
 
-juce::Result VtlPlus::sendToDevice()
+juce::Result MappingSession::sendToDevice()
 {
     const auto map = getCurrentMap();
     const auto& name = impl->outputDeviceName;
@@ -183,8 +183,8 @@ juce::Result VtlPlus::sendToDevice()
     if (port == nullptr)
         return juce::Result::fail (name + ": could not open device");
 
-    impl->modelId = variantX ? transfer::modelIdX : transfer::modelIdM;
-    const auto bytes = transfer::build (map, impl->modelId);
+    impl->modelId = unit == Unit::x ? transfer::modelIdX : transfer::modelIdM;
+    const auto bytes = transfer::build (map, impl->modelId, records, jog);
 
     // The system takes messages for a port that has gone without complaint, so the transfer looks
     // for the port after every block and at the end: a surface unplugged midway is no success.
@@ -208,7 +208,7 @@ juce::Result VtlPlus::sendToDevice()
     return portIsPresent() ? juce::Result::ok() : disconnected;
 }
 
-juce::ValueTree VtlPlus::getRoot() const
+juce::ValueTree MappingSession::getRoot() const
 {
     return impl->root;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace sim
+{
+/** What a simulated device does wrong, from KELO_SIM_FAULT. */
+struct SimulatedFault
+{
+    enum Kind
+    {
+        none,
+        connect,
+        erase,
+        block,
+        reset,
+        vanish
+    };
+
+    Kind kind = none;
+    int count = 0;
+
+    /** The loader's fault strikes its first time only; the same stage later goes well, so that an
+        upgrade that failed can be finished in the same run.
+    */
+    bool once = false;
+
+    /** "connect", "erase", "block:N", "reset" or "vanish:N"; the loader's four may end in ":once".
+        Anything else is no fault.
+    */
+    static SimulatedFault parse (const juce::String& text);
+};
+
+} // namespace sim

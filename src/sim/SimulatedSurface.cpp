@@ -1,0 +1,74 @@
+#include "sim/SimulatedSurface.h"
+
+#include "protocol/DeviceMessages.h"
+#include "protocol/LoaderProtocol.h"
+
+namespace sim
+{
+SimulatedSurface::SimulatedSurface (const juce::String& nameIn)
+    : name (nameIn)
+{
+}
+
+void SimulatedSurface::receive (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (lock);
+    ++numReceived;
+    decode (message);
+}
+
+void SimulatedSurface::decode (const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    const int size = message.getRawDataSize();
+
+    if (orvel::productOfUpgradeModeMessage (message).has_value())
+        return;
+
+    if (protocol::hasMakerPrefix (message))
+    {
+        transfer = {};
+        transfer.header.assign (data, data + size);
+        numPending = 0;
+        return;
+    }
+
+    if (const auto byte = protocol::byteOfNibbleMessage (message))
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (numPending == 0)
+            transfer.blockStartMs.push_back (now);
+
+        pending[(size_t) numPending++] = *byte;
+
+        if (numPending == 6)
+        {
+            transfer.payloads.push_back (pending);
+            transfer.blockEndMs.push_back (now);
+            numPending = 0;
+        }
+        return;
+    }
+
+    if (protocol::isTransferEndMessage (message) && numPending == 0)
+    {
+        transfer.closed = true;
+        return;
+    }
+
+    ++transfer.strays;
+}
+
+DecodedTransfer SimulatedSurface::lastTransfer() const
+{
+    const juce::ScopedLock sl (lock);
+    return transfer;
+}
+
+int SimulatedSurface::getNumReceived() const
+{
+    const juce::ScopedLock sl (lock);
+    return numReceived;
+}
+} // namespace sim

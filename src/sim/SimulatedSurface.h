@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace sim
+{
+/** A mapping transfer as a simulated surface received it. */
+struct DecodedTransfer
+{
+    std::vector<uint8_t> header;
+    std::vector<std::array<uint8_t, 6>> payloads;
+
+    /** When the first and the last message of each block arrived (Time::getMillisecondCounterHiRes). */
+    std::vector<double> blockStartMs, blockEndMs;
+
+    bool closed = false;
+
+    /** Messages that fit nowhere in a transfer. */
+    int strays = 0;
+};
+
+/** One simulated surface: an input and an output port of its name. */
+class SimulatedSurface final
+{
+public:
+    explicit SimulatedSurface (const juce::String& name);
+
+    const juce::String& getName() const { return name; }
+
+    /** A message that Kelo sent to the surface's port. */
+    void receive (const juce::MidiMessage& message);
+
+    /** The transfer that the latest header began (empty before any). */
+    DecodedTransfer lastTransfer() const;
+    int getNumReceived() const;
+
+private:
+    void decode (const juce::MidiMessage& message);
+
+    const juce::String name;
+    mutable juce::CriticalSection lock;
+    DecodedTransfer transfer;
+    int numReceived = 0;
+    std::array<uint8_t, 6> pending {};
+    int numPending = 0;
+};
+
+} // namespace sim

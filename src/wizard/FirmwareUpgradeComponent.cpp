@@ -394,12 +394,12 @@ void FirmwareUpgradeComponent::disableConnectAndErase()
     stepButtons[1].setEnabled (false);
 }
 
-MidiInputHandler& FirmwareUpgradeComponent::getOrCreateHandler()
+FirmwareUpload& FirmwareUpgradeComponent::getOrCreateUpload()
 {
-    if (handler == nullptr)
-        handler = std::make_unique<MidiInputHandler> (*this, timing.upload);
+    if (upload == nullptr)
+        upload = std::make_unique<FirmwareUpload> (*this, timing.upload);
 
-    return *handler;
+    return *upload;
 }
 
 void FirmwareUpgradeComponent::connectDevice()
@@ -471,7 +471,7 @@ bool FirmwareUpgradeComponent::continueWithLoader()
     productId = products[*choice];
     loaderPortName = connectPortName;
 
-    auto& loader = getOrCreateHandler();
+    auto& loader = getOrCreateUpload();
     loader.openDevices (loaderPortName);
 
     if (! loader.areDevicesOpen())
@@ -516,7 +516,7 @@ void FirmwareUpgradeComponent::activateLoader()
     if (! pause (timing.activateWaitMs, "Waiting a moment for the firmware upgrade mode to start"))
         return;
 
-    auto& loader = getOrCreateHandler();
+    auto& loader = getOrCreateUpload();
     disableConnectAndErase();
 
     const auto name = choosePort();
@@ -540,7 +540,7 @@ void FirmwareUpgradeComponent::obtainFirmware()
 
     setStep (2);
     disableConnectAndErase();
-    auto& loader = getOrCreateHandler();
+    auto& loader = getOrCreateUpload();
     const juce::ScopedValueSetter<bool> guard (obtainingFirmware, true);
 
     if (! catalogueMode)
@@ -613,7 +613,7 @@ void FirmwareUpgradeComponent::chooseLocalFirmware()
         return;
     }
 
-    getOrCreateHandler().loadFirmwareImage (firmwareFile);
+    getOrCreateUpload().loadFirmwareImage (firmwareFile);
     setStep (3);
     disableConnectAndErase();
 }
@@ -622,7 +622,7 @@ void FirmwareUpgradeComponent::upgrade()
 {
     setStep (3);
     disableConnectAndErase();
-    auto& loader = getOrCreateHandler();
+    auto& loader = getOrCreateUpload();
     lockStepButtons (true);
 
     const auto result = [&]

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firmware/FirmwareCatalogue.h"
-#include "firmware/MidiInputHandler.h"
+#include "firmware/FirmwareUpload.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,7 +47,6 @@ class FirmwareUpgradeComponent final : public juce::Component,
                                        public UploadOwner
 {
 public:
-    using MidiInputHandler = orvel::MidiInputHandler;
 
     static constexpr int numSteps = 5;
 
@@ -93,7 +92,7 @@ public:
     juce::Label& getInstructionLabel (int index) { return instructionLabels[(size_t) index]; }
     juce::ProgressBar& getProgressBar() { return progressBar; }
     const juce::File& getFirmwareFile() const { return firmwareFile; }
-    MidiInputHandler* getHandler() const { return handler.get(); }
+    FirmwareUpload* getUpload() const { return upload.get(); }
 
     /** True while an upload or a download runs: the wizard's window must not close then. */
     bool isBusy() const { return busy; }
@@ -123,7 +122,7 @@ private:
     */
     bool pause (int milliseconds, const juce::String& waitingFor);
     void disableConnectAndErase();
-    MidiInputHandler& getOrCreateHandler();
+    FirmwareUpload& getOrCreateUpload();
     juce::Component* findTitledWindow() const;
 
     const bool catalogueMode;
@@ -145,7 +144,7 @@ private:
     juce::File firmwareFile;
     const int presetProductId;
     juce::ValueTree firmwareList { "firmwares" };
-    std::unique_ptr<MidiInputHandler> handler;
+    std::unique_ptr<FirmwareUpload> upload;
     bool busy = false, stepRunning = false, deviceInLoader = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpgradeComponent)

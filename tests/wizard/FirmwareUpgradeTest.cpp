@@ -388,7 +388,7 @@ TEST_F (Wizard, AnUpgradeFromALocalFileReachesTheLoaderWhole)
     EXPECT_EQ (w.getProgress(), 0.0);
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (w.getStatusLabel().getText(), "Firmware Upgrade");
-    EXPECT_FALSE (w.getHandler()->areDevicesOpen());
+    EXPECT_FALSE (w.getUpload()->areDevicesOpen());
 
     window->closeButtonPressed();
     EXPECT_FALSE (window->isVisible()) << "once the upload is over the window closes";
@@ -440,7 +440,7 @@ TEST_F (Wizard, AnUpgradeCutShortIsFinishedFromTheLoadersPort)
     EXPECT_EQ (window->getName(), "Firmware Upgrade: Vantel M");
     EXPECT_EQ (w.getStepIndex(), 2) << "on at Select Version, the loader open";
     EXPECT_EQ (enabledSteps(), "0123-");
-    EXPECT_TRUE (w.getHandler()->areDevicesOpen());
+    EXPECT_TRUE (w.getUpload()->areDevicesOpen());
 
     prompts->files.push_back (firmware);
     click (3);
@@ -485,7 +485,7 @@ TEST_F (Wizard, RefusedChoicesLoadNothing)
     click (3);
     EXPECT_EQ (prompts->startedAt, temp.folder) << "the chooser starts in the last file's folder";
     EXPECT_EQ (w.getStepIndex(), 2);
-    EXPECT_EQ (w.getHandler()->getImageSize(), 0u);
+    EXPECT_EQ (w.getUpload()->getImageSize(), 0u);
 
     // A loader port that cannot be opened: the dialog confirmed with an empty list.
     useDevices ({});
@@ -547,7 +547,7 @@ TEST_F (Wizard, AnUpgradeFromTheCatalogue)
     EXPECT_EQ (versions, juce::StringArray ("Vantel M v1.10"));
     EXPECT_EQ (w.getStepIndex(), 3) << prompts->messages.joinIntoString ("\n");
     EXPECT_FALSE (w.getFirmwareFile().exists()) << "the downloaded file goes with the step";
-    EXPECT_EQ (w.getHandler()->getImageSize(), image.size());
+    EXPECT_EQ (w.getUpload()->getImageSize(), image.size());
 
     click (4);
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
@@ -584,7 +584,7 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         click (3);
         EXPECT_EQ (prompts->messages.joinIntoString ("\n"), c.message) << c.name;
         EXPECT_EQ (w.getStepIndex(), 2) << c.name;
-        EXPECT_EQ (w.getHandler()->getImageSize(), 0u) << c.name;
+        EXPECT_EQ (w.getUpload()->getImageSize(), 0u) << c.name;
     }
 
     // Without an entry for the product the status line says why as the file chooser opens.

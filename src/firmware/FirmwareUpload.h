@@ -1,7 +1,7 @@
 #pragma once
 
-#include "protocol/LoaderProtocol.h"
 #include "platform/MidiService.h"
+#include "protocol/LoaderProtocol.h"
 
 #include <atomic>
 #include <memory>
@@ -43,11 +43,11 @@ struct UploadTiming
     wizard repaints during an upload. The answers arrive on a thread of the MIDI service and only
     set flags.
 */
-class MidiInputHandler final
+class FirmwareUpload final
 {
 public:
-    explicit MidiInputHandler (UploadOwner& owner, UploadTiming timing = {});
-    ~MidiInputHandler();
+    explicit FirmwareUpload (UploadOwner& owner, UploadTiming timing = {});
+    ~FirmwareUpload();
 
     /** Opens the input and the output port whose names equal portName exactly (the first such
         of each); a name that is missing from a list leaves that port closed.
@@ -109,6 +109,6 @@ private:
     AnswerFlags answers;
     int numPolls = 0;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputHandler)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpload)
 };
 } // namespace orvel

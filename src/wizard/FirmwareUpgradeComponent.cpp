@@ -380,7 +380,7 @@ bool FirmwareUpgradeComponent::pause (int milliseconds, const juce::String& wait
 
 std::optional<juce::String> FirmwareUpgradeComponent::choosePort()
 {
-    DeviceSelectComponent chooser;
+    PortPicker chooser (wizardPortOptions());
 
     if (runDialog (chooser, "Choose Your Orvel Device", this) != 1)
         return std::nullopt;

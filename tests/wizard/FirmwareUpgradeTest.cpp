@@ -87,7 +87,7 @@ protected:
     {
         prompts->dialogAnswer = [this, names] (juce::Component& content) mutable
         {
-            auto* chooser = dynamic_cast<DeviceSelectComponent*> (&content);
+            auto* chooser = dynamic_cast<PortPicker*> (&content);
             if (chooser == nullptr || names.isEmpty())
                 return 0;
 

@@ -1,12 +1,12 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
-#include "wizard/FirmwareUpgradeComponent.h"
+#include "firmware/UpgradeSession.h"
 #include "model/Catalogue.h"
 #include "model/VtlPlus.h"
-#include "platform/gui/Display.h"
 #include "platform/MidiService.h"
 #include "platform/QuitSignal.h"
+#include "platform/gui/Display.h"
 #include "sim/SimulatedMidi.h"
 
 #include <iostream>

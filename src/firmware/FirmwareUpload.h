@@ -8,13 +8,13 @@
 
 namespace orvel
 {
-/** What the upload needs of the wizard that owns it. */
+/** What the upload needs of the upgrade session that owns it. */
 class UploadOwner
 {
 public:
     virtual ~UploadOwner() = default;
 
-    /** The product recognised by the wizard's latest Connect step. */
+    /** The product recognised by the latest Connect step. */
     virtual int getProductId() const = 0;
 
     /** Moves the progress bar to 0.8 + 0.2 × done ÷ total. */

@@ -1,7 +1,6 @@
 #include "wizard/FirmwareDialogs.h"
 
-#include "firmware/FirmwareServer.h"
-#include "platform/MidiService.h"
+#include "firmware/FirmwareCatalogue.h"
 
 namespace orvel
 {
@@ -12,10 +11,10 @@ constexpr int cancelDelayMs = 300;
 } // namespace
 
 //==============================================================================
-PortPicker::Options wizardPortOptions()
+PortPicker::Options wizardPortOptions (const juce::StringArray& names)
 {
     PortPicker::Options options;
-    options.names = platform::listMidiPorts (false);
+    options.names = names;
     options.cancelOnTheLeft = true;
     options.cancelDelayMs = cancelDelayMs;
     return options;
@@ -56,13 +55,7 @@ juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
 
 juce::URL FirmwareSelectComponent::getFirmwareUrl() const
 {
-    const auto entry = getSelectedEntry();
-    const auto base = firmwareServerBaseUrl();
-
-    if (! entry.isValid() || base.isEmpty())
-        return {};
-
-    return juce::URL (base + entry.getProperty ("fw").toString());
+    return firmwareFileUrl (getSelectedEntry());
 }
 
 void FirmwareSelectComponent::resized()

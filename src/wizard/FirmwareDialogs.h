@@ -9,11 +9,11 @@
 */
 namespace orvel
 {
-/** The port dialog of the Connect and Activate steps: every MIDI input, the running device's in
-    Connect and its loader's in Activate. Connect takes any name, or none from an empty list; Cancel
-    closes after a short pause.
+/** The port dialog of the Connect and Activate steps, offering the names given: the running
+    device's port in Connect, its loader's in Activate. Connect takes any name, or none from an
+    empty list; Cancel closes after a short pause.
 */
-PortPicker::Options wizardPortOptions();
+PortPicker::Options wizardPortOptions (const juce::StringArray& names);
 
 /** Lets the user pick one entry of the firmware catalogue. */
 class FirmwareSelectComponent final : public juce::Component,

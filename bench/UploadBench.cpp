@@ -1,6 +1,6 @@
 #include "Bench.h"
 
-#include "firmware/MidiInputHandler.h"
+#include "firmware/FirmwareUpload.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
 
@@ -43,8 +43,8 @@ bool benchUpload()
     imageFile.getFile().replaceWithData (image.getData(), image.getSize());
 
     QuietOwner owner;
-    orvel::MidiInputHandler handler (owner, timing);
-    handler.loadFirmwareImage (imageFile.getFile());
+    orvel::FirmwareUpload uploader (owner, timing);
+    uploader.loadFirmwareImage (imageFile.getFile());
 
     struct Run
     {
@@ -56,12 +56,12 @@ bool benchUpload()
     for (int run = 0; run < runs; ++run)
     {
         midi->openOutput (midi->getOutputNames().indexOf ("Vantel M"))->sendMessageNow (orvel::makeUpgradeModeMessage (117));
-        handler.openDevices (sim::SimulatedMidiService::loaderPortName);
+        uploader.openDevices (sim::SimulatedMidiService::loaderPortName);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        const auto result = handler.upload();
+        const auto result = uploader.upload();
         const auto time = juce::Time::getMillisecondCounterHiRes() - start;
-        handler.closeDevices();
+        uploader.closeDevices();
 
         if (result.failed() || midi->lastLoaderImage().size() != orvel::loader::numBlocks (image.getSize()) * orvel::loader::blockPayloadSize)
         {
@@ -71,7 +71,7 @@ bool benchUpload()
 
         // The floor: the frames' pauses, slept on this machine now, and the polls in which the
         // loader's answers arrived, each as long as the protocol makes it.
-        results.push_back ({ time, sleepFramePauses() + handler.getNumPolls() * timing.pollMs, handler.getNumPolls() });
+        results.push_back ({ time, sleepFramePauses() + uploader.getNumPolls() * timing.pollMs, uploader.getNumPolls() });
     }
 
     platform::MidiService::install (nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/MidiInputHandler.h"
+#include "firmware/FirmwareUpload.h"
 
 namespace fuzzsupport
 {

@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 #include "SilentOwner.h"
 
+#include "firmware/FirmwareUpload.h"
 #include "protocol/LoaderProtocol.h"
-#include "firmware/MidiInputHandler.h"
 #include "protocol/Products.h"
 
 #include <algorithm>
@@ -24,14 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     using namespace orvel::loader;
 
-    // One handler for the run, as the wizard keeps one while it is open and loads file after file.
+    // One uploader for the run, as the wizard keeps one while it is open and loads file after file.
     static fuzzsupport::SilentOwner owner;
-    static orvel::MidiInputHandler handler (owner);
+    static orvel::FirmwareUpload uploader (owner);
 
-    handler.loadFirmwareImage (fuzzsupport::writeFile ("image.bin", data, size));
+    uploader.loadFirmwareImage (fuzzsupport::writeFile ("image.bin", data, size));
 
-    const auto imageSize = handler.getImageSize();
-    const auto* image = handler.getImage();
+    const auto imageSize = uploader.getImageSize();
+    const auto* image = uploader.getImage();
     fuzzsupport::check (imageSize == std::min (size, maxImageSize + 2), "the image is the file, up to one byte past the largest");
     fuzzsupport::check (imageSize == 0 || std::equal (image, image + imageSize, data), "the image holds the file's bytes");
 

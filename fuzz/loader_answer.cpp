@@ -5,8 +5,8 @@
 #include "FuzzSupport.h"
 #include "SilentOwner.h"
 
+#include "firmware/FirmwareUpload.h"
 #include "protocol/LoaderProtocol.h"
-#include "firmware/MidiInputHandler.h"
 
 #include <vector>
 
@@ -82,13 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     using namespace orvel::loader;
 
     static fuzzsupport::SilentOwner owner;
-    static orvel::MidiInputHandler handler (owner);
+    static orvel::FirmwareUpload uploader (owner);
 
-    handler.clearAnswers();
+    uploader.clearAnswers();
 
     for (const auto& message : cutIntoMessages (data, size))
     {
-        handler.handleIncomingMidiMessage (message);
+        uploader.handleIncomingMidiMessage (message);
 
         if (const auto answer = judgeAnswer (message))
         {

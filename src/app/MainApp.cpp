@@ -1,6 +1,7 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
+#include "firmware/UpgradeSession.h"
 #include "model/Catalogue.h"
 #include "platform/MidiService.h"
 #include "platform/QuitSignal.h"

@@ -17,8 +17,8 @@ MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& sess
     setUsingNativeTitleBar (true);
     setResizable (false, false);
     auto* editor = new ContentComponent (session);
-    editor->onFirmwareUpgrade = [editor] (int presetProductId)
-    { orvel::launchFirmwareUpgrade (presetProductId, editor, true, true); };
+    editor->onFirmwareUpgrade = [this, editor] (int presetProductId)
+    { orvel::launchFirmwareUpgrade (presetProductId, editor, true, true, firmwareMemory); };
     setContentOwned (editor, true);
     centreWithSize (getWidth(), getHeight());
     addToDesktop();

@@ -2,6 +2,7 @@
 
 #include "app/FirstPaintProbe.h"
 #include "app/MainApp.h"
+#include "firmware/UpgradeSession.h"
 
 /** The one window of the program: fixed size, centred, minimise and close buttons only. */
 class MainApp::MainWindow final : public juce::DocumentWindow
@@ -19,6 +20,10 @@ public:
 
 private:
     FirstPaintProbe firstPaint;
+
+    // What one opening of the firmware upgrade leaves for the next, such as the folder of the last
+    // file chosen.
+    orvel::UpgradeMemory firmwareMemory;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

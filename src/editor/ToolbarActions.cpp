@@ -2,7 +2,7 @@
 
 #include "editor/ContentComponent.h"
 
-#include "editor/DeviceSelectComponent.h"
+#include "editor/SurfacePorts.h"
 #include "platform/gui/Prompts.h"
 #include "protocol/Products.h"
 
@@ -89,7 +89,7 @@ void ContentComponent::sendData()
 
 void ContentComponent::connect()
 {
-    DeviceSelectComponent selector;
+    PortPicker selector (surfacePorts::pickerOptions());
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&selector);

@@ -1,9 +1,9 @@
 #include "firmware/FirmwareCatalogue.h"
 
 #include "firmware/FirmwareServer.h"
+#include "platform/SafeXml.h"
 #include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
-#include "platform/SafeXml.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_events/juce_events.h>
@@ -54,6 +54,16 @@ juce::Result readFirmwareList (const juce::String& catalogueText, int productId,
         return juce::Result::fail ("No firmware matches in the server, please try again manually!");
 
     return juce::Result::ok();
+}
+
+juce::URL firmwareFileUrl (const juce::ValueTree& entry)
+{
+    const auto base = firmwareServerBaseUrl();
+
+    if (! entry.isValid() || base.isEmpty())
+        return {};
+
+    return juce::URL (base + entry.getProperty ("fw").toString());
 }
 
 juce::Result fetchFirmwareList (int productId, juce::ValueTree& list, ServerTiming timing)

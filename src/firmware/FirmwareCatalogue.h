@@ -35,6 +35,11 @@ bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing = {});
 */
 juce::Result readFirmwareList (const juce::String& catalogueText, int productId, juce::ValueTree& list);
 
+/** The file of a catalogue entry under the firmware server's base URL; an empty URL for an invalid
+    entry or when no server may be used.
+*/
+juce::URL firmwareFileUrl (const juce::ValueTree& entry);
+
 /** Asks the firmware server for its catalogue and keeps the product's entries in the list. */
 juce::Result fetchFirmwareList (int productId, juce::ValueTree& list, ServerTiming timing = {});
 

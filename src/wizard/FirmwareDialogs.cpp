@@ -1,7 +1,6 @@
 #include "wizard/FirmwareDialogs.h"
 
-#include "firmware/FirmwareServer.h"
-#include "platform/MidiService.h"
+#include "firmware/FirmwareCatalogue.h"
 
 namespace orvel
 {
@@ -9,67 +8,16 @@ namespace
 {
 constexpr int dialogWidth = 300, dialogHeight = 200;
 constexpr int cancelDelayMs = 300;
-
-/** Both dialogs: the list across the middle, two buttons of 100 at the bottom left. */
-void layOut (juce::Component& dialog, juce::ComboBox& list, juce::Button& first, juce::Button& second)
-{
-    const int w = dialog.getWidth(), h = dialog.getHeight();
-    list.setBounds (8, h / 2 - 24, w - 16, 24);
-
-    auto strip = dialog.getLocalBounds().removeFromBottom (30).translated (-10, -10);
-    first.setBounds (strip.removeFromLeft (100));
-    second.setBounds (strip.removeFromLeft (100));
-}
 } // namespace
 
 //==============================================================================
-DeviceSelectComponent::DeviceSelectComponent()
+PortPicker::Options wizardPortOptions (const juce::StringArray& names)
 {
-    setName ("DeviceSelectComponent");
-
-    addAndMakeVisible (connectButton);
-    addAndMakeVisible (cancelButton);
-    addAndMakeVisible (deviceList);
-
-    deviceList.addItemList (platform::listMidiPorts (false), 1);
-    deviceList.setSelectedItemIndex (0, juce::dontSendNotification);
-    selectedName = deviceList.getText();
-
-    cancelButton.addListener (this);
-    connectButton.addListener (this);
-    deviceList.addListener (this);
-
-    setSize (dialogWidth, dialogHeight);
-}
-
-DeviceSelectComponent::~DeviceSelectComponent() = default;
-
-void DeviceSelectComponent::resized()
-{
-    layOut (*this, deviceList, cancelButton, connectButton);
-}
-
-void DeviceSelectComponent::comboBoxChanged (juce::ComboBox*)
-{
-    selectedName = deviceList.getText();
-}
-
-void DeviceSelectComponent::buttonClicked (juce::Button* button)
-{
-    auto* dialog = findParentComponentOfClass<juce::DialogWindow>();
-
-    if (dialog == nullptr)
-        return;
-
-    if (button == &cancelButton)
-    {
-        juce::Thread::sleep (cancelDelayMs);
-        dialog->closeButtonPressed();
-    }
-    else if (button == &connectButton)
-    {
-        dialog->exitModalState (1);
-    }
+    PortPicker::Options options;
+    options.names = names;
+    options.cancelOnTheLeft = true;
+    options.cancelDelayMs = cancelDelayMs;
+    return options;
 }
 
 //==============================================================================
@@ -107,18 +55,17 @@ juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
 
 juce::URL FirmwareSelectComponent::getFirmwareUrl() const
 {
-    const auto entry = getSelectedEntry();
-    const auto base = firmwareServerBaseUrl();
-
-    if (! entry.isValid() || base.isEmpty())
-        return {};
-
-    return juce::URL (base + entry.getProperty ("fw").toString());
+    return firmwareFileUrl (getSelectedEntry());
 }
 
 void FirmwareSelectComponent::resized()
 {
-    layOut (*this, versionList, loadButton, cancelButton);
+    // The list across the middle, two buttons of 100 at the bottom left, as in the port dialog.
+    versionList.setBounds (8, getHeight() / 2 - 24, getWidth() - 16, 24);
+
+    auto strip = getLocalBounds().removeFromBottom (30).translated (-10, -10);
+    loadButton.setBounds (strip.removeFromLeft (100));
+    cancelButton.setBounds (strip.removeFromLeft (100));
 }
 
 void FirmwareSelectComponent::buttonClicked (juce::Button* button)

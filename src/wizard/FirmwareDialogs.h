@@ -1,41 +1,19 @@
 #pragma once
 
+#include "ui/PortPicker.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The two small dialogs of the firmware wizard. Each reports the user's choice through its
-    dialog window's modal result: 1 for the confirming button, anything else otherwise.
+/** The small dialogs of the firmware wizard. Each reports the user's choice through its dialog
+    window's modal result: 1 for the confirming button, anything else otherwise.
 */
 namespace orvel
 {
-/** Lets the user pick a MIDI input: the running device in the Connect step, its loader in the
-    Activate step.
+/** The port dialog of the Connect and Activate steps, offering the names given: the running
+    device's port in Connect, its loader's in Activate. Connect takes any name, or none from an
+    empty list; Cancel closes after a short pause.
 */
-class DeviceSelectComponent final : public juce::Component,
-                                    public juce::Button::Listener,
-                                    public juce::ComboBox::Listener
-{
-public:
-    DeviceSelectComponent();
-    ~DeviceSelectComponent() override;
-
-    juce::String getSelectedDeviceName() const { return selectedName; }
-
-    void paint (juce::Graphics&) override {}
-    void resized() override;
-    void buttonClicked (juce::Button* button) override;
-    void comboBoxChanged (juce::ComboBox* box) override;
-
-    juce::ComboBox& getDeviceList() { return deviceList; }
-    juce::TextButton& getCancelButton() { return cancelButton; }
-    juce::TextButton& getConnectButton() { return connectButton; }
-
-private:
-    juce::String selectedName;
-    juce::ComboBox deviceList;
-    juce::TextButton cancelButton { "Cancel" }, connectButton { "Connect" };
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSelectComponent)
-};
+PortPicker::Options wizardPortOptions (const juce::StringArray& names);
 
 /** Lets the user pick one entry of the firmware catalogue. */
 class FirmwareSelectComponent final : public juce::Component,

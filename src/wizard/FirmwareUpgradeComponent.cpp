@@ -1,43 +1,12 @@
 #include "wizard/FirmwareUpgradeComponent.h"
 
-#include "firmware/FirmwareCatalogue.h"
-#include "wizard/FirmwareDialogs.h"
-#include "platform/MidiService.h"
 #include "platform/gui/Prompts.h"
-#include "protocol/Products.h"
+#include "wizard/FirmwareDialogs.h"
 
 namespace orvel
 {
-bool productOverride = false;
-bool obtainingFirmware = false;
-juce::File lastFirmwareFolder;
-
 namespace
 {
-std::atomic<int> runningTransfers { 0 };
-
-/** Marks a wizard busy, and the program with it, for as long as it lives. */
-class TransferScope
-{
-public:
-    explicit TransferScope (bool& busyIn)
-        : busy (busyIn)
-    {
-        busy = true;
-        ++runningTransfers;
-    }
-
-    ~TransferScope()
-    {
-        busy = false;
-        --runningTransfers;
-    }
-
-private:
-    bool& busy;
-    JUCE_DECLARE_NON_COPYABLE (TransferScope)
-};
-
 /** The wizard's layout: one home for its sizes and places. */
 namespace layout
 {
@@ -58,6 +27,11 @@ platform::Prompts& prompts()
     return platform::Prompts::get();
 }
 
+Icon iconOf (UpgradeView::Notice notice)
+{
+    return notice == UpgradeView::Notice::warning ? Icon::WarningIcon : Icon::InfoIcon;
+}
+
 /** A modal dialog of the wizard: the opener keeps the content. */
 int runDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround)
 {
@@ -71,39 +45,10 @@ int runDialog (juce::Component& content, const juce::String& title, juce::Compon
     options.useBottomRightCornerResizer = false;
     return prompts().runModalDialog (options);
 }
-
-constexpr int connectTries = 5;
-
-const juce::String alreadyInLoaderText = "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.";
-
-/** Every product, the preset one first: the devices a loader found on its own may belong to. */
-juce::Array<int> productsOffered (int presetProductId)
-{
-    auto ids = getProductIds();
-
-    if (ids.contains (presetProductId))
-        ids.move (ids.indexOf (presetProductId), 0);
-
-    return ids;
-}
-
-/** What the status line says when the catalogue gave nothing for the product. */
-juce::String whyNoCatalogueEntry (const juce::Result& result, int productId)
-{
-    if (result.wasOk() || result.getErrorMessage().startsWith ("No firmware matches"))
-        return "The catalogue holds no firmware for " + getProductName (productId) + ".";
-
-    return result.getErrorMessage();
-}
 } // namespace
 
-bool isFirmwareTransferRunning()
-{
-    return runningTransfers > 0;
-}
-
-/** Runs a step: the step buttons are locked, and clicks that reach them anyway are ignored, until
-    the step ends.
+/** While the session runs a step, the row of step buttons is locked, so that a click has to wait
+    for the step's end.
 */
 class FirmwareUpgradeComponent::StepScope
 {
@@ -111,13 +56,11 @@ public:
     explicit StepScope (FirmwareUpgradeComponent& wizardIn)
         : wizard (wizardIn)
     {
-        wizard.stepRunning = true;
         wizard.stepRow.setEnabled (false);
     }
 
     ~StepScope()
     {
-        wizard.stepRunning = false;
         wizard.stepRow.setEnabled (true);
 
         // Locking the buttons took the keyboard focus away; keys such as T reach the wizard again.
@@ -130,11 +73,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (StepScope)
 };
 
-FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool catalogueModeIn, WizardTiming timingIn)
-    : catalogueMode (catalogueModeIn)
-    , productId (presetProductIdIn)
-    , timing (timingIn)
-    , presetProductId (presetProductIdIn)
+FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, UpgradeMemory& memory, WizardTiming timing)
+    : session (*this, presetProductId, catalogueMode, memory, timing)
 {
     auto show = [this] (juce::Label& label, const juce::String& text, juce::Justification justification)
     {
@@ -144,7 +84,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool 
         addAndMakeVisible (label);
     };
 
-    show (statusLabel, "Upgrade Progress", juce::Justification::centred);
+    show (statusLabel, session.getStatusText(), juce::Justification::centred);
 
     progressBar.setPercentageDisplay (true);
     progressBar.setColour (juce::ProgressBar::foregroundColourId, skyBlue);
@@ -158,11 +98,11 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool 
         const auto title = "Step " + juce::String (i + 1);
         show (stepTitles[(size_t) i], title, juce::Justification::centred);
         show (rowTitles[(size_t) i], title + ":", juce::Justification::topLeft);
-        show (instructionLabels[(size_t) i], getStepInstruction (i, catalogueMode), juce::Justification::topLeft);
+        show (instructionLabels[(size_t) i], UpgradeSession::getStepInstruction (i, catalogueMode), juce::Justification::topLeft);
         instructionLabels[(size_t) i].setMinimumHorizontalScale (1.0f);
 
         auto& button = stepButtons[(size_t) i];
-        button.setButtonText (getStepName (i, catalogueMode));
+        button.setButtonText (UpgradeSession::getStepName (i, catalogueMode));
         button.addListener (this);
         stepRow.addAndMakeVisible (button);
     }
@@ -171,115 +111,11 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductIdIn, bool 
     show (noteText, "If your connected Orvel product model name does not appear on the pull-down menu, select \"USB Audio Device\" as the MIDI In/Out device", juce::Justification::topLeft);
 
     setWantsKeyboardFocus (true);
-    updateStepButtons();
+    showEnabledSteps();
     setSize (layout::width, layout::height);
 }
 
 FirmwareUpgradeComponent::~FirmwareUpgradeComponent() = default;
-
-juce::String FirmwareUpgradeComponent::getStepName (int index, bool catalogueMode)
-{
-    switch (index)
-    {
-        case 0:
-            return "Connect";
-        case 1:
-            return "Erase";
-        case 2:
-            return "Activate";
-        case 3:
-            return catalogueMode ? "Select Version" : "Load File";
-        case 4:
-            return "Upgrade";
-        default:
-            return "Invalid Step";
-    }
-}
-
-juce::String FirmwareUpgradeComponent::getStepInstruction (int index, bool catalogueMode)
-{
-    const auto quoted = "\"" + getStepName (index, catalogueMode) + "\"";
-
-    switch (index)
-    {
-        case 0:
-            return "Please connect your Orvel device and click " + quoted + " button to create the connection.";
-        case 1:
-            return "Click " + quoted + " button to enter into \"Firmware upgrade mode\".";
-        case 2:
-            return "Click " + quoted + " button to activate the \"Firmware upgrade mode\".";
-        case 3:
-            if (catalogueMode)
-                return "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website.";
-            return "Download the latest firmware on \"" + juce::String (KELO_WEBSITE_URL) + "\", then click the \"Load File\" button to browse the firmware file.";
-        case 4:
-            return "Click " + quoted + " to start the file upload process.";
-        default:
-            return {};
-    }
-}
-
-void FirmwareUpgradeComponent::setStep (int index)
-{
-    {
-        const juce::ScopedLock sl (stepLock);
-        stepIndex = juce::jlimit (-1, numSteps - 1, index);
-        progress = stepIndex < 0 ? 0.0 : (stepIndex + 1) / (double) numSteps;
-    }
-
-    updateStepButtons();
-}
-
-void FirmwareUpgradeComponent::updateStepButtons()
-{
-    const int index = getStepIndex();
-
-    for (int i = 0; i < numSteps; ++i)
-        stepButtons[(size_t) i].setEnabled (index < 0 ? i == 0 : i <= index + 1);
-}
-
-void FirmwareUpgradeComponent::lockStepButtons (bool shouldLock)
-{
-    for (auto& b : stepButtons)
-        b.setEnabled (! shouldLock);
-}
-
-void FirmwareUpgradeComponent::setUploadProgress (int done, int total)
-{
-    const juce::ScopedLock sl (stepLock);
-    progress = 0.8 + 0.2 * done / (double) total;
-}
-
-void FirmwareUpgradeComponent::setStatusText (const juce::String& text)
-{
-    statusLabel.setText (text, juce::dontSendNotification);
-}
-
-int FirmwareUpgradeComponent::getStepIndex() const
-{
-    const juce::ScopedLock sl (stepLock);
-    return stepIndex;
-}
-
-double FirmwareUpgradeComponent::getProgress() const
-{
-    const juce::ScopedLock sl (stepLock);
-    return progress;
-}
-
-juce::Component* FirmwareUpgradeComponent::findTitledWindow() const
-{
-    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
-        return dialog;
-
-    return findParentComponentOfClass<juce::DocumentWindow>();
-}
-
-void FirmwareUpgradeComponent::setTitleSuffix (const juce::String& text)
-{
-    if (auto* window = findTitledWindow())
-        window->setName (text.isEmpty() ? juce::String ("Firmware Upgrade") : "Firmware Upgrade: " + text);
-}
 
 void FirmwareUpgradeComponent::resized()
 {
@@ -325,12 +161,7 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 {
     // The T key with or without Shift: X11 reports the lower-case letter's code for the plain key.
     if (key.getKeyCode() == 'T' || key.getKeyCode() == 't')
-    {
-        productOverride = ! productOverride;
-
-        if (auto* window = findTitledWindow())
-            window->setName (productOverride ? "Firmware Upgrade." : "Firmware Upgrade");
-    }
+        session.toggleProductOverride();
 
     return false;
 }
@@ -338,324 +169,100 @@ bool FirmwareUpgradeComponent::keyPressed (const juce::KeyPress& key)
 void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
 {
     // A click that was queued before the buttons were locked.
-    if (stepRunning)
+    if (session.isStepRunning())
         return;
 
-    const StepScope step (*this);
-
-    if (button == &stepButtons[0])
-        connectDevice();
-    else if (button == &stepButtons[1])
-        enterUpgradeMode();
-    else if (button == &stepButtons[2])
-        activateLoader();
-    else if (button == &stepButtons[3])
-        obtainFirmware();
-    else if (button == &stepButtons[4])
-        upgrade();
+    for (int i = 0; i < numSteps; ++i)
+    {
+        if (button == &stepButtons[(size_t) i])
+        {
+            const StepScope step (*this);
+            session.runStep (i);
+            return;
+        }
+    }
 }
 
 //==============================================================================
-bool FirmwareUpgradeComponent::pause (int milliseconds, const juce::String& waitingFor)
+void FirmwareUpgradeComponent::showStatus (const juce::String& text)
 {
-    if (milliseconds <= 0)
-        return true;
-
-    auto* window = findTitledWindow();
-
-    const auto before = statusLabel.getText();
-
-    if (waitingFor.isNotEmpty())
-        setStatusText (waitingFor);
-
-    // The window goes on drawing and answering meanwhile (a running step has locked its buttons), and
-    // may be closed.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-
-    if (waitingFor.isNotEmpty())
-        setStatusText (before);
-
-    return window == nullptr || window->isVisible();
+    statusLabel.setText (text, juce::dontSendNotification);
 }
 
-std::optional<juce::String> FirmwareUpgradeComponent::choosePort()
+void FirmwareUpgradeComponent::showProgress (double newProgress)
 {
-    DeviceSelectComponent chooser;
+    // The bar reads the value on its own timer.
+    progress = newProgress;
+}
 
-    if (runDialog (chooser, "Choose Your Orvel Device", this) != 1)
+void FirmwareUpgradeComponent::showEnabledSteps()
+{
+    for (int i = 0; i < numSteps; ++i)
+        stepButtons[(size_t) i].setEnabled (session.isStepEnabled (i));
+}
+
+juce::Component* FirmwareUpgradeComponent::findTitledWindow() const
+{
+    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
+        return dialog;
+
+    return findParentComponentOfClass<juce::DocumentWindow>();
+}
+
+void FirmwareUpgradeComponent::showTitle (const juce::String& title)
+{
+    if (auto* window = findTitledWindow())
+        window->setName (title);
+}
+
+std::optional<juce::String> FirmwareUpgradeComponent::choosePort (const juce::String& title, const juce::StringArray& names)
+{
+    PortPicker chooser (wizardPortOptions (names));
+
+    if (runDialog (chooser, title, this) != 1)
         return std::nullopt;
 
     return chooser.getSelectedDeviceName();
 }
 
-void FirmwareUpgradeComponent::disableConnectAndErase()
+std::optional<int> FirmwareUpgradeComponent::chooseFromList (const juce::String& title, const juce::String& text, const juce::StringArray& names, const juce::String& confirmText, const juce::String& cancelText)
 {
-    stepButtons[0].setEnabled (false);
-    stepButtons[1].setEnabled (false);
+    return prompts().chooseFromList (this, Icon::InfoIcon, title, text, names, confirmText, cancelText);
 }
 
-MidiInputHandler& FirmwareUpgradeComponent::getOrCreateHandler()
+std::optional<juce::ValueTree> FirmwareUpgradeComponent::chooseVersion (const juce::String& title, juce::ValueTree& list)
 {
-    if (handler == nullptr)
-        handler = std::make_unique<MidiInputHandler> (*this, timing.upload);
+    FirmwareSelectComponent chooser (list);
 
-    return *handler;
+    if (runDialog (chooser, title, this) != 1)
+        return std::nullopt;
+
+    return chooser.getSelectedEntry();
 }
 
-void FirmwareUpgradeComponent::connectDevice()
+std::optional<juce::File> FirmwareUpgradeComponent::chooseFile (const juce::String& title, const juce::String& patterns, const juce::File& start)
 {
-    connectPortName.clear();
-    setStep (-1);
-
-    for (int attempt = 1; attempt <= connectTries; ++attempt)
-    {
-        if (! platform::listMidiPorts (false).isEmpty())
-            break;
-
-        if (! pause (timing.connectRetryMs, juce::String::formatted ("No MIDI device found: looking again, %d of %d tries, one a second", attempt, connectTries)))
-            return;
-
-        setTitleSuffix (juce::String::formatted ("(%d)", attempt));
-    }
-
-    const auto name = choosePort();
-
-    if (! name.has_value() || name->isEmpty())
-    {
-        setTitleSuffix ({});
-
-        // Confirmed with an empty list: there is no device to judge.
-        if (name.has_value())
-            prompts().showModalMessage (this, Icon::InfoIcon, "Firmware Upgrade", "No MIDI device was found. Please connect your Orvel device and click \"Connect\" again.");
-
-        return;
-    }
-
-    connectPortName = *name;
-    productId = identifyProduct (connectPortName);
-
-    if (productId == UnknownProductId && productOverride)
-        productId = presetProductId;
-
-    if (productId != UnknownProductId)
-    {
-        // A device that answers under its own name has left its loader.
-        if (identifyProduct (connectPortName) != UnknownProductId)
-            deviceInLoader = false;
-
-        setTitleSuffix (getProductName (productId));
-        setStep (0);
-        return;
-    }
-
-    if (isLoaderPort (connectPortName))
-        continueWithLoader();
-    else
-        prompts().showModalMessage (this, Icon::InfoIcon, "Firmware Upgrade", "This device is not able to be upgraded by this software.");
+    return prompts().chooseFileToOpen (this, title, patterns, start);
 }
 
-bool FirmwareUpgradeComponent::continueWithLoader()
+bool FirmwareUpgradeComponent::confirm (Notice notice, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText)
 {
-    const auto products = productsOffered (presetProductId);
-    juce::StringArray names;
-
-    for (auto id : products)
-        names.add (getProductName (id));
-
-    const auto text = alreadyInLoaderText + "\n\nIf an upgrade of it was cut short, you can finish it now instead: choose the device and click \"Continue\".";
-    const auto choice = prompts().chooseFromList (this, Icon::InfoIcon, "Firmware Upgrade", text, names, "Continue", "Cancel");
-
-    if (! choice.has_value() || ! juce::isPositiveAndBelow (*choice, products.size()))
-        return false;
-
-    productId = products[*choice];
-    loaderPortName = connectPortName;
-
-    auto& loader = getOrCreateHandler();
-    loader.openDevices (loaderPortName);
-
-    if (! loader.areDevicesOpen())
-    {
-        prompts().showModalMessage (this, Icon::InfoIcon, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
-        return false;
-    }
-
-    deviceInLoader = true;
-    setTitleSuffix (getProductName (productId));
-    setStep (2);
-    return true;
+    return prompts().confirm (this, iconOf (notice), title, text, confirmText, cancelText);
 }
 
-void FirmwareUpgradeComponent::enterUpgradeMode()
+void FirmwareUpgradeComponent::showMessage (Notice notice, const juce::String& title, const juce::String& text)
 {
-    setStep (0);
-
-    auto& midi = platform::MidiService::get();
-    const int index = midi.getOutputNames().indexOf (connectPortName);
-
-    if (index < 0)
-        return;
-
-    auto output = midi.openOutput (index);
-
-    if (output == nullptr)
-        return;
-
-    output->sendMessageNow (makeUpgradeModeMessage (productId));
-    deviceInLoader = true;
-
-    // The step counts as done once the device has had its moment to restart.
-    pause (timing.eraseWaitMs, "Waiting a moment for the device to restart in firmware upgrade mode");
-    setStep (1);
+    prompts().showModalMessage (this, iconOf (notice), title, text);
 }
 
-void FirmwareUpgradeComponent::activateLoader()
+bool FirmwareUpgradeComponent::pause (int milliseconds)
 {
-    setStep (1);
+    auto* window = findTitledWindow();
 
-    if (! pause (timing.activateWaitMs, "Waiting a moment for the firmware upgrade mode to start"))
-        return;
+    // The window goes on drawing and answering meanwhile, and may be closed.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 
-    auto& loader = getOrCreateHandler();
-    disableConnectAndErase();
-
-    const auto name = choosePort();
-
-    if (! name.has_value())
-        return;
-
-    loaderPortName = *name;
-    loader.openDevices (loaderPortName);
-
-    if (loader.areDevicesOpen())
-        setStep (2);
-    else
-        prompts().showModalMessage (this, Icon::InfoIcon, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
-}
-
-void FirmwareUpgradeComponent::obtainFirmware()
-{
-    if (obtainingFirmware)
-        return;
-
-    setStep (2);
-    disableConnectAndErase();
-    auto& loader = getOrCreateHandler();
-    const juce::ScopedValueSetter<bool> guard (obtainingFirmware, true);
-
-    if (! catalogueMode)
-    {
-        chooseLocalFirmware();
-        return;
-    }
-
-    firmwareList = juce::ValueTree ("firmwares");
-    const auto fetched = fetchFirmwareList (productId, firmwareList, timing.server);
-
-    if (firmwareList.getNumChildren() == 0)
-    {
-        setStatusText (whyNoCatalogueEntry (fetched, productId));
-        chooseLocalFirmware();
-        return;
-    }
-
-    FirmwareSelectComponent chooser (firmwareList);
-
-    if (runDialog (chooser, "Firmware Version", this) != 1)
-        return;
-
-    const juce::TemporaryFile download;
-    firmwareFile = download.getFile();
-
-    const auto url = chooser.getFirmwareUrl();
-    const auto digest = chooser.getSelectedEntry().getProperty ("sha256").toString();
-    const auto statusBefore = statusLabel.getText();
-    setStatusText (juce::String::formatted ("Downloading the firmware (given up after %d seconds without progress)", timing.server.transferTimeoutMs / 1000));
-
-    const auto result = [&]
-    {
-        const TransferScope transfer (busy);
-        return url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest, timing.server);
-    }();
-
-    setStatusText (statusBefore);
-
-    if (result.failed())
-    {
-        // The title keeps this spelling on purpose: it is the title users know.
-        prompts().showModalMessage (this, Icon::WarningIcon, "Firmware Donwload", result.getErrorMessage());
-        return;
-    }
-
-    // The image goes into memory now; the temporary file goes with this step.
-    loader.loadFirmwareImage (download.getFile());
-    setStep (3);
-    disableConnectAndErase();
-}
-
-void FirmwareUpgradeComponent::chooseLocalFirmware()
-{
-    // The chooser starts in the last chosen file's folder, not on the file itself: JUCE's own file
-    // browser puts a highlighted file's name back into its box, and would replace the user's new
-    // choice. Never in the folder of a download, which is a temporary one.
-    const auto start = lastFirmwareFolder.isDirectory() ? lastFirmwareFolder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto chosen = prompts().chooseFileToOpen (this, "Choose The Firmware File", "*.bin", start);
-
-    if (! chosen.has_value())
-        return;
-
-    firmwareFile = *chosen;
-    lastFirmwareFolder = firmwareFile.getParentDirectory();
-
-    if (! isMatchingFirmwareFile (firmwareFile.getFileName().toLowerCase().trim(), productId))
-    {
-        prompts().showModalMessage (this, Icon::WarningIcon, "Load File", "Not the matching firmware !");
-        return;
-    }
-
-    getOrCreateHandler().loadFirmwareImage (firmwareFile);
-    setStep (3);
-    disableConnectAndErase();
-}
-
-void FirmwareUpgradeComponent::upgrade()
-{
-    setStep (3);
-    disableConnectAndErase();
-    auto& loader = getOrCreateHandler();
-    lockStepButtons (true);
-
-    const auto result = [&]
-    {
-        const TransferScope transfer (busy);
-        return loader.upload();
-    }();
-    loader.closeDevices();
-    pause (timing.afterUploadMs, {});
-    setStatusText ("Firmware Upgrade");
-
-    if (result.wasOk())
-    {
-        deviceInLoader = false;
-        prompts().showModalMessage (this, Icon::InfoIcon, "Firmware Upgrade Success", "Your firmware has been upgraded!");
-        pause (timing.afterSuccessMs, {});
-        setStep (4);
-    }
-    else
-    {
-        prompts().showModalMessage (this,
-                                    Icon::WarningIcon,
-                                    "Firmware Upgrade Error",
-                                    result.getErrorMessage() + "\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\".");
-    }
-
-    pause (timing.beforeUnlockMs, {});
-    lockStepButtons (false);
-    setStep (-1);
-    pause (timing.afterResetMs, {});
-    connectPortName.clear();
-    loaderPortName.clear();
-    setStatusText ("Firmware Upgrade");
+    return window == nullptr || window->isVisible();
 }
 
 //==============================================================================
@@ -676,19 +283,8 @@ FirmwareUpgradeWindow::~FirmwareUpgradeWindow()
 
 void FirmwareUpgradeWindow::closeButtonPressed()
 {
-    if (wizard.isBusy())
-        return;
-
-    if (wizard.isDeviceInLoader()
-        && ! prompts().confirm (&wizard,
-                                Icon::WarningIcon,
-                                "Firmware Upgrade Not Finished",
-                                "Your device is in firmware upgrade mode and waits for its new firmware. If you close now it stays so, until an upgrade finishes: open Firmware Upgrade again, click \"Connect\" and choose its firmware upgrade port.\n\nClose anyway?",
-                                "Close",
-                                "Cancel"))
-        return;
-
-    setVisible (false);
+    if (wizard.getSession().mayClose())
+        setVisible (false);
 }
 
 bool FirmwareUpgradeWindow::escapeKeyPressed()
@@ -697,7 +293,7 @@ bool FirmwareUpgradeWindow::escapeKeyPressed()
     return true;
 }
 
-int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue)
+int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, UpgradeMemory& memory)
 {
     if (showWarning
         && ! prompts().confirm (centreAround,
@@ -708,9 +304,7 @@ int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, b
                                 "Cancel"))
         return 0;
 
-    productOverride = false;
-
-    FirmwareUpgradeComponent wizard (presetProductId, useCatalogue);
+    FirmwareUpgradeComponent wizard (presetProductId, useCatalogue, memory);
     FirmwareUpgradeWindow window (wizard, centreAround);
 
     // Keys such as T reach the wizard once its window is up.

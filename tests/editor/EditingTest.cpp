@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "editor/DeviceSelectComponent.h"
+#include "editor/SurfacePorts.h"
 #include "model/Identifiers.h"
 
 using namespace catalogue;
@@ -155,7 +155,7 @@ TEST (DeviceFilter, AcceptedNames)
     };
 
     for (auto c : { Case { "Vantel M", true }, Case { "VANTEL X MIDI 1", true }, Case { "Orvel MIDI Port", true }, Case { "oRvEl usb mIdI", true }, Case { "Orvel Port", false }, Case { "Some MIDI Device", false }, Case { "", false } })
-        EXPECT_EQ (DeviceSelectComponent::isAcceptedDeviceName (c.name), c.accepted) << c.name;
+        EXPECT_EQ (surfacePorts::isAcceptedDeviceName (c.name), c.accepted) << c.name;
 }
 
 TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
@@ -164,9 +164,9 @@ TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
     options.deviceNames = { "Synth", "Vantel M", "vantel m", "Vantel M", "Orvel MIDI", "   ", "Orvel" };
     platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (options));
 
-    EXPECT_EQ (DeviceSelectComponent::listAcceptedOutputDevices(), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
+    EXPECT_EQ (surfacePorts::listAcceptedOutputDevices(), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
 
-    DeviceSelectComponent selector;
+    PortPicker selector (surfacePorts::pickerOptions());
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
     EXPECT_EQ (selector.getDeviceList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
     EXPECT_EQ (selector.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
@@ -180,7 +180,7 @@ TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
 {
     prompts->dialogAnswer = [] (juce::Component& content)
     {
-        auto& selector = dynamic_cast<DeviceSelectComponent&> (content);
+        auto& selector = dynamic_cast<PortPicker&> (content);
         selector.getDeviceList().setSelectedItemIndex (1, juce::sendNotificationSync);
         return 1;
     };
@@ -191,7 +191,7 @@ TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
 
     prompts->dialogAnswer = [] (juce::Component& content)
     {
-        dynamic_cast<DeviceSelectComponent&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
+        dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
         return 0;
     };
 

@@ -110,7 +110,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
     ports->inputs = { "Vantel M", "Vantel M", "Orvel firmware upgrade" };
     ports->outputs = { "Only an output" };
 
-    DeviceSelectComponent dialog;
+    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (false)));
     EXPECT_EQ (dialog.getName(), "DeviceSelectComponent");
     EXPECT_EQ (itemsOf (dialog.getDeviceList()), juce::StringArray ({ "1 Vantel M", "2 Orvel firmware upgrade" }));
     EXPECT_EQ (dialog.getSelectedDeviceName(), "Vantel M");
@@ -131,7 +131,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
 
 TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
 {
-    DeviceSelectComponent dialog;
+    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (false)));
     EXPECT_EQ (dialog.getDeviceList().getNumItems(), 0);
     EXPECT_EQ (modalResultOf (dialog, [&]
                               { dialog.getConnectButton().triggerClick(); }),
@@ -142,7 +142,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
 TEST_F (FirmwareDialogs, CancelClosesTheDeviceSelectionAfterAPause)
 {
     ports->inputs = { "Vantel M" };
-    DeviceSelectComponent dialog;
+    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (false)));
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (modalResultOf (dialog, [&]

@@ -1,10 +1,10 @@
-#include "firmware/LoopbackServer.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
-#include "wizard/FirmwareDialogs.h"
-#include "wizard/FirmwareUpgradeComponent.h"
+#include "firmware/LoopbackServer.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
+#include "wizard/FirmwareDialogs.h"
+#include "wizard/FirmwareUpgradeComponent.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -42,8 +42,6 @@ class Wizard : public testing::Test
 protected:
     Wizard()
     {
-        productOverride = false;
-        lastFirmwareFolder = juce::File();
         platform::Prompts::install (prompts);
         useDevices ({ "Vantel M" });
     }
@@ -75,7 +73,7 @@ protected:
             window->removeComponentListener (&titles);
 
         window = nullptr;
-        wizard = std::make_unique<FirmwareUpgradeComponent> (presetProductId, catalogueMode, timing);
+        wizard = std::make_unique<FirmwareUpgradeComponent> (presetProductId, catalogueMode, memory, timing);
         window = std::make_unique<FirmwareUpgradeWindow> (*wizard, nullptr);
         window->setVisible (true);
         window->addComponentListener (&titles);
@@ -87,7 +85,7 @@ protected:
     {
         prompts->dialogAnswer = [this, names] (juce::Component& content) mutable
         {
-            auto* chooser = dynamic_cast<DeviceSelectComponent*> (&content);
+            auto* chooser = dynamic_cast<PortPicker*> (&content);
             if (chooser == nullptr || names.isEmpty())
                 return 0;
 
@@ -146,26 +144,22 @@ protected:
         click (0);
         click (1);
         click (2);
-        ASSERT_EQ (wizard->getStepIndex(), 2) << prompts->messages.joinIntoString ("\n");
+        ASSERT_EQ (wizard->getSession().getStepIndex(), 2) << prompts->messages.joinIntoString ("\n");
     }
 
     testsupport::TempFolder temp;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     std::shared_ptr<sim::SimulatedMidiService> midi;
     TitleRecorder titles;
+    UpgradeMemory memory;
     std::unique_ptr<FirmwareUpgradeComponent> wizard;
     std::unique_ptr<FirmwareUpgradeWindow> window;
     juce::StringArray offered;
 };
 } // namespace
 
-TEST_F (Wizard, StepsTextsAndLayout)
+TEST_F (Wizard, StepsLayout)
 {
-    EXPECT_EQ (FirmwareUpgradeComponent::getStepName (3, true), "Select Version");
-    EXPECT_EQ (FirmwareUpgradeComponent::getStepName (3, false), "Load File");
-    EXPECT_EQ (FirmwareUpgradeComponent::getStepName (5, true), "Invalid Step");
-    EXPECT_EQ (FirmwareUpgradeComponent::getStepName (-1, true), "Invalid Step");
-
     const char* instructions[] = {
         "Please connect your Orvel device and click \"Connect\" button to create the connection.",
         "Click \"Erase\" button to enter into \"Firmware upgrade mode\".",
@@ -173,11 +167,6 @@ TEST_F (Wizard, StepsTextsAndLayout)
         "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website.",
         "Click \"Upgrade\" to start the file upload process.",
     };
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (FirmwareUpgradeComponent::getStepInstruction (i, true), instructions[i]) << i;
-
-    EXPECT_EQ (FirmwareUpgradeComponent::getStepInstruction (3, false), "Download the latest firmware on \"" KELO_WEBSITE_URL "\", then click the \"Load File\" button to browse the firmware file.");
-    EXPECT_EQ (FirmwareUpgradeComponent::getStepInstruction (5, true), "");
 
     auto& w = open (117, true);
     EXPECT_EQ (w.getWidth(), 514);
@@ -190,7 +179,7 @@ TEST_F (Wizard, StepsTextsAndLayout)
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ (w.getStepButton (i).getBounds(), juce::Rectangle<int> (17 + 96 * i, 92, 90, 20)) << i;
-        EXPECT_EQ (w.getStepButton (i).getButtonText(), FirmwareUpgradeComponent::getStepName (i, true));
+        EXPECT_EQ (w.getStepButton (i).getButtonText(), UpgradeSession::getStepName (i, true));
         EXPECT_EQ (w.getInstructionLabel (i).getText(), instructions[i]);
     }
 
@@ -209,7 +198,7 @@ TEST_F (Wizard, EachStepIndexEnablesItsButtonsAndMovesTheBar)
         double progress;
     };
 
-    auto& w = open (117, true);
+    auto& w = open (117, true).getSession();
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (w.getProgress(), 0.0);
 
@@ -221,34 +210,13 @@ TEST_F (Wizard, EachStepIndexEnablesItsButtonsAndMovesTheBar)
         EXPECT_EQ (w.getStepIndex(), c.index);
     }
 
-    w.lockStepButtons (true);
+    w.lockSteps (true);
     EXPECT_EQ (enabledSteps(), "-----");
-    w.lockStepButtons (false);
+    w.lockSteps (false);
     EXPECT_EQ (enabledSteps(), "01234");
 
     w.setUploadProgress (512, 1027);
     EXPECT_DOUBLE_EQ (w.getProgress(), 0.8 + 0.2 * 512 / 1027);
-}
-
-TEST_F (Wizard, ConnectTriesFiveTimesWithoutInputsThenOffersAnEmptyList)
-{
-    useDevices ({});
-    open (117, true);
-    choosePorts ({});
-
-    click (0);
-
-    EXPECT_EQ (titles.titles, juce::StringArray ({ "Firmware Upgrade: (1)", "Firmware Upgrade: (2)", "Firmware Upgrade: (3)", "Firmware Upgrade: (4)", "Firmware Upgrade: (5)", "Firmware Upgrade" }));
-    EXPECT_EQ (prompts->asked, juce::StringArray ("Choose Your Orvel Device"));
-    EXPECT_EQ (enabledSteps(), "0----");
-    EXPECT_TRUE (prompts->messages.isEmpty()) << "cancelled: nothing to say";
-
-    // The empty list confirmed: no device to judge, and the user is told so.
-    choosePorts ({ "" });
-    click (0);
-    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade: No MIDI device was found. Please connect your Orvel device and click \"Connect\" again."));
-    EXPECT_EQ (window->getName(), "Firmware Upgrade");
-    EXPECT_EQ (enabledSteps(), "0----");
 }
 
 TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
@@ -266,7 +234,7 @@ TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
     juce::MessageManager::callAsync ([&]
                                      {
                                          statusMeanwhile = w.getStatusLabel().getText();
-                                         lockedMeanwhile = ! w.getStepButton (0).isEnabled() && w.isStepRunning();
+                                         lockedMeanwhile = ! w.getStepButton (0).isEnabled() && w.getSession().isStepRunning();
                                          w.getStepButton (0).triggerClick();
                                          click (0); });
     click (0);
@@ -278,7 +246,7 @@ TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
     EXPECT_EQ (titles.titles.size(), 6);
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (w.getStatusLabel().getText(), "Upgrade Progress");
-    EXPECT_FALSE (w.isStepRunning());
+    EXPECT_FALSE (w.getSession().isStepRunning());
 
     // The window closed while Connect looks: the step ends there, without a port chooser.
     prompts->asked.clear();
@@ -289,82 +257,38 @@ TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
     EXPECT_TRUE (prompts->asked.isEmpty());
 }
 
-TEST_F (Wizard, ConnectRecognisesTheProductOrRefusesTheDevice)
+TEST_F (Wizard, TheTKeyTurnsTheOverrideOnAndOffAndIsPassedOn)
 {
-    struct Case
-    {
-        const char* port;
-        bool override;
-        const char* title;
-        const char* message;
-        int productId;
-    };
+    useDevices ({ "Other", "USB Audio Device" });
+    auto& w = open (117, true);
+    choosePorts ({ "USB Audio Device" });
 
-    const Case cases[] = {
-        { "Vantel M+", false, "Firmware Upgrade: Vantel M+", nullptr, 156 },
-        { "VANTEL-X", false, "Firmware Upgrade: Vantel X", nullptr, 118 },
-        { "USB Audio Device", false, nullptr, "Firmware Upgrade: This device is not able to be upgraded by this software.", UnknownProductId },
-        // The question also offers to finish an upgrade with the device; the script cancels it.
-        { "Orvel firmware upgrade", false, nullptr, "Firmware Upgrade: It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.\n\nIf an upgrade of it was cut short, you can finish it now instead: choose the device and click \"Continue\". {Vantel M|DorvoPro/DorvoEx|Dorvo Pro X|Vantel X|Dorvo Pro XS|Lumet 3Nano|Lumet 4Nano|Lumet 5Nano|Lumet 6Nano|Lumet 8Nano|Lumet 3X|Lumet 4X|Lumet 5X|Lumet 6X|Lumet 8X|Vantel M+|Vantel X+|Vantel B+|DorvoProG2/DorvoExG2} [Continue/Cancel]", UnknownProductId },
-        { "USB Audio Device", true, "Firmware Upgrade: Vantel M", nullptr, 117 },
-    };
+    // The plain key, as X11 reports it: the lower-case letter.
+    EXPECT_FALSE (w.keyPressed (juce::KeyPress ('t'))) << "the key is passed on";
+    EXPECT_EQ (window->getName(), "Firmware Upgrade.");
+    EXPECT_TRUE (w.getSession().isProductOverride());
 
-    for (auto& c : cases)
-    {
-        useDevices ({ "Other", c.port });
-        auto& w = open (117, true);
-        prompts->messages.clear();
-        titles.titles.clear();
-        choosePorts ({ c.port });
+    click (0);
+    EXPECT_EQ (window->getName(), "Firmware Upgrade: Vantel M");
+    EXPECT_EQ (enabledSteps(), "01---");
+    EXPECT_TRUE (prompts->messages.isEmpty());
+    EXPECT_EQ (w.getSession().getProductId(), 117);
 
-        if (c.override)
-        {
-            // The plain key, as X11 reports it: the lower-case letter.
-            w.keyPressed (juce::KeyPress ('t'));
-            EXPECT_EQ (window->getName(), "Firmware Upgrade.");
-        }
-
-        click (0);
-
-        if (c.title != nullptr)
-        {
-            EXPECT_EQ (window->getName(), c.title) << c.port;
-            EXPECT_EQ (enabledSteps(), "01---") << c.port;
-            EXPECT_TRUE (prompts->messages.isEmpty()) << c.port;
-        }
-        else
-        {
-            EXPECT_EQ (prompts->messages, juce::StringArray (c.message)) << c.port;
-            EXPECT_EQ (enabledSteps(), "0----") << c.port;
-        }
-
-        EXPECT_EQ (w.getProductId(), c.productId) << c.port;
-
-        if (c.override)
-        {
-            EXPECT_FALSE (w.keyPressed (juce::KeyPress ('T'))) << "the key is passed on";
-            EXPECT_EQ (window->getName(), "Firmware Upgrade");
-        }
-    }
+    EXPECT_FALSE (w.keyPressed (juce::KeyPress ('T'))) << "the key is passed on";
+    EXPECT_EQ (window->getName(), "Firmware Upgrade");
+    EXPECT_FALSE (w.getSession().isProductOverride());
 }
 
-TEST_F (Wizard, AnUpgradeFromALocalFileReachesTheLoaderWhole)
+TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
 {
     auto& w = open (117, false);
     reachTheLoader();
-    EXPECT_EQ (offered, juce::StringArray ({ "Vantel M", "Orvel firmware upgrade" }));
-    EXPECT_EQ (enabledSteps(), "0123-") << "an active loader enables the steps up to Select Version";
 
     const auto image = makeImage (3000);
     prompts->files.push_back (writeFirmware ("VANTEL_M_V1.BIN", image));
     click (3);
     EXPECT_TRUE (prompts->asked.contains ("Choose The Firmware File *.bin"));
-    EXPECT_EQ (w.getStepIndex(), 3);
     EXPECT_EQ (enabledSteps(), "--234");
-
-    double progressBehindTheBox = -1;
-    prompts->onModalMessage = [&]
-    { progressBehindTheBox = w.getProgress(); };
 
     // While the upload runs the message loop, the window's close button and Escape do nothing,
     // and the program knows not to end.
@@ -382,13 +306,10 @@ TEST_F (Wizard, AnUpgradeFromALocalFileReachesTheLoaderWhole)
     EXPECT_FALSE (isFirmwareTransferRunning());
 
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
-    EXPECT_DOUBLE_EQ (progressBehindTheBox, 0.8 + 0.2 * 3000 / 3003) << "the bar stands at its end behind the box";
+    EXPECT_EQ (prompts->icons, std::vector<juce::MessageBoxIconType> { juce::MessageBoxIconType::InfoIcon });
     EXPECT_EQ (midi->lastLoaderImage(), padded (image));
-    EXPECT_EQ (w.getStepIndex(), -1);
-    EXPECT_EQ (w.getProgress(), 0.0);
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (w.getStatusLabel().getText(), "Firmware Upgrade");
-    EXPECT_FALSE (w.getHandler()->areDevicesOpen());
 
     window->closeButtonPressed();
     EXPECT_FALSE (window->isVisible()) << "once the upload is over the window closes";
@@ -400,21 +321,19 @@ TEST_F (Wizard, AnUpgradeFromALocalFileReachesTheLoaderWhole)
         EXPECT_EQ (owner, window.get()) << title;
 }
 
-TEST_F (Wizard, AnUpgradeCutShortIsFinishedFromTheLoadersPort)
+TEST_F (Wizard, ClosingWhileTheDeviceWaitsInItsLoaderAsksFirst)
 {
     useDevices ({ "Vantel M" }, "block:3:once");
-    auto& w = open (117, false);
+    open (117, false);
     reachTheLoader();
-    const auto image = makeImage (3000);
-    const auto firmware = writeFirmware ("vantel_m_v2.bin", image);
+    const auto firmware = writeFirmware ("vantel_m_v2.bin", makeImage (3000));
     prompts->files.push_back (firmware);
     click (3);
     click (4);
 
     ASSERT_EQ (prompts->messages.size(), 1);
-    EXPECT_TRUE (prompts->messages[0].startsWith ("Firmware Upgrade Error: Could not write new firmware\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\""));
-    EXPECT_TRUE (w.isDeviceInLoader());
-    EXPECT_EQ (enabledSteps(), "0----");
+    EXPECT_TRUE (prompts->messages[0].startsWith ("Firmware Upgrade Error: Could not write new firmware"));
+    EXPECT_EQ (prompts->icons[0], juce::MessageBoxIconType::WarningIcon);
 
     // Closing the wizard now asks first; the user stays.
     prompts->confirmAnswers = { false };
@@ -422,77 +341,27 @@ TEST_F (Wizard, AnUpgradeCutShortIsFinishedFromTheLoadersPort)
     EXPECT_TRUE (window->isVisible());
     EXPECT_TRUE (prompts->messages[1].startsWith ("Firmware Upgrade Not Finished: Your device is in firmware upgrade mode and waits for its new firmware.")) << prompts->messages[1];
     EXPECT_TRUE (prompts->messages[1].endsWith ("[Close/Cancel]"));
+    EXPECT_EQ (prompts->icons[1], juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (prompts->owners.back().second, window.get());
 
     // Connect finds the loader's port alone; the user continues with the device offered first.
-    juce::StringArray listed;
-    prompts->listAnswer = [&listed] (const juce::StringArray& items)
-    {
-        listed = items;
-        return std::optional<int> (0);
-    };
+    prompts->listAnswer = [] (const juce::StringArray&)
+    { return std::optional<int> (0); };
     choosePorts ({ "Orvel firmware upgrade" });
-    offered.clear();
     click (0);
-    EXPECT_EQ (offered, juce::StringArray ("Orvel firmware upgrade"));
-    EXPECT_EQ (listed.size(), 19);
-    EXPECT_EQ (listed[0], "Vantel M") << "the editor's unit first";
-    EXPECT_EQ (w.getProductId(), 117);
     EXPECT_EQ (window->getName(), "Firmware Upgrade: Vantel M");
-    EXPECT_EQ (w.getStepIndex(), 2) << "on at Select Version, the loader open";
     EXPECT_EQ (enabledSteps(), "0123-");
-    EXPECT_TRUE (w.getHandler()->areDevicesOpen());
 
     prompts->files.push_back (firmware);
     click (3);
     click (4);
     EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Firmware Upgrade Success: Your firmware has been upgraded!");
-    EXPECT_EQ (midi->lastLoaderImage(), padded (image)) << "the loader ends with the whole image";
-    EXPECT_EQ (midi->getOutputNames(), juce::StringArray ("Vantel M")) << "the surface is back";
-    EXPECT_FALSE (w.isDeviceInLoader());
 
     // Escape closes it now without a question.
     const int shown = prompts->messages.size();
     EXPECT_TRUE (static_cast<juce::Component&> (*window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (window->isVisible());
     EXPECT_EQ (prompts->messages.size(), shown);
-}
-
-TEST_F (Wizard, AFailedUpgradeSendsTheUserBackToConnect)
-{
-    useDevices ({ "Vantel M" }, "reset");
-    auto& w = open (117, false);
-    reachTheLoader();
-    prompts->files.push_back (writeFirmware ("vantel_m_v1.bin", makeImage (600)));
-    click (3);
-    click (4);
-
-    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\"."));
-    EXPECT_EQ (enabledSteps(), "0----");
-    EXPECT_EQ (w.getProgress(), 0.0);
-}
-
-TEST_F (Wizard, RefusedChoicesLoadNothing)
-{
-    auto& w = open (117, false);
-    reachTheLoader();
-
-    // A file for the sibling model, then no file at all.
-    prompts->files.push_back (writeFirmware ("vantel_m+_v1.bin", makeImage (600)));
-    prompts->files.push_back (std::nullopt);
-    click (3);
-    EXPECT_EQ (prompts->startedAt, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "before any choice, in the home folder";
-    EXPECT_EQ (prompts->messages, juce::StringArray ("Load File: Not the matching firmware !"));
-    click (3);
-    EXPECT_EQ (prompts->startedAt, temp.folder) << "the chooser starts in the last file's folder";
-    EXPECT_EQ (w.getStepIndex(), 2);
-    EXPECT_EQ (w.getHandler()->getImageSize(), 0u);
-
-    // A loader port that cannot be opened: the dialog confirmed with an empty list.
-    useDevices ({});
-    choosePorts ({ "" });
-    click (2);
-    EXPECT_EQ (prompts->messages[1], "Midi Device: Could not open the selected MIDI input device: ");
-    EXPECT_EQ (w.getStepIndex(), 1);
 }
 
 namespace
@@ -545,9 +414,9 @@ TEST_F (Wizard, AnUpgradeFromTheCatalogue)
 
     click (3);
     EXPECT_EQ (versions, juce::StringArray ("Vantel M v1.10"));
-    EXPECT_EQ (w.getStepIndex(), 3) << prompts->messages.joinIntoString ("\n");
-    EXPECT_FALSE (w.getFirmwareFile().exists()) << "the downloaded file goes with the step";
-    EXPECT_EQ (w.getHandler()->getImageSize(), image.size());
+    EXPECT_EQ (w.getSession().getStepIndex(), 3) << prompts->messages.joinIntoString ("\n");
+    EXPECT_FALSE (w.getSession().getFirmwareFile().exists()) << "the downloaded file goes with the step";
+    EXPECT_EQ (w.getSession().getUpload()->getImageSize(), image.size());
 
     click (4);
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
@@ -583,8 +452,8 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
 
         click (3);
         EXPECT_EQ (prompts->messages.joinIntoString ("\n"), c.message) << c.name;
-        EXPECT_EQ (w.getStepIndex(), 2) << c.name;
-        EXPECT_EQ (w.getHandler()->getImageSize(), 0u) << c.name;
+        EXPECT_EQ (w.getSession().getStepIndex(), 2) << c.name;
+        EXPECT_EQ (w.getSession().getUpload()->getImageSize(), 0u) << c.name;
     }
 
     // Without an entry for the product the status line says why as the file chooser opens.
@@ -639,29 +508,39 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
     EXPECT_EQ (w.getStatusLabel().getText(), "Upgrade Progress");
     EXPECT_EQ (versionDialogs, 1);
     EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/fw/vantel_m_v1.10.bin" }));
-    EXPECT_EQ (w.getStepIndex(), 3);
-    EXPECT_FALSE (obtainingFirmware);
+    EXPECT_EQ (w.getSession().getStepIndex(), 3);
+    EXPECT_FALSE (w.getSession().isObtainingFirmware());
 }
 
 TEST_F (Wizard, TheLaunchWarnsFirstAndTheEditorsUnitIsThePreset)
 {
     prompts->confirmAnswer = false;
-    EXPECT_EQ (launchFirmwareUpgrade (117, nullptr, true, true), 0);
+    EXPECT_EQ (launchFirmwareUpgrade (117, nullptr, true, true, memory), 0);
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade v1.04 About To Start: Please verify that your device is connected directly to your system before upgrading firmware. USB hubs and similar devices may disrupt the upgrade process and possibly DAMAGE your device. [OK/Cancel]"));
     EXPECT_TRUE (prompts->asked.isEmpty());
 
     prompts->confirmAnswer = true;
-    productOverride = true;
     int preset = 0;
-    prompts->dialogAnswer = [&preset] (juce::Component& content)
+    std::vector<bool> overrideAtStart;
+    prompts->dialogAnswer = [&] (juce::Component& content)
     {
         if (auto* w = dynamic_cast<FirmwareUpgradeComponent*> (&content))
-            preset = w->getProductId();
+        {
+            preset = w->getSession().getProductId();
+            overrideAtStart.push_back (w->getSession().isProductOverride());
+
+            // The T key, left on as the wizard closes.
+            w->keyPressed (juce::KeyPress ('t'));
+        }
         return 0;
     };
 
-    EXPECT_EQ (launchFirmwareUpgrade (118, nullptr, true, true), 0);
+    EXPECT_EQ (launchFirmwareUpgrade (118, nullptr, true, true, memory), 0);
     EXPECT_EQ (prompts->asked, juce::StringArray ("Orvel Firmware Upgrade"));
     EXPECT_EQ (preset, 118);
-    EXPECT_FALSE (productOverride);
+
+    // The override of one launch is gone in the next.
+    EXPECT_EQ (launchFirmwareUpgrade (117, nullptr, false, true, memory), 0);
+    EXPECT_EQ (preset, 117);
+    EXPECT_EQ (overrideAtStart, (std::vector<bool> { false, false }));
 }

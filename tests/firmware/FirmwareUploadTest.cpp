@@ -1,4 +1,4 @@
-#include "firmware/MidiInputHandler.h"
+#include "firmware/FirmwareUpload.h"
 #include "TestSupport.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
@@ -89,13 +89,13 @@ TEST_F (Upload, TheLoaderReceivesExactlyTheImage)
     start ("Vantel M");
     const auto image = makeImage (loader::maxImageSize);
 
-    MidiInputHandler handler (owner, quick);
-    handler.openDevices (loaderPort);
-    ASSERT_TRUE (handler.areDevicesOpen());
-    handler.loadFirmwareImage (writeImage (image));
-    ASSERT_EQ (handler.getImageSize(), image.size());
+    FirmwareUpload uploader (owner, quick);
+    uploader.openDevices (loaderPort);
+    ASSERT_TRUE (uploader.areDevicesOpen());
+    uploader.loadFirmwareImage (writeImage (image));
+    ASSERT_EQ (uploader.getImageSize(), image.size());
 
-    const auto result = handler.upload();
+    const auto result = uploader.upload();
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
     // 124 blocks; the last one's padding stays in, as zeros.
@@ -134,8 +134,8 @@ TEST_F (Upload, ASecondUploadStartsAgainAtTheFirstBlock)
     owner.productId = 161;
     const auto image = makeImage (1500);
 
-    MidiInputHandler handler (owner, quick);
-    handler.loadFirmwareImage (writeImage (image));
+    FirmwareUpload uploader (owner, quick);
+    uploader.loadFirmwareImage (writeImage (image));
 
     for (int round = 0; round < 2; ++round)
     {
@@ -143,9 +143,9 @@ TEST_F (Upload, ASecondUploadStartsAgainAtTheFirstBlock)
             midi->openOutput (0)->sendMessageNow (makeUpgradeModeMessage (161));
 
         // The loader answers a block only when its sequence number is the next one it expects.
-        handler.openDevices (loaderPort);
-        const auto result = handler.upload();
-        handler.closeDevices();
+        uploader.openDevices (loaderPort);
+        const auto result = uploader.upload();
+        uploader.closeDevices();
         ASSERT_TRUE (result.wasOk()) << "round " << round << ": " << result.getErrorMessage();
 
         auto expected = image;
@@ -162,10 +162,10 @@ TEST_F (Upload, TheEraseFrameCarriesTheProductsParameter)
         start ("Dorvo Pro X");
         owner.productId = productId;
 
-        MidiInputHandler handler (owner, quick);
-        handler.openDevices (loaderPort);
-        handler.loadFirmwareImage (writeImage (makeImage (512)));
-        const auto result = handler.upload();
+        FirmwareUpload uploader (owner, quick);
+        uploader.openDevices (loaderPort);
+        uploader.loadFirmwareImage (writeImage (makeImage (512)));
+        const auto result = uploader.upload();
 
         if (productId == 94)
             EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
@@ -190,10 +190,10 @@ TEST_F (Upload, ImageSizesOutsideTheLoadersRangeAreRefusedBeforeAnythingIsSent)
             midi->openOutput (0)->sendMessageNow (makeUpgradeModeMessage (117));
 
         const int sentBefore = loaderLines ("<-").size();
-        MidiInputHandler handler (owner, quick);
-        handler.openDevices (loaderPort);
-        handler.loadFirmwareImage (writeImage (makeImage (c.size)));
-        const auto result = handler.upload();
+        FirmwareUpload uploader (owner, quick);
+        uploader.openDevices (loaderPort);
+        uploader.loadFirmwareImage (writeImage (makeImage (c.size)));
+        const auto result = uploader.upload();
 
         if (c.accepted)
         {
@@ -211,8 +211,8 @@ TEST_F (Upload, ImageSizesOutsideTheLoadersRangeAreRefusedBeforeAnythingIsSent)
 TEST_F (Upload, FilesThatGiveNoImage)
 {
     start ("Vantel M");
-    MidiInputHandler handler (owner, quick);
-    handler.openDevices (loaderPort);
+    FirmwareUpload uploader (owner, quick);
+    uploader.openDevices (loaderPort);
 
     // Never loaded, missing, a folder, and a file far too large, which is not read whole: a sparse
     // file of 4 GiB takes no room on the disk.
@@ -220,17 +220,17 @@ TEST_F (Upload, FilesThatGiveNoImage)
     huge.create();
     ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 4LL << 30), 0);
 
-    EXPECT_EQ (handler.upload().getErrorMessage(), "Wrong file size");
+    EXPECT_EQ (uploader.upload().getErrorMessage(), "Wrong file size");
 
     for (auto file : { temp.folder.getChildFile ("missing.bin"), temp.folder, huge })
     {
-        handler.loadFirmwareImage (file);
-        EXPECT_EQ (handler.getFirmwareFile(), file);
-        EXPECT_LE (handler.getImageSize(), loader::maxImageSize + 2) << file.getFileName();
-        EXPECT_EQ (handler.upload().getErrorMessage(), "Wrong file size") << file.getFileName();
+        uploader.loadFirmwareImage (file);
+        EXPECT_EQ (uploader.getFirmwareFile(), file);
+        EXPECT_LE (uploader.getImageSize(), loader::maxImageSize + 2) << file.getFileName();
+        EXPECT_EQ (uploader.upload().getErrorMessage(), "Wrong file size") << file.getFileName();
     }
 
-    EXPECT_EQ (handler.getImageSize(), loader::maxImageSize + 2) << "the huge file is read one byte past the limit";
+    EXPECT_EQ (uploader.getImageSize(), loader::maxImageSize + 2) << "the huge file is read one byte past the limit";
     EXPECT_TRUE (loaderLines ("<-").isEmpty());
 }
 
@@ -256,11 +256,11 @@ TEST_F (Upload, ASilentStageGivesItsText)
         log.deleteFile();
         start ("Vantel M", c.fault);
 
-        MidiInputHandler handler (owner, quick);
-        handler.openDevices (loaderPort);
-        handler.loadFirmwareImage (writeImage (makeImage (4 * 512)));
+        FirmwareUpload uploader (owner, quick);
+        uploader.openDevices (loaderPort);
+        uploader.loadFirmwareImage (writeImage (makeImage (4 * 512)));
 
-        EXPECT_EQ (handler.upload().getErrorMessage(), c.text) << c.fault;
+        EXPECT_EQ (uploader.upload().getErrorMessage(), c.text) << c.fault;
 
         // No frame or block is sent a second time, and nothing follows the missing answer.
         EXPECT_EQ (loaderLines ("<-").size(), c.framesSent * 17 + c.blocksSent * 530) << c.fault;
@@ -291,11 +291,11 @@ TEST_F (Upload, ALoaderThatVanishesEndsTheUploadWithItsStagesText)
         const auto file = writeImage (image);
 
         {
-            MidiInputHandler handler (owner, quick);
-            handler.openDevices (loaderPort);
-            handler.loadFirmwareImage (file);
+            FirmwareUpload uploader (owner, quick);
+            uploader.openDevices (loaderPort);
+            uploader.loadFirmwareImage (file);
 
-            EXPECT_EQ (handler.upload().getErrorMessage(), c.text) << c.vanishAfter;
+            EXPECT_EQ (uploader.upload().getErrorMessage(), c.text) << c.vanishAfter;
             EXPECT_TRUE (midi->getInputNames().isEmpty()) << "neither loader nor surface is back";
         }
 
@@ -402,7 +402,7 @@ protected:
     ScriptedUpload()
     {
         platform::MidiService::install (service);
-        handler.loadFirmwareImage (file);
+        uploader.loadFirmwareImage (file);
     }
 
     ~ScriptedUpload() override
@@ -420,25 +420,25 @@ protected:
     }();
     std::shared_ptr<ScriptedLoaderService> service = std::make_shared<ScriptedLoaderService>();
     RecordingOwner owner;
-    MidiInputHandler handler { owner, quick };
+    FirmwareUpload uploader { owner, quick };
 };
 } // namespace
 
 TEST_F (ScriptedUpload, MissingPortsAreReportedBeforeAnythingIsSent)
 {
     service->inputs = {};
-    handler.openDevices ("Loader");
-    EXPECT_FALSE (handler.areDevicesOpen());
-    EXPECT_EQ (handler.upload().getErrorMessage(), "No MIDI Input device is open");
+    uploader.openDevices ("Loader");
+    EXPECT_FALSE (uploader.areDevicesOpen());
+    EXPECT_EQ (uploader.upload().getErrorMessage(), "No MIDI Input device is open");
 
     service->inputs = { "Loader" };
     service->outputs = { "Other", "loader" };
-    handler.openDevices ("Loader");
-    EXPECT_FALSE (handler.areDevicesOpen()) << "names compare exactly";
-    EXPECT_EQ (handler.upload().getErrorMessage(), "No MIDI Output device is open");
+    uploader.openDevices ("Loader");
+    EXPECT_FALSE (uploader.areDevicesOpen()) << "names compare exactly";
+    EXPECT_EQ (uploader.upload().getErrorMessage(), "No MIDI Output device is open");
 
-    handler.openDevices ("Nothing");
-    EXPECT_EQ (handler.upload().getErrorMessage(), "No MIDI Input device is open");
+    uploader.openDevices ("Nothing");
+    EXPECT_EQ (uploader.upload().getErrorMessage(), "No MIDI Input device is open");
     EXPECT_EQ (service->received, 0);
     EXPECT_TRUE (owner.progress.empty());
 }
@@ -463,8 +463,8 @@ TEST_F (ScriptedUpload, AnyMessageWithTheRightSecondByteIsTheAnswer)
         }
     };
 
-    handler.openDevices ("Loader");
-    const auto result = handler.upload();
+    uploader.openDevices ("Loader");
+    const auto result = uploader.upload();
     EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (service->received, 3 * 17 + 2 * 530);
 }
@@ -494,16 +494,16 @@ TEST_F (ScriptedUpload, AnAnswerToAnotherStageDoesNotCount)
             return std::vector<juce::MidiMessage> { juce::MidiMessage (0x90, command == c.wrongFor ? c.answer : command, 0) };
         };
 
-        handler.openDevices ("Loader");
-        EXPECT_EQ (handler.upload().getErrorMessage(), c.text) << (int) c.wrongFor;
+        uploader.openDevices ("Loader");
+        EXPECT_EQ (uploader.upload().getErrorMessage(), c.text) << (int) c.wrongFor;
     }
 }
 
 TEST_F (ScriptedUpload, FramesArePaced)
 {
-    handler.openDevices ("Loader");
+    uploader.openDevices ("Loader");
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (handler.upload().wasOk());
+    ASSERT_TRUE (uploader.upload().wasOk());
 
     // The connect and erase frames wait 1 ms before each of their messages, the reset frame
     // 2 ms; the two write blocks in between go without pauses, so only a lower bound is checked.
@@ -528,7 +528,7 @@ TEST_F (ScriptedUpload, ALateBlockAnswerHasTheFirstWaitAndTheExtraOne)
 {
     // In the program's proportions (180 polls, then 30 more for a block's answer): an answer that
     // comes after the extra polls alone would have ended, but within the first wait, counts.
-    MidiInputHandler programLike (owner, { 5, 120, 20 });
+    FirmwareUpload programLike (owner, { 5, 120, 20 });
     programLike.loadFirmwareImage (file);
     service->answerDelayMs = [] (uint8_t command)
     { return command == 0x01 ? 300 : 0; };
@@ -543,7 +543,7 @@ TEST_F (ScriptedUpload, OnlyABlockAnswerMayComeLate)
 {
     // The first wait is over after a few polls; a block's second wait lasts hundreds of polls.
     // An answer 300 ms late falls between the two.
-    MidiInputHandler patient (owner, { 5, 4, 400 });
+    FirmwareUpload patient (owner, { 5, 4, 400 });
     patient.loadFirmwareImage (file);
 
     for (uint8_t lateCommand : { 0x01, 0x7f, 0x00, 0x02 })

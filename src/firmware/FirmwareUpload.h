@@ -1,20 +1,20 @@
 #pragma once
 
-#include "protocol/LoaderProtocol.h"
 #include "platform/MidiService.h"
+#include "protocol/LoaderProtocol.h"
 
 #include <atomic>
 #include <memory>
 
 namespace orvel
 {
-/** What the upload needs of the wizard that owns it. */
+/** What the upload needs of the upgrade session that owns it. */
 class UploadOwner
 {
 public:
     virtual ~UploadOwner() = default;
 
-    /** The product recognised by the wizard's latest Connect step. */
+    /** The product recognised by the latest Connect step. */
     virtual int getProductId() const = 0;
 
     /** Moves the progress bar to 0.8 + 0.2 × done ÷ total. */
@@ -43,11 +43,11 @@ struct UploadTiming
     wizard repaints during an upload. The answers arrive on a thread of the MIDI service and only
     set flags.
 */
-class MidiInputHandler final
+class FirmwareUpload final
 {
 public:
-    explicit MidiInputHandler (UploadOwner& owner, UploadTiming timing = {});
-    ~MidiInputHandler();
+    explicit FirmwareUpload (UploadOwner& owner, UploadTiming timing = {});
+    ~FirmwareUpload();
 
     /** Opens the input and the output port whose names equal portName exactly (the first such
         of each); a name that is missing from a list leaves that port closed.
@@ -109,6 +109,6 @@ private:
     AnswerFlags answers;
     int numPolls = 0;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInputHandler)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpload)
 };
 } // namespace orvel

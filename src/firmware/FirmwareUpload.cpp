@@ -1,4 +1,4 @@
-#include "firmware/MidiInputHandler.h"
+#include "firmware/FirmwareUpload.h"
 
 #include "protocol/Products.h"
 
@@ -6,18 +6,18 @@
 
 namespace orvel
 {
-MidiInputHandler::MidiInputHandler (UploadOwner& ownerIn, UploadTiming timingIn)
+FirmwareUpload::FirmwareUpload (UploadOwner& ownerIn, UploadTiming timingIn)
     : owner (ownerIn)
     , timing (timingIn)
 {
 }
 
-MidiInputHandler::~MidiInputHandler()
+FirmwareUpload::~FirmwareUpload()
 {
     closeDevices();
 }
 
-void MidiInputHandler::openDevices (const juce::String& portName)
+void FirmwareUpload::openDevices (const juce::String& portName)
 {
     closeDevices();
 
@@ -36,7 +36,7 @@ void MidiInputHandler::openDevices (const juce::String& portName)
         input->start();
 }
 
-void MidiInputHandler::closeDevices()
+void FirmwareUpload::closeDevices()
 {
     if (input != nullptr)
     {
@@ -48,12 +48,12 @@ void MidiInputHandler::closeDevices()
     output.reset();
 }
 
-bool MidiInputHandler::areDevicesOpen() const
+bool FirmwareUpload::areDevicesOpen() const
 {
     return input != nullptr && output != nullptr;
 }
 
-void MidiInputHandler::loadFirmwareImage (const juce::File& file)
+void FirmwareUpload::loadFirmwareImage (const juce::File& file)
 {
     imageSize = 0;
     image.free();
@@ -73,7 +73,7 @@ void MidiInputHandler::loadFirmwareImage (const juce::File& file)
     data.copyTo (image.get(), 0, imageSize);
 }
 
-void MidiInputHandler::clearAnswers()
+void FirmwareUpload::clearAnswers()
 {
     answers.resetDone = false;
     answers.blockWritten = false;
@@ -82,12 +82,12 @@ void MidiInputHandler::clearAnswers()
     answers.answer3 = false;
 }
 
-int MidiInputHandler::getProductId() const
+int FirmwareUpload::getProductId() const
 {
     return owner.getProductId();
 }
 
-void MidiInputHandler::handleIncomingMidiMessage (const juce::MidiMessage& message)
+void FirmwareUpload::handleIncomingMidiMessage (const juce::MidiMessage& message)
 {
     const auto answer = loader::judgeAnswer (message);
 
@@ -114,7 +114,7 @@ void MidiInputHandler::handleIncomingMidiMessage (const juce::MidiMessage& messa
     }
 }
 
-void MidiInputHandler::sendFrame (const loader::Frame& frame, int pauseMs)
+void FirmwareUpload::sendFrame (const loader::Frame& frame, int pauseMs)
 {
     for (auto byte : frame)
     {
@@ -123,7 +123,7 @@ void MidiInputHandler::sendFrame (const loader::Frame& frame, int pauseMs)
     }
 }
 
-bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int polls)
+bool FirmwareUpload::waitFor (const std::atomic<bool>& flag, int polls)
 {
     for (int i = 0; i < polls && ! flag; ++i)
     {
@@ -134,13 +134,13 @@ bool MidiInputHandler::waitFor (const std::atomic<bool>& flag, int polls)
     return flag;
 }
 
-juce::Result MidiInputHandler::fail (const juce::String& text)
+juce::Result FirmwareUpload::fail (const juce::String& text)
 {
     clearAnswers();
     return juce::Result::fail (text);
 }
 
-juce::Result MidiInputHandler::upload()
+juce::Result FirmwareUpload::upload()
 {
     using namespace loader;
 

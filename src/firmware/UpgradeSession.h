@@ -1,0 +1,221 @@
+#pragma once
+
+#include "firmware/FirmwareCatalogue.h"
+#include "firmware/FirmwareUpload.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace orvel
+{
+/** True while an upgrade uploads or downloads firmware: the program must not end then, or a device
+    may be left half-written.
+*/
+bool isFirmwareTransferRunning();
+
+/** The fixed waits between the wizard's steps. The program keeps these values; tests shorten them. */
+struct WizardTiming
+{
+    int connectRetryMs = 1000;
+    int eraseWaitMs = 1200;
+    int activateWaitMs = 500;
+    int afterUploadMs = 800;
+    int afterSuccessMs = 600;
+    int beforeUnlockMs = 300;
+    int afterResetMs = 600;
+    UploadTiming upload;
+    orvel::ServerTiming server;
+};
+
+/** What the firmware upgrade keeps from one opening of the wizard to the next, for as long as its
+    owner keeps it.
+*/
+struct UpgradeMemory
+{
+    /** The folder of the last firmware file chosen from the disk; the file chooser starts there. */
+    juce::File lastFirmwareFolder;
+};
+
+/** What an upgrade asks of the view that shows it. Every text the user sees comes from the
+    session; the view shows it, asks, and reports the answer.
+*/
+class UpgradeView
+{
+public:
+    enum class Notice
+    {
+        info,
+        warning
+    };
+
+    virtual ~UpgradeView() = default;
+
+    /** The status line above the progress bar. */
+    virtual void showStatus (const juce::String& text) = 0;
+
+    /** The progress bar, from 0 to 1. */
+    virtual void showProgress (double progress) = 0;
+
+    /** Which steps can be started has changed: UpgradeSession::isStepEnabled tells. */
+    virtual void showEnabledSteps() = 0;
+
+    /** The title of the view's window. */
+    virtual void showTitle (const juce::String& title) = 0;
+
+    /** One of the port names, the first chosen at first; nothing when the user cancels, and an
+        empty name when they confirm an empty list.
+    */
+    virtual std::optional<juce::String> choosePort (const juce::String& title, const juce::StringArray& names) = 0;
+
+    /** One of the names, the first chosen at first: its index, or nothing when the user cancels. */
+    virtual std::optional<int> chooseFromList (const juce::String& title, const juce::String& text, const juce::StringArray& names, const juce::String& confirmText, const juce::String& cancelText) = 0;
+
+    /** One entry of the catalogue's list, which the dialog shares; nothing when the user cancels,
+        and an invalid tree when they confirm without a choice.
+    */
+    virtual std::optional<juce::ValueTree> chooseVersion (const juce::String& title, juce::ValueTree& list) = 0;
+
+    /** A file to read, the chooser starting at start; nothing when the user cancels. */
+    virtual std::optional<juce::File> chooseFile (const juce::String& title, const juce::String& patterns, const juce::File& start) = 0;
+
+    /** A question with a confirming and a cancelling button; true when the user confirms. */
+    virtual bool confirm (Notice notice, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) = 0;
+
+    /** A message with one button; returns once the user has closed it. */
+    virtual void showMessage (Notice notice, const juce::String& title, const juce::String& text) = 0;
+
+    /** Waits that long while the view goes on drawing and answering; false when the user closed
+        the view meanwhile.
+    */
+    virtual bool pause (int milliseconds) = 0;
+};
+
+/** One run of the firmware upgrade wizard, apart from its view: the five steps (Connect, Erase,
+    Activate, Select Version or Load File, Upgrade) and which of them can be started, the product
+    recognised by its port, the refusals, the catalogue and the download, the firmware loader's
+    ports and the upload into it. A view forwards the clicks on its step buttons to runStep and
+    shows what the session tells it.
+
+    Runs on the message thread; its waits keep the message loop running.
+*/
+class UpgradeSession final : public UploadOwner
+{
+public:
+    static constexpr int numSteps = 5;
+
+    /** An upgrade offered for the preset product; the catalogue mode fetches the firmware from the
+        maker's server, the other loads a file from the disk. The view and the memory must outlive
+        the session.
+    */
+    UpgradeSession (UpgradeView& view, int presetProductId, bool catalogueMode, UpgradeMemory& memory, WizardTiming timing = {});
+    ~UpgradeSession() override;
+
+    /** The text of a step's button; "Invalid Step" for any other index. */
+    static juce::String getStepName (int index, bool catalogueMode);
+
+    /** A step's instruction; empty for an index that names no step. */
+    static juce::String getStepInstruction (int index, bool catalogueMode);
+
+    bool isCatalogueMode() const { return catalogueMode; }
+
+    /** Runs the step of that index to its end, as its button asks; nothing while a step runs. */
+    void runStep (int index);
+
+    /** -1 (no step done) to 4; moves the progress to (index + 1) / 5 and enables the steps done and
+        the next one, only Connect before any.
+    */
+    void setStep (int index);
+
+    /** Whether the step's button can be clicked. */
+    bool isStepEnabled (int index) const;
+
+    /** Disables every step, or enables every step again. */
+    void lockSteps (bool shouldLock);
+
+    /** The override of the T key: while on, a device the wizard does not recognise is taken as the
+        preset product. Every session starts with it off.
+    */
+    void toggleProductOverride();
+    bool isProductOverride() const { return productOverride; }
+
+    /** Whether the view may close now: never during a transfer, and with the device waiting in its
+        loader only when the user confirms.
+    */
+    bool mayClose();
+
+    void setUploadProgress (int done, int total) override;
+    void setStatusText (const juce::String& text) override;
+    int getProductId() const override { return productId; }
+
+    int getStepIndex() const { return stepIndex; }
+    double getProgress() const { return progress; }
+    const juce::String& getStatusText() const { return statusText; }
+    const juce::File& getFirmwareFile() const { return firmwareFile; }
+    FirmwareUpload* getUpload() const { return upload.get(); }
+
+    /** True while an upload or a download runs: the wizard's window must not close then. */
+    bool isBusy() const { return busy; }
+
+    /** True while a step runs: no other step can start meanwhile. */
+    bool isStepRunning() const { return stepRunning; }
+
+    /** True while Select Version runs, so that a second click during its download does nothing. */
+    bool isObtainingFirmware() const { return obtainingFirmware; }
+
+    /** True from the request that sends the device into its firmware loader (or from taking up a
+        device found there) until an upgrade has finished: closing the wizard would leave the device
+        waiting for its firmware.
+    */
+    bool isDeviceInLoader() const { return deviceInLoader; }
+
+private:
+    void connectDevice();
+    void enterUpgradeMode();
+    void activateLoader();
+    void obtainFirmware();
+    void chooseLocalFirmware();
+    void upgrade();
+
+    /** The port dialog of the Connect and Activate steps, offering every MIDI input; the chosen
+        name, or nothing.
+    */
+    std::optional<juce::String> choosePort();
+
+    /** Offers to finish an upgrade with a device found in its firmware loader; true when the user
+        takes it up and the loader's ports are open.
+    */
+    bool continueWithLoader();
+
+    /** Waits while the view goes on drawing, telling the user what for; false when the user closed
+        the view meanwhile.
+    */
+    bool pause (int milliseconds, const juce::String& waitingFor);
+
+    /** The window's title: "Firmware Upgrade", then ": " and the text when there is one. */
+    void setTitleSuffix (const juce::String& text);
+
+    void disableConnectAndErase();
+    FirmwareUpload& getOrCreateUpload();
+
+    UpgradeView& view;
+    const bool catalogueMode;
+    int productId;
+    const int presetProductId;
+    UpgradeMemory& memory;
+    const WizardTiming timing;
+
+    int stepIndex = -1;
+    double progress = 0.0;
+    std::array<bool, numSteps> enabledSteps { true, false, false, false, false };
+    juce::String statusText { "Upgrade Progress" };
+
+    juce::String connectPortName, loaderPortName;
+    juce::File firmwareFile;
+    juce::ValueTree firmwareList { "firmwares" };
+    std::unique_ptr<FirmwareUpload> upload;
+    bool busy = false, stepRunning = false, deviceInLoader = false, obtainingFirmware = false, productOverride = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpgradeSession)
+};
+} // namespace orvel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The content of a dialog that lets the user pick one MIDI port by name: a list across the middle
+    and two buttons, Cancel and Connect, at the bottom. Connect ends the dialog's modal state with 1;
+    Cancel closes it as its close button does.
+
+    The editor offers the ports that belong to a surface, the firmware wizard every input; the
+    options say what each of them needs.
+*/
+class PortPicker final : public juce::Component,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener
+{
+public:
+    struct Options
+    {
+        /** The names offered, in this order; the first one is chosen at first. */
+        juce::StringArray names;
+
+        /** Connect ends the dialog only for a name that this accepts; for any name, or none, when empty. */
+        std::function<bool (const juce::String&)> accepts;
+
+        /** Cancel at the left edge with Connect beside it; otherwise both at the right, Cancel last. */
+        bool cancelOnTheLeft = false;
+
+        /** Cancel waits this long before the dialog closes. */
+        int cancelDelayMs = 0;
+    };
+
+    explicit PortPicker (Options options);
+    ~PortPicker() override;
+
+    juce::String getSelectedDeviceName() const { return selectedName; }
+
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    juce::ComboBox& getDeviceList() { return deviceList; }
+    juce::TextButton& getConnectButton() { return connectButton; }
+    juce::TextButton& getCancelButton() { return cancelButton; }
+
+private:
+    const Options options;
+    juce::ComboBox deviceList;
+    juce::TextButton cancelButton { "Cancel" }, connectButton { "Connect" };
+    juce::String selectedName;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PortPicker)
+};

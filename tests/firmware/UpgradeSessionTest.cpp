@@ -1,5 +1,5 @@
 #include "firmware/UpgradeSession.h"
-#include "TestSupport.h"
+#include "firmware/UpgradeFixture.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
 
@@ -106,41 +106,13 @@ public:
     juce::File startedAt;
 };
 
-/** No waits between the steps, and short ones for the loader's answers. */
-WizardTiming quickTiming()
-{
-    WizardTiming t;
-    t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
-    t.upload = { 5, 20, 5 };
-    return t;
-}
-
-std::string makeImage (size_t size)
-{
-    std::string image (size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        image[i] = (char) (i * 13 + (i >> 9));
-    return image;
-}
-
-class Upgrade : public testing::Test
+class Upgrade : public UpgradeFixture
 {
 protected:
     Upgrade() { useDevices ({ "Vantel M" }); }
     ~Upgrade() override
     {
         session = nullptr;
-        platform::MidiService::install (nullptr);
-    }
-
-    void useDevices (const juce::StringArray& names, const juce::String& fault = {})
-    {
-        sim::SimulatedMidiService::Options options;
-        options.deviceNames = names;
-        options.fault = sim::SimulatedFault::parse (fault);
-        options.logFile = temp.folder.getChildFile ("sim.log");
-        midi = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (midi);
     }
 
     UpgradeSession& open (int presetProductId, bool catalogueMode)
@@ -161,20 +133,6 @@ protected:
 
     void click (int step) { session->runStep (step); }
 
-    juce::File writeFirmware (const juce::String& name, const std::string& image)
-    {
-        auto f = temp.folder.getChildFile (name);
-        f.replaceWithData (image.data(), image.size());
-        return f;
-    }
-
-    std::vector<uint8_t> padded (const std::string& image) const
-    {
-        std::vector<uint8_t> v (image.begin(), image.end());
-        v.resize ((v.size() + 511) / 512 * 512, 0);
-        return v;
-    }
-
     /** Connect, Erase and Activate with the simulated Vantel M and its loader. */
     void reachTheLoader()
     {
@@ -185,9 +143,6 @@ protected:
         ASSERT_EQ (session->getStepIndex(), 2) << view.messages.joinIntoString ("\n");
     }
 
-    testsupport::TempFolder temp;
-    std::shared_ptr<sim::SimulatedMidiService> midi;
-    UpgradeMemory memory;
     ScriptedView view;
     std::unique_ptr<UpgradeSession> session;
 };

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "firmware/LoopbackServer.h"
+#include "firmware/UpgradeFixture.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
 #include "wizard/FirmwareDialogs.h"
@@ -20,24 +21,7 @@ struct TitleRecorder final : juce::ComponentListener
     juce::StringArray titles;
 };
 
-/** No waits between the steps, and short ones for the loader's answers. */
-WizardTiming quickTiming()
-{
-    WizardTiming t;
-    t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
-    t.upload = { 5, 20, 5 };
-    return t;
-}
-
-std::string makeImage (size_t size)
-{
-    std::string image (size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        image[i] = (char) (i * 13 + (i >> 9));
-    return image;
-}
-
-class Wizard : public testing::Test
+class Wizard : public UpgradeFixture
 {
 protected:
     Wizard()
@@ -52,18 +36,7 @@ protected:
             window->removeComponentListener (&titles);
         window = nullptr;
         platform::Prompts::install (nullptr);
-        platform::MidiService::install (nullptr);
         unsetenv ("KELO_FIRMWARE_SERVER");
-    }
-
-    void useDevices (const juce::StringArray& names, const juce::String& fault = {})
-    {
-        sim::SimulatedMidiService::Options options;
-        options.deviceNames = names;
-        options.fault = sim::SimulatedFault::parse (fault);
-        options.logFile = temp.folder.getChildFile ("sim.log");
-        midi = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (midi);
     }
 
     FirmwareUpgradeComponent& open (int presetProductId, bool catalogueMode, WizardTiming timing = quickTiming())
@@ -123,20 +96,6 @@ protected:
         wizard->buttonClicked (&wizard->getStepButton (step));
     }
 
-    juce::File writeFirmware (const juce::String& name, const std::string& image)
-    {
-        auto f = temp.folder.getChildFile (name);
-        f.replaceWithData (image.data(), image.size());
-        return f;
-    }
-
-    std::vector<uint8_t> padded (const std::string& image) const
-    {
-        std::vector<uint8_t> v (image.begin(), image.end());
-        v.resize ((v.size() + 511) / 512 * 512, 0);
-        return v;
-    }
-
     /** Connect, Erase and Activate with the simulated Vantel M and its loader. */
     void reachTheLoader()
     {
@@ -147,11 +106,8 @@ protected:
         ASSERT_EQ (wizard->getSession().getStepIndex(), 2) << prompts->messages.joinIntoString ("\n");
     }
 
-    testsupport::TempFolder temp;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
-    std::shared_ptr<sim::SimulatedMidiService> midi;
     TitleRecorder titles;
-    UpgradeMemory memory;
     std::unique_ptr<FirmwareUpgradeComponent> wizard;
     std::unique_ptr<FirmwareUpgradeWindow> window;
     juce::StringArray offered;

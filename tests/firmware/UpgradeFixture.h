@@ -1,0 +1,66 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "firmware/UpgradeSession.h"
+#include "sim/SimulatedMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+/** No waits between the steps, and short ones for the loader's answers. */
+inline orvel::WizardTiming quickTiming()
+{
+    orvel::WizardTiming t;
+    t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
+    t.upload = { 5, 20, 5 };
+    return t;
+}
+
+/** A firmware image of that size whose bytes differ from block to block. */
+inline std::string makeImage (size_t size)
+{
+    std::string image (size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        image[i] = (char) (i * 13 + (i >> 9));
+    return image;
+}
+
+/** Simulated devices logging into a temp folder, firmware files there, and the memory of the
+    upgrades: what the session's tests and the wizard's share.
+*/
+class UpgradeFixture : public testing::Test
+{
+protected:
+    ~UpgradeFixture() override { platform::MidiService::install (nullptr); }
+
+    void useDevices (const juce::StringArray& names, const juce::String& fault = {})
+    {
+        sim::SimulatedMidiService::Options options;
+        options.deviceNames = names;
+        options.fault = sim::SimulatedFault::parse (fault);
+        options.logFile = temp.folder.getChildFile ("sim.log");
+        midi = std::make_shared<sim::SimulatedMidiService> (options);
+        platform::MidiService::install (midi);
+    }
+
+    juce::File writeFirmware (const juce::String& name, const std::string& image)
+    {
+        auto f = temp.folder.getChildFile (name);
+        f.replaceWithData (image.data(), image.size());
+        return f;
+    }
+
+    /** The image as the loader keeps it: whole blocks of 512 bytes, the last one padded. */
+    std::vector<uint8_t> padded (const std::string& image) const
+    {
+        std::vector<uint8_t> v (image.begin(), image.end());
+        v.resize ((v.size() + 511) / 512 * 512, 0);
+        return v;
+    }
+
+    testsupport::TempFolder temp;
+    std::shared_ptr<sim::SimulatedMidiService> midi;
+    orvel::UpgradeMemory memory;
+};

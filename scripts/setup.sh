@@ -22,10 +22,10 @@ BUILD_PACKAGES=(
 # What the tests need besides: a virtual X display, a window manager and the tools that drive it
 # (x11-utils: xdpyinfo, xwininfo, xprop, xmessage), ImageMagick's import to read colours off the
 # screen, xtrace to see the program's X requests, python3 and openssl for the test servers, and
-# what the package test builds and checks the Debian package with. Every program a test calls
-# comes from one of these.
+# what the package test builds and checks the Debian package with (lintian, and man-db and
+# groff-base for the manual page). Every program a test calls comes from one of these.
 TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils imagemagick xtrace python3 openssl file dpkg-dev desktop-file-utils
-    appstream)
+    appstream lintian man-db groff-base)
 
 # install_packages NAME...: installs those of the named packages that are not installed yet.
 install_packages() {

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, unpacks it into a temporary folder and starts the
 # unpacked program with simulated surfaces: its window appears, its files lie where the install
-# rules put them, and the desktop entry and AppStream file pass their validators.
+# rules put them, the desktop entry and AppStream file pass their validators, lintian finds nothing
+# to warn of, the manual page formats without a warning and the bash completion completes.
 # Usage: deb_package.sh BUILD_FOLDER
 source "$(dirname "$0")/../e2e/lib.sh"
-require cpack dpkg-deb od desktop-file-validate appstreamcli xprop
+require cpack dpkg-deb dpkg-parsechangelog od desktop-file-validate appstreamcli xprop lintian man gzip
+# lintian and man unpack and format in the temporary folder.
+export TMPDIR="$E2E_TMP/tmp"
+mkdir -p "$TMPDIR"
 
 BUILD=$1
 ROOT="$E2E_TMP/root"
@@ -23,7 +27,9 @@ check "its dependencies come from the libraries the program links" \
 
 dpkg-deb -x "$DEB" "$ROOT"
 for file in usr/bin/kelo usr/share/applications/kelo.desktop usr/share/metainfo/invalid.orvel_audio.Kelo.metainfo.xml \
-    usr/share/doc/kelo/copyright usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256,512x512}/apps/kelo.png; do
+    usr/share/doc/kelo/copyright usr/share/doc/kelo/changelog.gz usr/share/man/man1/kelo.1.gz \
+    usr/share/bash-completion/completions/kelo \
+    usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256,512x512}/apps/kelo.png; do
     check "the package holds /$file" test -f "$ROOT/$file"
 done
 check "the program is executable" test -x "$ROOT/usr/bin/kelo"
@@ -31,6 +37,76 @@ check "the 256 pixel icon is 256 pixels wide" \
     test "$(od -An -tu1 -j16 -N8 "$ROOT/usr/share/icons/hicolor/256x256/apps/kelo.png" | tr -s ' ')" = " 0 0 1 0 0 0 1 0"
 check "the desktop entry is valid" desktop-file-validate "$ROOT/usr/share/applications/kelo.desktop"
 check "the AppStream file is valid" appstreamcli validate --no-net "$ROOT/usr/share/metainfo/invalid.orvel_audio.Kelo.metainfo.xml"
+
+# Debian's own checker of packages: any error or warning fails; its informational tags are shown.
+lintian -I --fail-on error,warning "$DEB" >"$E2E_TMP/lintian.log" 2>&1
+LINTIAN_STATUS=$?
+cat "$E2E_TMP/lintian.log"
+check "lintian ends with 0 on the package" test "$LINTIAN_STATUS" = 0
+check "lintian reports no error and no warning" bash -c "! grep -q '^[EW]: ' '$E2E_TMP/lintian.log'"
+
+VERSION=$(dpkg-deb -f "$DEB" Version)
+gzip -dc "$ROOT/usr/share/doc/kelo/changelog.gz" >"$E2E_TMP/changelog"
+check "the changelog's entry is of the package's version ($VERSION)" \
+    test "$(dpkg-parsechangelog -l "$E2E_TMP/changelog" -S Version)" = "$VERSION"
+check "the copyright file names the licence and the system's copy of its text" \
+    bash -c "grep -qx 'License: GPL-3+' '$ROOT/usr/share/doc/kelo/copyright' &&
+        grep -qF '/usr/share/common-licenses/GPL-3' '$ROOT/usr/share/doc/kelo/copyright'"
+
+# The manual page as lintian formats it: man prints no warning, and the page tells of each verb,
+# the exit statuses and the environment.
+MANPAGE="$ROOT/usr/share/man/man1/kelo.1.gz"
+LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$MANPAGE" >/dev/null 2>"$E2E_TMP/man.log"
+MAN_STATUS=$?
+cat "$E2E_TMP/man.log"
+check "the manual page formats without a warning" test "$MAN_STATUS" = 0 -a ! -s "$E2E_TMP/man.log"
+LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$MANPAGE" 2>&1 | sed 's/.\x08//g' >"$E2E_TMP/man.txt"
+for text in "kelo ports" "kelo show FILE" "kelo dump" "kelo send" "kelo firmware list" "kelo firmware upgrade" \
+    "EXIT STATUS" "KELO_MIDI=simulated" KELO_SIM_DEVICES KELO_SIM_LOG KELO_SIM_FAULT KELO_FIRMWARE_SERVER "Kelo $VERSION"; do
+    check "the manual page tells of $text" grep -qF -- "$text" "$E2E_TMP/man.txt"
+done
+
+# The bash completion: it parses, sourcing it makes bash complete kelo, and it completes verbs,
+# options and values, and files by their extension.
+COMPLETION="$ROOT/usr/share/bash-completion/completions/kelo"
+check "the bash completion parses" bash -n "$COMPLETION"
+check "sourcing the bash completion defines a completion for kelo" bash -c "source '$COMPLETION' && complete -p kelo >/dev/null"
+mkdir -p "$E2E_TMP/files/folder"
+touch "$E2E_TMP/files/"{live.kelo,notes.txt,vantel_m_v1.10.bin}
+# complete_line LINE: what bash offers for the last word of LINE (empty after a space), sorted, on
+# one line; run through the function that complete -p names for kelo, in the folder of files.
+complete_line() {
+    (cd "$E2E_TMP/files" && bash -c '
+        source "$1"
+        set -f
+        COMP_WORDS=($2)
+        [[ $2 == *" " ]] && COMP_WORDS+=("")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) COMP_LINE=$2 COMP_POINT=${#2}
+        function=$(complete -p kelo | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
+        "$function" kelo "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}"' _ "$COMPLETION" "$1") | sort | paste -sd ' '
+}
+while IFS='|' read -r line expected; do
+    got=$(complete_line "$line")
+    [ "$got" = "$expected" ] || echo "\"$line\" completes with: $got" >&2
+    check "\"$line\" completes with: $expected" test "$got" = "$expected"
+done <<'CASES'
+kelo |dump firmware ports send show
+kelo --|--help --version
+kelo firmware |list upgrade
+kelo firmware list --|--help --json --port --product
+kelo firmware upgrade --|--catalogue --file --help --json --latest --port --product --yes
+kelo firmware upgrade --port X --yes --|--catalogue --file --help --json --latest --product
+kelo ports --|--help --json
+kelo send live.kelo --|--help --jog-page --json --mode --port --unit
+kelo dump --mode |ableton-live audition bitwig cubase logic nuendo pro-tools reaper reason samplitude sonar studio-one user-defined
+kelo send --mode s|samplitude sonar studio-one
+kelo send live.kelo --unit |m x
+kelo dump --mode cubase --jog-page |0 1 2
+kelo show |folder live.kelo
+kelo dump --unit x |folder live.kelo
+kelo firmware upgrade --port X --file |folder vantel_m_v1.10.bin
+CASES
 
 start_window_manager || exit 1
 export KELO_MIDI=simulated

@@ -19,6 +19,11 @@ double median (std::vector<double> values);
 /** Benchmarks of the mapping transfer; returns false when a target is missed. */
 bool benchTransfer();
 
+/** The command line's send, the whole command in the process, against the transfer's pauses;
+    returns false when the target is missed.
+*/
+bool benchCli();
+
 /** Benchmark of a full-size firmware upload to the simulated loader; returns false when a target is missed. */
 bool benchUpload();
 

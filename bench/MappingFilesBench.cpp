@@ -26,7 +26,9 @@ bool benchMappingFiles()
     const auto file = folder.getChildFile ("map.kelo");
 
     // A full map: the user-defined mode's, with all 85 controls.
-    const ControlMap map (catalogue::userDefined);
+    RecordTables records;
+    const catalogue::JogFunction jog;
+    const ControlMap map (catalogue::userDefined, records, jog);
     std::vector<double> saves, loads, steps[4];
     bool ok = true;
 
@@ -39,7 +41,7 @@ bool benchMappingFiles()
                                  {
                                      const auto tree = mappingfiles::read (file);
                                      ok = tree.isEquivalentTo (map.getTree()) && ok;
-                                     mappingfiles::copyIntoUserDefinedTable (ControlMap (tree)); }));
+                                     mappingfiles::copyIntoUserDefinedTable (ControlMap (tree), records, jog); }));
 
         // The same save again, step by step as the XML writer takes it: the text; a temporary file
         // beside the target, written; its flush to the disk; its rename over the target.

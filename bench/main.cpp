@@ -96,6 +96,7 @@ int main (int argc, char** argv)
             explainStartup();
 
         run ("transfer", benchTransfer);
+        run ("cli", benchCli);
         run ("upload", benchUpload);
         run ("editor", benchEditor);
         run ("files", benchMappingFiles);

@@ -1,3 +1,26 @@
 #include "app/MainApp.h"
+#include "cli/CommandLine.h"
 
-START_JUCE_APPLICATION (MainApp)
+#include <iostream>
+
+// START_JUCE_APPLICATION (MainApp), with a main of Kelo's own: any argument goes to the command
+// line, which opens no window, needs no display and never reaches a running editor.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wmissing-prototypes")
+JUCE_CREATE_APPLICATION_DEFINE (MainApp)
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+int main (int argc, char* argv[])
+{
+    if (argc > 1)
+    {
+        juce::StringArray args;
+
+        for (int i = 1; i < argc; ++i)
+            args.add (juce::CharPointer_UTF8 (argv[i]));
+
+        return cli::run (args, std::cout, std::cerr, cli::processEnvironment());
+    }
+
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

@@ -14,7 +14,7 @@ public:
     ~MainApp() override;
 
     static constexpr const char* applicationName = "Vantel M/X Kelo";
-    static constexpr const char* versionNumber = "2.00";
+    static constexpr const char* versionNumber = KELO_APP_VERSION;
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;

@@ -1,10 +1,7 @@
 #include "editor/MappableButton.h"
 
-#include "editor/SurfaceLayout.h"
-
-#include "model/ChoiceLists.h"
+#include "model/ControlTexts.h"
 #include "model/Identifiers.h"
-#include "model/NameTables.h"
 
 using namespace catalogue;
 
@@ -78,31 +75,16 @@ void MappableButton::refreshText()
         setButtonText (displayText);
 
     // What screen readers say: the control's name, and the message it sends.
-    setTitle (layout::controlName (controlId));
+    setTitle (controlTexts::controlName (controlId));
     setDescription (describeMessage (displayText));
 }
 
 juce::String MappableButton::describeMessage (const juce::String& displayText) const
 {
-    const auto mode = session.getCurrentMode();
-    const auto& records = session.getRecords();
-
-    if (! isBound() || displayText.isEmpty() || isHuiMode (mode))
+    if (! isBound())
         return displayText;
 
-    const auto channel = ", channel " + juce::String (records.channelOf (mode, controlId, session.getJog()));
-
-    switch (records.typeCodeOf (mode, controlId, session.getJog()))
-    {
-        case noteCode:
-            return "Note " + displayText.trim() + channel;
-        case controllerCode:
-            return "Controller " + displayText.fromFirstOccurrenceOf ("CC", false, false) + channel;
-        case pitchBendCode:
-            return "Pitch bend" + channel;
-        default:
-            return displayText;
-    }
+    return controlTexts::describeMessage (displayText, session.getCurrentMode(), controlId, session.getRecords(), session.getJog());
 }
 
 juce::String MappableButton::getDisplayText() const
@@ -111,25 +93,6 @@ juce::String MappableButton::getDisplayText() const
     if (! isBound())
         return {};
 
-    const auto mode = session.getCurrentMode();
-    const auto jog = session.getJog();
     const int v = value.getValue().toString().getIntValue();
-
-    if (isHuiMode (mode))
-    {
-        const int index = choices::indexOfChoice (mode, kind, v, jog);
-        return index >= 0 ? choices::choiceName (mode, kind, index, jog) : "";
-    }
-
-    switch (session.getRecords().typeCodeOf (mode, controlId, jog))
-    {
-        case noteCode:
-            return juce::isPositiveAndBelow (v, 128) ? juce::String (names::noteName (v)) : juce::String();
-        case controllerCode:
-            return "CC" + juce::String (v);
-        case pitchBendCode:
-            return "PB." + juce::String (session.getRecords().channelOf (mode, controlId, jog));
-        default:
-            return "ErrMidiMsgType";
-    }
+    return controlTexts::messageLabel (session.getCurrentMode(), kind, controlId, v, session.getRecords(), session.getJog());
 }

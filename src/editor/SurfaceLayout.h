@@ -154,7 +154,4 @@ const PanelLabel panelLabels[] = {
 /** The bounds of a control's button in editor coordinates (with the control panel shown). */
 juce::Rectangle<int> controlBoundsInEditor (int id);
 
-/** What a person calls the control: "Strip 1 select", "Master fader", "Play"; empty for no control. */
-juce::String controlName (int id);
-
 } // namespace layout

@@ -56,6 +56,14 @@ juce::Result readFirmwareList (const juce::String& catalogueText, int productId,
     return juce::Result::ok();
 }
 
+juce::String whyNoCatalogueEntry (const juce::Result& fetchResult, int productId)
+{
+    if (fetchResult.wasOk() || fetchResult.getErrorMessage().startsWith ("No firmware matches"))
+        return "The catalogue holds no firmware for " + getProductName (productId) + ".";
+
+    return fetchResult.getErrorMessage();
+}
+
 juce::URL firmwareFileUrl (const juce::ValueTree& entry)
 {
     const auto base = firmwareServerBaseUrl();

@@ -35,6 +35,11 @@ bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing = {});
 */
 juce::Result readFirmwareList (const juce::String& catalogueText, int productId, juce::ValueTree& list);
 
+/** Why a list fetched for the product holds no entry, as the wizard's status line says it: the
+    fetch's failure, or that the catalogue holds no firmware for the product.
+*/
+juce::String whyNoCatalogueEntry (const juce::Result& fetchResult, int productId);
+
 /** The file of a catalogue entry under the firmware server's base URL; an empty URL for an invalid
     entry or when no server may be used.
 */

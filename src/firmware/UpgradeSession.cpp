@@ -51,14 +51,6 @@ juce::Array<int> productsOffered (int presetProductId)
     return ids;
 }
 
-/** What the status line says when the catalogue gave nothing for the product. */
-juce::String whyNoCatalogueEntry (const juce::Result& result, int productId)
-{
-    if (result.wasOk() || result.getErrorMessage().startsWith ("No firmware matches"))
-        return "The catalogue holds no firmware for " + getProductName (productId) + ".";
-
-    return result.getErrorMessage();
-}
 } // namespace
 
 bool isFirmwareTransferRunning()
@@ -478,6 +470,7 @@ void UpgradeSession::upgrade()
         const TransferScope transfer (busy);
         return loader.upload();
     }();
+    uploadResult = result;
     loader.closeDevices();
     pause (timing.afterUploadMs, {});
     setStatusText (windowTitle);

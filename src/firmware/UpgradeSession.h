@@ -169,6 +169,11 @@ public:
     */
     bool isDeviceInLoader() const { return deviceInLoader; }
 
+    /** How the latest Upgrade step's upload ended: its failure's text without the wizard's advice
+        that follows it in the alert; ok before any upload.
+    */
+    const juce::Result& getUploadResult() const { return uploadResult; }
+
 private:
     void connectDevice();
     void enterUpgradeMode();
@@ -214,6 +219,7 @@ private:
     juce::File firmwareFile;
     juce::ValueTree firmwareList { "firmwares" };
     std::unique_ptr<FirmwareUpload> upload;
+    juce::Result uploadResult = juce::Result::ok();
     bool busy = false, stepRunning = false, deviceInLoader = false, obtainingFirmware = false, productOverride = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpgradeSession)

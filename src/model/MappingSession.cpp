@@ -13,7 +13,8 @@ using namespace catalogue;
 class MappingSession::Impl
 {
 public:
-    Impl()
+    explicit Impl (Settings settingsIn)
+        : settings (settingsIn)
     {
         properties = std::make_unique<SettingsStore>();
         root = juce::ValueTree (ids::modes);
@@ -56,13 +57,30 @@ public:
     /** Writes every map into the settings store; runs when the model is destroyed. Nothing reads them back. */
     void saveSettings()
     {
-        auto& settings = properties->getCommonSettings();
+        if (settings == Settings::untouched)
+            return;
+
+        auto& common = properties->getCommonSettings();
 
         // One line of XML with its declaration (the framework's own Xml setter would drop it).
         if (const auto xml = root.createXml())
-            settings.setValue ("modes", xml->toString (juce::XmlElement::TextFormat().singleLine()));
+            common.setValue ("modes", xml->toString (juce::XmlElement::TextFormat().singleLine()));
     }
 
+    /** Puts the map in place of any map of its mode, or adds it, and makes it current. */
+    void replaceMap (const ControlMap& map)
+    {
+        const auto mode = map.getMode();
+        const int position = root.indexOf (findMap (mode));
+
+        if (position >= 0)
+            root.removeChild (position, nullptr);
+
+        root.addChild (map.getTree(), position, nullptr);
+        setMode (mode);
+    }
+
+    const Settings settings;
     int modelId = transfer::modelIdM;
     int currentModeIndex = 1;
     std::unique_ptr<SettingsStore> properties;
@@ -72,8 +90,8 @@ public:
 };
 
 //==============================================================================
-MappingSession::MappingSession()
-    : impl (std::make_unique<Impl>())
+MappingSession::MappingSession (Settings settings)
+    : impl (std::make_unique<Impl> (settings))
 {
     impl->createDefaultMaps (records, jog);
 }
@@ -81,6 +99,11 @@ MappingSession::MappingSession()
 MappingSession::~MappingSession()
 {
     impl->saveSettings();
+}
+
+void MappingSession::useDefaultMap (CtMode mode)
+{
+    impl->replaceMap (ControlMap (mode, records, jog));
 }
 
 void MappingSession::resetMaps()
@@ -149,14 +172,7 @@ juce::Result MappingSession::loadFromFile (const juce::File& file)
         return juce::Result::fail ("Could not load mapping data");
 
     const auto mode = map.getMode();
-    auto& root = impl->root;
-    const int position = root.indexOf (impl->findMap (mode));
-
-    if (position >= 0)
-        root.removeChild (position, nullptr);
-
-    root.addChild (map.getTree(), position, nullptr);
-    impl->setMode (mode);
+    impl->replaceMap (map);
 
     if (mode == userDefined)
         mappingfiles::copyIntoUserDefinedTable (map, records, jog);
@@ -184,7 +200,7 @@ juce::Result MappingSession::sendToDevice()
         return juce::Result::fail (name + ": could not open device");
 
     impl->modelId = unit == Unit::x ? transfer::modelIdX : transfer::modelIdM;
-    const auto bytes = transfer::build (map, impl->modelId, records, jog);
+    const auto bytes = buildTransfer();
 
     // The system takes messages for a port that has gone without complaint, so the transfer looks
     // for the port after every block and at the end: a surface unplugged midway is no success.
@@ -206,6 +222,11 @@ juce::Result MappingSession::sendToDevice()
 
     port->sendMessageNow (transfer::closingMessage());
     return portIsPresent() ? juce::Result::ok() : disconnected;
+}
+
+transfer::Transfer MappingSession::buildTransfer() const
+{
+    return transfer::build (getCurrentMap(), unit == Unit::x ? transfer::modelIdX : transfer::modelIdM, records, jog);
 }
 
 juce::ValueTree MappingSession::getRoot() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ControlMap.h"
+#include "model/MappingTransfer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -23,10 +24,20 @@ public:
         x
     };
 
-    /** The maps of the four modes in use, with their defaults, and the first of them current. */
-    MappingSession();
+    /** Whether the session writes its maps into the settings store when it goes. */
+    enum class Settings
+    {
+        written,
+        untouched
+    };
 
-    /** Writes every map into the settings store. */
+    /** The maps of the four modes in use, with their defaults, and the first of them current. The
+        editor's session writes its maps into the settings when it goes; the command line's leaves
+        them untouched.
+    */
+    explicit MappingSession (Settings settings = Settings::written);
+
+    /** Writes every map into the settings store, unless made to leave the settings untouched. */
     ~MappingSession();
 
     catalogue::CtMode getCurrentMode() const;
@@ -39,6 +50,12 @@ public:
         current, and forgets the output port: as after start-up.
     */
     void resetMaps();
+
+    /** Makes a map of the mode with its defaults current, in place of any map of that mode, built
+        as the session builds the maps of the four modes in use (and refilling the record tables
+        that mode uses the same way).
+    */
+    void useDefaultMap (catalogue::CtMode mode);
 
     RecordTables& getRecords() { return records; }
     const RecordTables& getRecords() const { return records; }
@@ -69,6 +86,11 @@ public:
         during the transfer, which stops after the block under way.
     */
     juce::Result sendToDevice();
+
+    /** The bytes that sendToDevice sends for the current map: its header names the unit shown
+        (the Vantel M or X, not their "plus" models).
+    */
+    transfer::Transfer buildTransfer() const;
 
     /** The tree that holds every map, with the "current" property. */
     juce::ValueTree getRoot() const;

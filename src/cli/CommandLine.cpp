@@ -1,0 +1,326 @@
+#include "cli/CommandLine.h"
+
+#include "cli/Commands.h"
+#include "protocol/Products.h"
+#include "sim/SimulatedMidi.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+#include <unistd.h>
+
+namespace cli
+{
+namespace
+{
+struct Verb
+{
+    const char* name;
+    Grammar grammar;
+    bool usesMidi;
+    Outcome (*command) (const Context&, const Arguments&);
+};
+
+const std::vector<Verb>& verbs()
+{
+    static const std::vector<Verb> all {
+        { "ports", { { "--json" }, 0 }, true, listPorts },
+        { "show", { { "--json" }, 1 }, false, showMapping },
+        { "dump", { { "--mode=", "--unit=", "--jog-page=" }, 1 }, false, dumpTransfer },
+        { "send", { { "--mode=", "--port=", "--unit=", "--jog-page=", "--json" }, 1 }, true, sendMapping },
+        { "firmware list", { { "--port=", "--product=", "--json" }, 0 }, true, listFirmware },
+        { "firmware upgrade", { { "--port=", "--file=", "--catalogue=", "--latest", "--product=", "--yes", "--json" }, 0 }, true, upgradeFirmware },
+    };
+    return all;
+}
+
+bool isHelp (const juce::String& word) { return word == "--help" || word == "-h"; }
+
+/** The verb the arguments begin with ("firmware list" takes two words), and how many words it took. */
+std::pair<const Verb*, int> findVerb (const juce::StringArray& args)
+{
+    for (const auto& verb : verbs())
+    {
+        const auto words = juce::StringArray::fromTokens (verb.name, " ", {});
+        bool matches = args.size() >= words.size();
+
+        for (int i = 0; matches && i < words.size(); ++i)
+            matches = args[i] == words[i];
+
+        if (matches)
+            return { &verb, words.size() };
+    }
+
+    return { nullptr, 0 };
+}
+
+/** Where a usage error points to for more. */
+juce::String helpHint (const juce::String& verb)
+{
+    return "\n(kelo " + (verb.isEmpty() ? juce::String() : verb + " ") + "--help tells how to use it)";
+}
+
+/** The MIDI service of the run, installed while it lives and taken away after. */
+class MidiForRun
+{
+public:
+    explicit MidiForRun (std::shared_ptr<platform::MidiService> chosen)
+    {
+        if (chosen == nullptr)
+        {
+            if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
+                chosen = sim::SimulatedMidiService::fromEnvironment();
+            else
+                chosen = platform::createJuceMidiService();
+        }
+
+        platform::MidiService::install (std::move (chosen));
+    }
+
+    ~MidiForRun()
+    {
+        // A simulated device's log and loader image are complete once the service goes.
+        platform::MidiService::install (nullptr);
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (MidiForRun)
+};
+
+/** JUCE's message manager for the run, when nothing else made one: the upload and the download
+    run its loop while they wait. No GUI initialiser: nothing here draws.
+*/
+class MessageManagerForRun
+{
+public:
+    MessageManagerForRun()
+        : owned (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    {
+        juce::MessageManager::getInstance();
+    }
+
+    ~MessageManagerForRun()
+    {
+        if (! owned)
+            return;
+
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+
+private:
+    const bool owned;
+    JUCE_DECLARE_NON_COPYABLE (MessageManagerForRun)
+};
+
+Outcome dispatch (const juce::StringArray& args, const Context& context, juce::String& verbName)
+{
+    if (args.isEmpty())
+        fail (Status::usage, "no verb given" + helpHint ({}));
+
+    const auto [verb, numWords] = findVerb (args);
+
+    if (verb == nullptr)
+    {
+        if (args[0] == "firmware")
+            fail (Status::usage, args.size() > 1 && ! args[1].startsWith ("-") ? "unknown verb \"firmware " + args[1] + "\": firmware list or firmware upgrade" + helpHint ("firmware")
+                                                                              : "firmware needs list or upgrade" + helpHint ("firmware"));
+
+        fail (Status::usage, (args[0].startsWith ("-") ? "unknown option " : "unknown verb ") + args[0].quoted() + helpHint ({}));
+    }
+
+    verbName = verb->name;
+    juce::StringArray words (args);
+    words.removeRange (0, numWords);
+    const auto arguments = parse (verb->name, words, verb->grammar);
+
+    if (! verb->usesMidi)
+        return verb->command (context, arguments);
+
+    const MidiForRun midi (context.environment.midi);
+    return verb->command (context, arguments);
+}
+} // namespace
+
+//==============================================================================
+juce::String Arguments::get (const juce::String& option) const
+{
+    const auto it = options.find (option);
+    return it != options.end() ? it->second : juce::String();
+}
+
+Arguments parse (const juce::String& verb, const juce::StringArray& words, const Grammar& grammar)
+{
+    Arguments arguments;
+    arguments.verb = verb;
+
+    for (int i = 0; i < words.size(); ++i)
+    {
+        const auto& word = words[i];
+
+        if (! word.startsWith ("--"))
+        {
+            if (arguments.positionals.size() >= grammar.maxPositionals)
+                fail (Status::usage, "kelo " + verb + " takes no further word " + word.quoted() + helpHint (verb));
+
+            arguments.positionals.add (word);
+            continue;
+        }
+
+        const auto name = word.upToFirstOccurrenceOf ("=", false, false);
+        const bool takesValue = grammar.options.contains (name + "=");
+
+        if (! takesValue && ! grammar.options.contains (name))
+            fail (Status::usage, "kelo " + verb + " has no option " + name + helpHint (verb));
+
+        if (arguments.has (name))
+            fail (Status::usage, name + " is given twice" + helpHint (verb));
+
+        juce::String value;
+
+        if (word.containsChar ('='))
+        {
+            if (! takesValue)
+                fail (Status::usage, name + " takes no value" + helpHint (verb));
+
+            value = word.fromFirstOccurrenceOf ("=", false, false);
+        }
+        else if (takesValue)
+        {
+            if (i + 1 >= words.size() || words[i + 1].startsWith ("--"))
+                fail (Status::usage, name + " needs a value" + helpHint (verb));
+
+            value = words[++i];
+        }
+
+        if (takesValue && value.trim().isEmpty())
+            fail (Status::usage, name + " needs a value" + helpHint (verb));
+
+        arguments.options[name] = value;
+    }
+
+    return arguments;
+}
+
+void Context::note (const juce::String& text) const
+{
+    err << "kelo: " << text << std::endl;
+}
+
+juce::String findPort (const juce::StringArray& names, const juce::String& wanted, const juce::String& kind)
+{
+    if (names.contains (wanted))
+        return wanted;
+
+    juce::StringArray whole, parts;
+
+    for (const auto& name : names)
+    {
+        if (name.equalsIgnoreCase (wanted))
+            whole.add (name);
+        else if (name.containsIgnoreCase (wanted))
+            parts.add (name);
+    }
+
+    const auto& found = whole.isEmpty() ? parts : whole;
+
+    if (found.size() == 1)
+        return found[0];
+
+    auto listed = [] (const juce::StringArray& list)
+    {
+        juce::StringArray quoted;
+        for (const auto& n : list)
+            quoted.add (n.quoted());
+        return quoted.joinIntoString (", ");
+    };
+
+    if (found.size() > 1)
+        fail (Status::notFound, "the port " + wanted.quoted() + " could be any of the " + kind + "s " + listed (found) + ": name one of them whole");
+
+    fail (Status::notFound, "no MIDI " + kind + " is named " + wanted.quoted() + " or has it in its name; "
+                                + (names.isEmpty() ? "there is none" : "the " + kind + "s are " + listed (names)));
+}
+
+int productFromArgument (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (! trimmed.containsOnly ("0123456789") || trimmed.length() > 6)
+        fail (Status::usage, "--product takes a product id, a number such as 117 for the Vantel M" + helpHint ({}));
+
+    const int id = trimmed.getIntValue();
+
+    if (! orvel::getProductIds().contains (id))
+    {
+        juce::StringArray known;
+        for (auto p : orvel::getProductIds())
+            known.add (juce::String (p) + " " + orvel::getProductName (p));
+
+        fail (Status::notFound, "no product has the id " + trimmed + "; the products are: " + known.joinIntoString (", "));
+    }
+
+    return id;
+}
+
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+//==============================================================================
+Environment processEnvironment()
+{
+    Environment environment;
+    environment.input = &std::cin;
+    environment.inputIsTerminal = isatty (STDIN_FILENO) != 0;
+    environment.showProgress = isatty (STDOUT_FILENO) != 0 && isatty (STDERR_FILENO) != 0;
+    return environment;
+}
+
+int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, const Environment& environment)
+{
+    if (args.size() == 1 && args[0] == "--version")
+    {
+        out << versionText() << std::flush;
+        return (int) Status::done;
+    }
+
+    for (const auto& word : args)
+    {
+        if (isHelp (word))
+        {
+            const auto [verb, numWords] = findVerb (args);
+            out << helpText (verb != nullptr ? verb->name : (args[0] == "firmware" ? "firmware" : "")) << std::flush;
+            return (int) Status::done;
+        }
+    }
+
+    const MessageManagerForRun messageManager;
+    const Context context { err, environment, args.contains ("--json") };
+    juce::String verbName;
+    Status status = Status::done;
+
+    try
+    {
+        const auto outcome = dispatch (args, context, verbName);
+
+        if (context.json)
+            out << juce::JSON::toString (outcome.json) << "\n";
+        else
+            out << outcome.text;
+    }
+    catch (const Failure& failure)
+    {
+        status = failure.status;
+
+        if (context.json)
+            out << juce::JSON::toString (object ({ { "error", object ({ { "code", (int) failure.status }, { "message", failure.message.upToFirstOccurrenceOf ("\n(kelo ", false, false) } }) } })) << "\n";
+        else
+            err << "kelo: " << failure.message << "\n";
+    }
+
+    out << std::flush;
+    err << std::flush;
+    return (int) status;
+}
+} // namespace cli

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "cli/Outcome.h"
+
+#include <map>
+#include <optional>
+
+/** The verbs of the command line, each reading its parsed arguments and returning its result or
+    throwing a Failure. Internal to the command line.
+*/
+namespace cli
+{
+/** A verb's arguments: its positional words and its options ("--port" → "Vantel M"; a flag → ""). */
+struct Arguments
+{
+    juce::String verb;
+    juce::StringArray positionals;
+    std::map<juce::String, juce::String> options;
+
+    bool has (const juce::String& option) const { return options.count (option) > 0; }
+    juce::String get (const juce::String& option) const;
+};
+
+/** The options a verb takes, each "--name" (a flag) or "--name=" (with a value), and how many
+    positional words it takes at most. Anything else is wrong usage.
+*/
+struct Grammar
+{
+    juce::StringArray options;
+    int maxPositionals = 0;
+};
+
+/** Reads the words after the verb; --option=value and --option value alike. */
+Arguments parse (const juce::String& verb, const juce::StringArray& words, const Grammar& grammar);
+
+/** What a verb may use besides its arguments. */
+struct Context
+{
+    std::ostream& err;
+    const Environment& environment;
+    bool json = false;
+
+    /** A message on stderr, prefixed "kelo: ". */
+    void note (const juce::String& text) const;
+};
+
+//==============================================================================
+// The ports, the products, the modes and the files that the arguments name.
+
+/** The port whose name is wanted, whole or as a part, ignoring case, among the names; a whole name
+    wins over parts. Fails with notFound for none, or for a part of several (listing them).
+*/
+juce::String findPort (const juce::StringArray& names, const juce::String& wanted, const juce::String& kind);
+
+/** The product of the id given; usage for no number, notFound for an id that no product has. */
+int productFromArgument (const juce::String& text);
+
+/** A file named on the command line, relative to the working folder. */
+juce::File fileFromArgument (const juce::String& path);
+
+//==============================================================================
+Outcome listPorts (const Context&, const Arguments&);
+Outcome showMapping (const Context&, const Arguments&);
+Outcome dumpTransfer (const Context&, const Arguments&);
+Outcome sendMapping (const Context&, const Arguments&);
+Outcome listFirmware (const Context&, const Arguments&);
+Outcome upgradeFirmware (const Context&, const Arguments&);
+
+} // namespace cli

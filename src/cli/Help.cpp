@@ -1,0 +1,107 @@
+#include "cli/CommandLine.h"
+#include "cli/Outcome.h"
+
+namespace cli
+{
+namespace
+{
+struct VerbHelp
+{
+    const char* verb;
+    const char* usage;
+    const char* text;
+};
+
+const VerbHelp verbs[] = {
+    { "ports",
+      "kelo ports [--json]",
+      "Lists every MIDI input and output: its direction, its name, and the product that Kelo\n"
+      "recognises by the name (id and name), or none. Without --json, one port a line, the fields\n"
+      "separated by tabs: input|output, port name, product id, product name (\"-\" for none;\n"
+      "a firmware loader's port says \"firmware loader\").\n" },
+    { "show",
+      "kelo show FILE [--json]",
+      "Reads a mapping file (.kelo) as the editor's Load Mapping does, and prints its mode and,\n"
+      "for each of the 85 controls, its id, its name and the message it sends.\n" },
+    { "dump",
+      "kelo dump (FILE | --mode MODE) [--unit m|x] [--jog-page 0|1|2]",
+      "Prints the exact messages that a send of the map would put on the wire, one a line in\n"
+      "hexadecimal (\"9F 00 09\"). Nothing is sent.\n" },
+    { "send",
+      "kelo send (FILE | --mode MODE) --port PORT [--unit m|x] [--jog-page 0|1|2] [--json]",
+      "Sends the map to the surface on the output PORT, byte for byte and with the same pauses as\n"
+      "the editor's Send Data. The unit defaults to that of the port's product (the Vantel M when\n"
+      "Kelo does not recognise it).\n" },
+    { "firmware list",
+      "kelo firmware list (--port PORT | --product ID) [--json]",
+      "Lists the firmware catalogue's entries for the product of the port (or of the id), in the\n"
+      "catalogue's order, or says why there are none.\n" },
+    { "firmware upgrade",
+      "kelo firmware upgrade --port PORT (--file PATH | --catalogue VERSION | --latest)\n"
+      "                      [--product ID] [--yes] [--json]",
+      "Upgrades the firmware of the device on the input PORT, as the wizard does: recognises the\n"
+      "product by the port's name (--product names it when the port is a firmware loader's, or\n"
+      "takes a device that Kelo does not recognise as that product), checks the file's name (and\n"
+      "the catalogue's digest of a download), asks the device into its firmware loader, waits\n"
+      "for the loader's port, uploads, resets and waits for the device to come back.\n"
+      "--latest takes the catalogue's highest version. It asks once before it starts, unless\n"
+      "--yes; when stdin is not a terminal it needs --yes (status 2 without). Do not unplug the\n"
+      "device meanwhile: an upgrade cut short leaves it in its loader, and\n"
+      "kelo firmware upgrade --port \"Orvel firmware upgrade\" --product ID ... finishes it.\n" },
+};
+
+const char* optionsText =
+    "Options:\n"
+    "  --mode MODE        the default map of a mode, as the editor builds it; MODE is the name\n"
+    "                     that mapping files carry: nuendo, logic, pro-tools, user-defined,\n"
+    "                     ableton-live, cubase, samplitude, reaper, studio-one, reason, bitwig,\n"
+    "                     sonar, audition\n"
+    "  --port PORT        a MIDI port: its name or a part of it, ignoring case; a whole name wins,\n"
+    "                     a part of several names is refused\n"
+    "  --unit m|x         the unit the map is sent to, Vantel M or Vantel X\n"
+    "  --jog-page 0|1|2   the jog page whose functions the jog wheel sends (default 0)\n"
+    "  --product ID       a product by its id, as kelo ports shows it (117 is the Vantel M)\n"
+    "  --file PATH        a firmware file from the disk, named for the product (vantel_m_*.bin)\n"
+    "  --catalogue VERSION, --latest\n"
+    "                     a version from the firmware catalogue on the maker's server\n"
+    "  --yes              upgrade without asking\n"
+    "  --json             stdout holds exactly one JSON document, also on failure:\n"
+    "                     {\"error\": {\"code\": STATUS, \"message\": TEXT}}\n"
+    "  --help             this help; kelo VERB --help tells of one verb\n"
+    "  --version          the version\n";
+
+const char* environmentText =
+    "Environment:\n"
+    "  KELO_MIDI=simulated, KELO_SIM_DEVICES, KELO_SIM_LOG, KELO_SIM_FAULT\n"
+    "                     simulated surfaces instead of the system's MIDI ports, as for the editor\n"
+    "  KELO_FIRMWARE_SERVER\n"
+    "                     the firmware server's address (https, or http to this machine)\n";
+} // namespace
+
+juce::String helpText (const juce::String& verb)
+{
+    for (const auto& v : verbs)
+        if (verb == v.verb)
+            return "Usage: " + juce::String (v.usage) + "\n\n" + v.text + "\n" + optionsText + "\nExit status:\n" + statusTable();
+
+    juce::String text = "Usage: kelo [VERB [ARGUMENTS]]\n\n"
+                        "Without arguments, kelo opens the mapping editor. With a verb it does the job without\n"
+                        "any window and without an X display, and never reaches a running editor.\n\n"
+                        "Verbs:\n";
+
+    for (const auto& v : verbs)
+        text << "  " << juce::String (v.usage).replace ("\n", "\n  ") << "\n";
+
+    text << "\nkelo VERB --help tells more of each.\n\n"
+         << optionsText << "\n"
+         << environmentText << "\n"
+         << "Exit status:\n"
+         << statusTable();
+    return text;
+}
+
+juce::String versionText()
+{
+    return juce::String ("kelo ") + KELO_APP_VERSION + "\n";
+}
+} // namespace cli

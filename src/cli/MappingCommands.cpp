@@ -1,0 +1,265 @@
+#include "cli/Commands.h"
+
+#include "model/ControlTexts.h"
+#include "model/Identifiers.h"
+#include "model/MappingSession.h"
+#include "protocol/Products.h"
+
+using namespace catalogue;
+
+namespace cli
+{
+namespace
+{
+juce::var productJson (int productId)
+{
+    if (productId == orvel::UnknownProductId)
+        return {};
+
+    return object ({ { "id", productId }, { "name", orvel::getProductName (productId) } });
+}
+
+juce::StringArray presentNames (juce::StringArray names)
+{
+    names.removeEmptyStrings (true);
+    return names;
+}
+
+/** The unit of a product's surface; none for a product the editor does not map. */
+std::optional<MappingSession::Unit> unitOfProduct (int productId)
+{
+    using namespace orvel::productIds;
+
+    if (productId == vantelM || productId == vantelMPlus)
+        return MappingSession::Unit::m;
+
+    if (productId == vantelX || productId == vantelXPlus)
+        return MappingSession::Unit::x;
+
+    return std::nullopt;
+}
+
+juce::String unitName (MappingSession::Unit unit) { return unit == MappingSession::Unit::x ? "Vantel X" : "Vantel M"; }
+
+CtMode modeFromArgument (const juce::String& text)
+{
+    juce::StringArray valid;
+
+    for (int m = 0; m < numModes; ++m)
+    {
+        if (modeIdString (m).equalsIgnoreCase (text.trim()))
+            return (CtMode) m;
+
+        valid.add (modeIdString (m));
+    }
+
+    fail (Status::notFound, "no mode is named " + text.quoted() + "; the modes are " + valid.joinIntoString (", "));
+}
+
+/** What dump and send read: one map, the unit and the jog page. */
+struct MapChoice
+{
+    juce::String source; // the file's path, or "--mode NAME"
+    std::optional<MappingSession::Unit> unit;
+    int jogPage = 0;
+};
+
+MapChoice readMapChoice (const Arguments& args)
+{
+    MapChoice choice;
+
+    if (args.positionals.isEmpty() == ! args.has ("--mode"))
+        fail (Status::usage, "kelo " + args.verb + " takes a mapping FILE or --mode MODE, one of them" + "\n(kelo " + args.verb + " --help tells how to use it)");
+
+    if (args.has ("--unit"))
+    {
+        const auto unit = args.get ("--unit").toLowerCase();
+
+        if (unit != "m" && unit != "x")
+            fail (Status::usage, "--unit takes m or x, not " + args.get ("--unit").quoted());
+
+        choice.unit = unit == "x" ? MappingSession::Unit::x : MappingSession::Unit::m;
+    }
+
+    if (args.has ("--jog-page"))
+    {
+        const auto page = args.get ("--jog-page").trim();
+
+        if (page != "0" && page != "1" && page != "2")
+            fail (Status::usage, "--jog-page takes 0, 1 or 2, not " + page.quoted());
+
+        choice.jogPage = page.getIntValue();
+    }
+
+    return choice;
+}
+
+/** The session holding the map that the arguments name, current, with the unit and jog page; it
+    leaves the editor's settings untouched. A file goes through the editor's own loading; a mode
+    gives the map that the editor builds for it. The jog page is set before a file loads, so that
+    the jog wheel's messages of a user-defined file fill the rows of that page, as when the editor
+    shows the page while it loads the file.
+*/
+std::unique_ptr<MappingSession> sessionWithMap (const Arguments& args, const MapChoice& choice, MappingSession::Unit unit)
+{
+    auto session = std::make_unique<MappingSession> (MappingSession::Settings::untouched);
+    session->setUnit (unit);
+
+    if (args.has ("--mode"))
+    {
+        const auto mode = modeFromArgument (args.get ("--mode"));
+        session->setMode (mode);
+
+        if (! session->getCurrentMap().isValid())
+            session->useDefaultMap (mode);
+
+        session->setJog ({ choice.jogPage, 0 });
+        return session;
+    }
+
+    session->setJog ({ choice.jogPage, 0 });
+    const auto file = fileFromArgument (args.positionals[0]);
+
+    if (! file.existsAsFile())
+        fail (Status::notFound, "no file " + args.positionals[0].quoted());
+
+    if (const auto loaded = session->loadFromFile (file); loaded.failed())
+        fail (Status::failed, args.positionals[0] + ": " + loaded.getErrorMessage());
+
+    return session;
+}
+
+juce::String hex (const juce::MidiMessage& message)
+{
+    return juce::String::toHexString (message.getRawData(), message.getRawDataSize(), 1).toUpperCase();
+}
+
+/** Every message of the session's transfer as a line of hexadecimal, in the order sent. */
+juce::StringArray transferLines (const MappingSession& session)
+{
+    const auto bytes = session.buildTransfer();
+    juce::StringArray lines;
+    lines.add (hex (transfer::headerMessage (bytes.header)));
+
+    for (const auto& payload : bytes.payloads)
+        for (const auto metadata : transfer::blockMessages (payload))
+            lines.add (hex (metadata.getMessage()));
+
+    lines.add (hex (transfer::closingMessage()));
+    return lines;
+}
+} // namespace
+
+//==============================================================================
+Outcome listPorts (const Context&, const Arguments&)
+{
+    auto& midi = platform::MidiService::get();
+    juce::Array<juce::var> ports;
+    juce::String text;
+
+    auto add = [&] (const juce::StringArray& names, const char* direction)
+    {
+        for (const auto& name : presentNames (names))
+        {
+            const int product = orvel::identifyProduct (name);
+            const bool loader = orvel::isLoaderPort (name);
+
+            ports.add (object ({ { "name", name }, { "direction", direction }, { "product", productJson (product) }, { "loader", loader } }));
+
+            const auto productText = product != orvel::UnknownProductId ? juce::String (product) + "\t" + orvel::getProductName (product)
+                                                                        : juce::String ("-\t") + (loader ? "firmware loader" : "-");
+            text << direction << "\t" << name << "\t" << productText << "\n";
+        }
+    };
+
+    add (midi.getInputNames(), "input");
+    add (midi.getOutputNames(), "output");
+
+    return { text, object ({ { "ports", ports } }) };
+}
+
+Outcome showMapping (const Context&, const Arguments& args)
+{
+    if (args.positionals.isEmpty())
+        fail (Status::usage, "kelo show needs a mapping FILE\n(kelo show --help tells how to use it)");
+
+    MappingSession session (MappingSession::Settings::untouched);
+    const auto file = fileFromArgument (args.positionals[0]);
+
+    if (! file.existsAsFile())
+        fail (Status::notFound, "no file " + args.positionals[0].quoted());
+
+    if (const auto loaded = session.loadFromFile (file); loaded.failed())
+        fail (Status::failed, args.positionals[0] + ": " + loaded.getErrorMessage());
+
+    const auto map = session.getCurrentMap();
+    const auto mode = map.getMode();
+    const auto& records = session.getRecords();
+    const auto jog = session.getJog();
+
+    juce::Array<juce::var> controls;
+    juce::String text;
+    text << "mode: " << modeIdString (mode) << " (" << modeDisplayName (mode) << ")\n";
+
+    for (int id = 1; id <= numControls; ++id)
+    {
+        const auto control = map.getControlById (id);
+        const auto name = controlTexts::controlName (id);
+        juce::String label, message;
+
+        // The editor shows nothing on a control that the file lacks.
+        if (control.isValid())
+        {
+            label = controlTexts::messageLabel (mode, controlKindOf (id), id, control[ids::value].toString().getIntValue(), records, jog);
+            message = controlTexts::describeMessage (label, mode, id, records, jog);
+        }
+
+        controls.add (object ({ { "id", id }, { "name", name }, { "kind", kindName (controlKindOf (id)) }, { "label", label }, { "message", message }, { "inFile", control.isValid() } }));
+        text << juce::String (id).paddedLeft (' ', 2) << "  " << name.paddedRight (' ', 20) << "  "
+             << (control.isValid() ? (message.isEmpty() ? juce::String ("(no message)") : message) : juce::String ("(not in the file)")) << "\n";
+    }
+
+    return { text, object ({ { "file", file.getFullPathName() }, { "mode", modeIdString (mode) }, { "modeName", modeDisplayName (mode) }, { "controls", controls } }) };
+}
+
+Outcome dumpTransfer (const Context&, const Arguments& args)
+{
+    const auto choice = readMapChoice (args);
+    const auto session = sessionWithMap (args, choice, choice.unit.value_or (MappingSession::Unit::m));
+    return { transferLines (*session).joinIntoString ("\n") + "\n", {} };
+}
+
+Outcome sendMapping (const Context& context, const Arguments& args)
+{
+    const auto choice = readMapChoice (args);
+
+    if (! args.has ("--port"))
+        fail (Status::usage, "kelo send needs --port PORT\n(kelo send --help tells how to use it)");
+
+    const auto port = findPort (platform::listMidiPorts (true), args.get ("--port"), "output");
+    const auto portUnit = unitOfProduct (orvel::identifyProduct (port));
+    const auto unit = choice.unit.value_or (portUnit.value_or (MappingSession::Unit::m));
+
+    // The editor asks first; the command line was told.
+    if (portUnit.has_value() && *portUnit != unit)
+        context.note ("the map is for the " + unitName (unit) + ", but the device " + port.quoted() + " is a " + unitName (*portUnit) + ": sending it anyway");
+
+    const auto session = sessionWithMap (args, choice, unit);
+    session->setOutputDeviceName (port);
+    const auto numMessages = transferLines (*session).size();
+
+    if (const auto sent = session->sendToDevice(); sent.failed())
+        fail (Status::failed, sent.getErrorMessage());
+
+    const auto mode = session->getCurrentMode();
+    const auto text = "Sent the " + modeIdString (mode) + " map for the " + unitName (unit) + " to " + port.quoted() + ": " + juce::String (numMessages) + " messages.\n";
+
+    return { text,
+             object ({ { "port", port },
+                       { "mode", modeIdString (mode) },
+                       { "unit", unit == MappingSession::Unit::x ? "x" : "m" },
+                       { "jogPage", choice.jogPage },
+                       { "messages", numMessages },
+                       { "sent", true } }) };
+}
+} // namespace cli

@@ -1,0 +1,462 @@
+#include "cli/CommandLine.h"
+#include "TestSupport.h"
+#include "firmware/LoopbackServer.h"
+#include "model/Identifiers.h"
+#include "model/MappingSession.h"
+#include "sim/SimulatedMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace catalogue;
+
+namespace
+{
+struct Ran
+{
+    int status;
+    juce::String out, err;
+
+    juce::var json() const { return juce::JSON::parse (out); }
+    int errorCode() const { return (int) json()["error"]["code"]; }
+};
+
+/** Quick waits, as the wizard's tests use them. */
+orvel::WizardTiming quickTiming()
+{
+    orvel::WizardTiming t;
+    t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
+    t.upload = { 5, 20, 5 };
+    return t;
+}
+
+class CommandLine : public testing::Test
+{
+protected:
+    ~CommandLine() override
+    {
+        midi = nullptr;
+        platform::MidiService::install (nullptr);
+    }
+
+    /** Simulated surfaces of these names, logging into a file of this test's folder. */
+    std::shared_ptr<sim::SimulatedMidiService> devices (const juce::StringArray& names, const juce::String& logName = "cli.log", const juce::String& fault = {})
+    {
+        sim::SimulatedMidiService::Options options;
+        options.deviceNames = names;
+        options.logFile = temp.folder.getChildFile (logName);
+        options.fault = sim::SimulatedFault::parse (fault);
+        midi = std::make_shared<sim::SimulatedMidiService> (options);
+        return midi;
+    }
+
+    Ran kelo (const juce::StringArray& args, std::istream* input = nullptr, bool terminal = false)
+    {
+        if (midi == nullptr)
+            devices ({ "Vantel M" });
+
+        cli::Environment environment;
+        environment.midi = midi;
+        environment.input = input;
+        environment.inputIsTerminal = terminal;
+        environment.timing = quickTiming();
+        environment.loaderWaitMs = 2000;
+        environment.returnWaitMs = 2000;
+
+        std::ostringstream out, err;
+        const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+        temp.folder.setAsCurrentWorkingDirectory();
+        const int status = cli::run (args, out, err, environment);
+        workingFolder.setAsCurrentWorkingDirectory();
+        midi = nullptr; // as the program's service, gone with its run
+        return { status, out.str(), err.str() };
+    }
+
+    /** The editor's send of a session's map to the simulated "Vantel M": the messages it received. */
+    juce::StringArray editorSend (MappingSession& session)
+    {
+        temp.folder.getChildFile ("editor.log").deleteFile();
+        auto service = devices ({ "Vantel M" }, "editor.log");
+        platform::MidiService::install (service);
+        session.setOutputDeviceName ("Vantel M");
+        EXPECT_TRUE (session.sendToDevice().wasOk());
+        platform::MidiService::install (nullptr);
+        midi = nullptr;
+        service = nullptr; // closes the log
+        return received ("editor.log");
+    }
+
+    /** The log's lines of messages that "Vantel M" received, without the port's name. */
+    juce::StringArray received (const juce::String& logName) const
+    {
+        juce::StringArray lines;
+        lines.addLines (temp.folder.getChildFile (logName).loadFileAsString());
+        lines.removeEmptyStrings();
+        juce::StringArray messages;
+
+        for (const auto& line : lines)
+            if (line.startsWith ("Vantel M <- "))
+                messages.add (line.fromFirstOccurrenceOf ("Vantel M <- ", false, false));
+
+        return messages;
+    }
+
+    juce::File file (const juce::String& name, const juce::String& text) const
+    {
+        auto f = temp.folder.getChildFile (name);
+        f.replaceWithText (text);
+        return f;
+    }
+
+    testsupport::TempFolder temp;
+    std::shared_ptr<sim::SimulatedMidiService> midi;
+};
+
+juce::StringArray lines (const juce::String& text)
+{
+    juce::StringArray l;
+    l.addLines (text);
+    l.removeEmptyStrings();
+    return l;
+}
+} // namespace
+
+//==============================================================================
+TEST_F (CommandLine, HelpAndVersion)
+{
+    const auto help = kelo ({ "--help" });
+    EXPECT_EQ (help.status, 0);
+    EXPECT_TRUE (help.out.contains ("kelo firmware upgrade --port PORT"));
+    EXPECT_TRUE (help.out.contains ("Exit status:\n  0  done"));
+
+    const auto sendHelp = kelo ({ "send", "--help" });
+    EXPECT_EQ (sendHelp.status, 0);
+    EXPECT_TRUE (sendHelp.out.startsWith ("Usage: kelo send (FILE | --mode MODE) --port PORT"));
+
+    const auto version = kelo ({ "--version" });
+    EXPECT_EQ (version.status, 0);
+    EXPECT_EQ (version.out, "kelo " KELO_APP_VERSION "\n");
+}
+
+TEST_F (CommandLine, WrongUsageEndsWithStatus2AndSaysWhy)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        const char* says;
+    };
+
+    const Case cases[] = {
+        { { "frobnicate" }, "unknown verb \"frobnicate\"" },
+        { { "firmware" }, "firmware needs list or upgrade" },
+        { { "ports", "--port", "x" }, "kelo ports has no option --port" },
+        { { "show" }, "kelo show needs a mapping FILE" },
+        { { "show", "a.kelo", "b.kelo" }, "takes no further word \"b.kelo\"" },
+        { { "dump" }, "takes a mapping FILE or --mode MODE, one of them" },
+        { { "dump", "a.kelo", "--mode", "logic" }, "one of them" },
+        { { "dump", "--mode", "logic", "--unit", "z" }, "--unit takes m or x" },
+        { { "dump", "--mode", "logic", "--jog-page", "3" }, "--jog-page takes 0, 1 or 2" },
+        { { "dump", "--mode" }, "--mode needs a value" },
+        { { "dump", "--mode", "logic", "--mode", "nuendo" }, "--mode is given twice" },
+        { { "send", "--mode", "logic" }, "kelo send needs --port PORT" },
+        { { "firmware", "list" }, "--port PORT or --product ID, one of them" },
+        { { "firmware", "list", "--product", "M" }, "--product takes a product id" },
+        { { "firmware", "upgrade", "--port", "Vantel M", "--latest", "--file", "a.bin", "--yes" }, "one of them" },
+        { { "firmware", "upgrade", "--port", "Vantel M", "--latest" }, "confirm with --yes" },
+        { { "firmware", "upgrade", "--port", "Orvel", "--latest", "--yes" }, "is a firmware loader's" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto useDevices = [&]
+        { devices ({ c.args.contains ("Orvel") ? "loader:Vantel M" : "Vantel M" }); };
+
+        useDevices();
+        const auto ran = kelo (c.args);
+        EXPECT_EQ (ran.status, 2) << c.args.joinIntoString (" ") << ": " << ran.err;
+        EXPECT_TRUE (ran.err.startsWith ("kelo: ")) << ran.err;
+        EXPECT_TRUE (ran.err.contains (c.says)) << c.args.joinIntoString (" ") << ": " << ran.err;
+        EXPECT_TRUE (ran.out.isEmpty()) << ran.out;
+
+        // The same with --json: one JSON document on stdout, nothing on stderr.
+        auto withJson = c.args;
+        withJson.add ("--json");
+        useDevices();
+        const auto json = kelo (withJson);
+        EXPECT_EQ (json.status, 2) << withJson.joinIntoString (" ");
+        EXPECT_EQ (json.errorCode(), 2) << json.out;
+        EXPECT_TRUE (json.json()["error"]["message"].toString().isNotEmpty()) << json.out;
+        EXPECT_TRUE (json.err.isEmpty()) << json.err;
+    }
+}
+
+TEST_F (CommandLine, PortsNamedAmbiguouslyOrNotAtAllEndWithStatus3)
+{
+    devices ({ "Vantel M One", "Vantel M Two" });
+    auto ran = kelo ({ "send", "--mode", "logic", "--port", "vantel m" });
+    EXPECT_EQ (ran.status, 3);
+    EXPECT_TRUE (ran.err.contains ("\"Vantel M One\", \"Vantel M Two\"")) << ran.err;
+
+    devices ({ "Vantel M One", "Vantel M Two" });
+    ran = kelo ({ "send", "--mode", "logic", "--port", "Vantel Q", "--json" });
+    EXPECT_EQ (ran.status, 3);
+    EXPECT_EQ (ran.errorCode(), 3);
+    EXPECT_TRUE (ran.json()["error"]["message"].toString().contains ("no MIDI output is named \"Vantel Q\"")) << ran.out;
+
+    // A whole name wins over the names it is part of, ignoring case.
+    devices ({ "Vantel M Two", "Vantel M" });
+    ran = kelo ({ "send", "--mode", "logic", "--port", "vantel m", "--json" });
+    EXPECT_EQ (ran.status, 0) << ran.out;
+    EXPECT_EQ (ran.json()["port"].toString(), "Vantel M");
+
+    // A part of one name is enough.
+    devices ({ "Vantel M Two", "Other" });
+    ran = kelo ({ "send", "--mode", "logic", "--port", "two" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_TRUE (ran.out.contains ("\"Vantel M Two\"")) << ran.out;
+}
+
+TEST_F (CommandLine, MissingFileModeProductOrVersionEndWithStatus3)
+{
+    auto ran = kelo ({ "show", "missing.kelo" });
+    EXPECT_EQ (ran.status, 3);
+    EXPECT_TRUE (ran.err.contains ("no file \"missing.kelo\"")) << ran.err;
+
+    ran = kelo ({ "dump", "--mode", "garageband" });
+    EXPECT_EQ (ran.status, 3);
+    EXPECT_TRUE (ran.err.contains ("the modes are nuendo, logic, pro-tools, user-defined, ableton-live")) << ran.err;
+
+    ran = kelo ({ "firmware", "list", "--product", "999", "--json" });
+    EXPECT_EQ (ran.status, 3);
+    EXPECT_EQ (ran.errorCode(), 3);
+
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "missing.bin", "--yes" });
+    EXPECT_EQ (ran.status, 3);
+
+    const juce::String catalogue = "<firmwares><firmware pid=\"117\" name=\"Vantel M\" version=\"1.10\" fw=\"vantel_m_v1.10.bin\"/>"
+                                   "<firmware pid=\"117\" name=\"Vantel M\" version=\"1.9\" fw=\"vantel_m_v1.9.bin\"/></firmwares>";
+    LoopbackServer server ([&] (const juce::String& path)
+                           { return path == "/firmware.xml" ? LoopbackServer::Response { 200, catalogue.toStdString() } : LoopbackServer::Response { 404 }; });
+    setenv ("KELO_FIRMWARE_SERVER", server.getBaseUrl().toRawUTF8(), 1);
+
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "2.0", "--yes" });
+    EXPECT_EQ (ran.status, 3);
+    EXPECT_TRUE (ran.err.contains ("the catalogue has no version 2.0 for the Vantel M; it has 1.10, 1.9")) << ran.err;
+
+    ran = kelo ({ "firmware", "list", "--port", "vantel", "--json" });
+    EXPECT_EQ (ran.status, 0) << ran.out;
+    ASSERT_EQ (ran.json()["firmwares"].size(), 2);
+    EXPECT_EQ (ran.json()["firmwares"][0]["version"].toString(), "1.10");
+    EXPECT_EQ ((int) ran.json()["product"]["id"], 117);
+
+    ran = kelo ({ "firmware", "list", "--product", "118" });
+    EXPECT_EQ (ran.status, 0);
+    EXPECT_TRUE (ran.out.isEmpty());
+    EXPECT_TRUE (ran.err.contains ("The catalogue holds no firmware for Vantel X.")) << ran.err;
+
+    unsetenv ("KELO_FIRMWARE_SERVER");
+}
+
+TEST_F (CommandLine, AFileThatIsNoMappingEndsWithStatus1)
+{
+    file ("other.kelo", "<settings><controls/></settings>");
+    auto ran = kelo ({ "show", "other.kelo" });
+    EXPECT_EQ (ran.status, 1);
+    EXPECT_EQ (ran.err, "kelo: other.kelo: Could not load mapping data\n");
+
+    file ("broken.kelo", "<map mode=\"logic\"><controls>");
+    ran = kelo ({ "show", "broken.kelo", "--json" });
+    EXPECT_EQ (ran.status, 1);
+    EXPECT_EQ (ran.errorCode(), 1);
+}
+
+TEST_F (CommandLine, DumpIsWhatTheEditorsSendPutsOnTheWire)
+{
+    for (auto mode : { nuendo, logic, proTools, userDefined })
+    {
+        for (auto unit : { MappingSession::Unit::m, MappingSession::Unit::x })
+        {
+            const juce::String unitName = unit == MappingSession::Unit::x ? "x" : "m";
+            MappingSession editor;
+            editor.setUnit (unit);
+            editor.setMode (mode);
+            const auto sent = editorSend (editor);
+            ASSERT_EQ (sent.size(), 590);
+
+            const auto ran = kelo ({ "dump", "--mode", modeIdString (mode), "--unit", unitName });
+            EXPECT_EQ (ran.status, 0) << ran.err;
+            EXPECT_EQ (lines (ran.out), sent) << modeIdString (mode) << " " << unitName;
+        }
+    }
+}
+
+TEST_F (CommandLine, DumpOfAFileWithAJogPageIsWhatTheEditorSends)
+{
+    // A user-defined map with edits, saved by the editor's session and sent with jog page 2.
+    MappingSession edited;
+    edited.setMode (userDefined);
+    auto map = edited.getCurrentMap();
+    map.getControlById (1).setProperty (ids::type, "cc", nullptr);
+    map.getControlById (1).setProperty (ids::value, 21, nullptr);
+    map.getControlById (73).setProperty (ids::value, 33, nullptr);
+    ASSERT_TRUE (edited.saveToFile (temp.folder.getChildFile ("edited.kelo")).wasOk());
+
+    MappingSession editor;
+    editor.setJog ({ 2, 0 });
+    ASSERT_TRUE (editor.loadFromFile (temp.folder.getChildFile ("edited.kelo")).wasOk());
+    const auto sent = editorSend (editor);
+
+    const auto ran = kelo ({ "dump", "edited.kelo", "--jog-page", "2" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ (lines (ran.out), sent);
+
+    const auto page0 = kelo ({ "dump", "edited.kelo" });
+    EXPECT_NE (lines (page0.out), sent) << "the jog page changes what is sent";
+}
+
+TEST_F (CommandLine, SendLeavesTheSameLogAsTheEditorsSend)
+{
+    MappingSession editor;
+    editor.setMode (proTools);
+    editor.setUnit (MappingSession::Unit::x);
+    const auto sent = editorSend (editor);
+
+    devices ({ "Vantel X" }, "cli.log");
+    auto service = midi;
+    const auto ran = kelo ({ "send", "--mode", "pro-tools", "--port", "Vantel X", "--json" });
+    EXPECT_EQ (ran.status, 0) << ran.out;
+    EXPECT_EQ (ran.json()["unit"].toString(), "x") << "the unit follows the port's product";
+    EXPECT_EQ ((int) ran.json()["messages"], 590);
+    EXPECT_EQ (service->findSurface ("Vantel X")->lastTransfer().payloads.size(), 98u);
+    EXPECT_TRUE (service->findSurface ("Vantel X")->lastTransfer().closed);
+    service = nullptr;
+
+    juce::StringArray cliLines;
+    cliLines.addLines (temp.folder.getChildFile ("cli.log").loadFileAsString());
+    cliLines.removeEmptyStrings();
+    juce::StringArray editorLines;
+    for (const auto& l : sent)
+        editorLines.add ("Vantel X <- " + l);
+    EXPECT_EQ (cliLines, editorLines);
+}
+
+TEST_F (CommandLine, SendToAPortThatVanishesFailsWithTheEditorsText)
+{
+    devices ({ "Vantel M" }, "cli.log", "vanish:100");
+    const auto ran = kelo ({ "send", "--mode", "logic", "--port", "Vantel M" });
+    EXPECT_EQ (ran.status, 1);
+    EXPECT_EQ (ran.err, "kelo: Vantel M: device was disconnected during the transfer\n");
+}
+
+TEST_F (CommandLine, ShowNamesEachControlAndItsMessage)
+{
+    MappingSession edited;
+    edited.setMode (userDefined);
+    auto map = edited.getCurrentMap();
+    map.getControlById (60).setProperty (ids::type, "cc", nullptr);
+    map.getControlById (60).setProperty (ids::value, 74, nullptr);
+    map.getControlById (60).setProperty (ids::chan, 5, nullptr);
+    ASSERT_TRUE (edited.saveToFile (temp.folder.getChildFile ("play.kelo")).wasOk());
+
+    const auto ran = kelo ({ "show", "play.kelo" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    const auto shown = lines (ran.out);
+    ASSERT_EQ (shown.size(), 86);
+    EXPECT_EQ (shown[0], "mode: user-defined (User Defined (MCP))");
+    auto row = [] (const char* id, const char* name, const char* message)
+    { return juce::String (id) + "  " + juce::String (name).paddedRight (' ', 20) + "  " + message; };
+
+    EXPECT_EQ (shown[60], row ("60", "Play", "Controller 74, channel 5"));
+    EXPECT_TRUE (shown[1].startsWith (row (" 1", "Strip 1 record", "Note "))) << shown[1];
+    EXPECT_TRUE (shown[85].startsWith (row ("85", "Master fader", "Pitch bend, channel "))) << shown[85];
+
+    const auto json = kelo ({ "show", "play.kelo", "--json" }).json();
+    ASSERT_EQ (json["controls"].size(), 85);
+    EXPECT_EQ (json["mode"].toString(), "user-defined");
+    EXPECT_EQ (json["controls"][59]["name"].toString(), "Play");
+    EXPECT_EQ (json["controls"][59]["label"].toString(), "CC74");
+    EXPECT_EQ (json["controls"][59]["message"].toString(), "Controller 74, channel 5");
+    EXPECT_EQ (json["controls"][72]["name"].toString(), "Jog wheel left");
+}
+
+TEST_F (CommandLine, PortsListsEveryInputAndOutputWithItsProduct)
+{
+    devices ({ "Vantel M", "loader:Vantel X", "Keyboard" });
+    const auto ran = kelo ({ "ports" });
+    EXPECT_EQ (ran.status, 0);
+    EXPECT_EQ (lines (ran.out),
+               juce::StringArray ({ "input\tVantel M\t117\tVantel M",
+                                    "input\tOrvel firmware upgrade\t-\tfirmware loader",
+                                    "input\tKeyboard\t-\t-",
+                                    "output\tVantel M\t117\tVantel M",
+                                    "output\tOrvel firmware upgrade\t-\tfirmware loader",
+                                    "output\tKeyboard\t-\t-" }));
+
+    devices ({ "Vantel X+" });
+    const auto json = kelo ({ "ports", "--json" }).json();
+    ASSERT_EQ (json["ports"].size(), 2);
+    EXPECT_EQ (json["ports"][0]["direction"].toString(), "input");
+    EXPECT_EQ (json["ports"][1]["direction"].toString(), "output");
+    EXPECT_EQ ((int) json["ports"][1]["product"]["id"], 161);
+    EXPECT_EQ (json["ports"][1]["product"]["name"].toString(), "Vantel X+");
+    EXPECT_FALSE ((bool) json["ports"][1]["loader"]);
+
+    devices ({});
+    EXPECT_EQ (kelo ({ "ports", "--json" }).out.removeCharacters (" \t\r\n"), juce::String ("{\"ports\":[]}"));
+}
+
+TEST_F (CommandLine, FirmwareUpgradeFromAFileAsksOnceAndReachesTheLoader)
+{
+    std::string image (1500, '\0');
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = (char) (i * 7);
+    temp.folder.getChildFile ("vantel_m_v1.2.bin").replaceWithData (image.data(), image.size());
+
+    // Declined on the terminal: nothing is sent.
+    std::istringstream no ("n\n");
+    auto service = devices ({ "Vantel M" });
+    auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin" }, &no, true);
+    EXPECT_EQ (ran.status, 1);
+    EXPECT_TRUE (ran.err.contains ("Upgrade the Vantel M on \"Vantel M\" with \"vantel_m_v1.2.bin\"?")) << ran.err;
+    EXPECT_TRUE (ran.err.contains ("the upgrade was not confirmed")) << ran.err;
+    EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), 0);
+
+    // Another model's file is refused before the device is touched.
+    temp.folder.getChildFile ("vantel_x_v1.bin").replaceWithData (image.data(), image.size());
+    service = devices ({ "Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_x_v1.bin", "--yes" });
+    EXPECT_EQ (ran.status, 1);
+    EXPECT_TRUE (ran.err.startsWith ("kelo: Not the matching firmware !")) << ran.err;
+    EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), 0);
+
+    std::istringstream yes ("y\n");
+    service = devices ({ "Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--json" }, &yes, true);
+    EXPECT_EQ (ran.status, 0) << ran.out << ran.err;
+    EXPECT_TRUE ((bool) ran.json()["upgraded"]) << ran.out;
+    EXPECT_EQ (ran.json()["loaderPort"].toString(), "Orvel firmware upgrade");
+
+    auto expected = std::vector<uint8_t> (image.begin(), image.end());
+    expected.resize (1536, 0);
+    EXPECT_EQ (service->lastLoaderImage(), expected);
+}
+
+TEST_F (CommandLine, FirmwareUpgradeThatFailsSaysSoWithTheWizardsText)
+{
+    std::string image (1500, '\x5a');
+    temp.folder.getChildFile ("vantel_m_v1.2.bin").replaceWithData (image.data(), image.size());
+
+    devices ({ "Vantel M" }, "cli.log", "erase");
+    auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--yes" });
+    EXPECT_EQ (ran.status, 1);
+    EXPECT_TRUE (ran.err.startsWith ("kelo: Could not erase existing firmware\n")) << ran.err;
+    EXPECT_TRUE (ran.err.contains ("--port \"Orvel firmware upgrade\" --product 117")) << ran.err;
+
+    // Finished from the loader's port.
+    devices ({ "loader:Vantel M" });
+    auto service = midi;
+    ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--product", "117", "--file", "vantel_m_v1.2.bin", "--yes" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ (service->lastLoaderImage().size(), 1536u);
+}

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The command line of the real program, without an X display: the ports, a dump and a send of a map,
+# firmware upgrades from a file and from a loopback catalogue, each silent stage of the loader, a
+# port that vanishes, a loop that upgrades every connected Vantel M, and --json output.
+# Usage: command_line.sh PATH_TO_KELO
+source "$(dirname "$0")/lib.sh"
+require python3 sha256sum timeout cmp
+
+KELO=$(realpath "$1")
+unset DISPLAY
+export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M"
+unset KELO_SIM_FAULT KELO_SIM_LOG KELO_FIRMWARE_SERVER
+export TMPDIR="$E2E_TMP/tmp"
+mkdir -p "$TMPDIR" "$E2E_TMP/work"
+cd "$E2E_TMP/work" || exit 1
+SERVER_PID=
+
+# kelo ARGUMENT...: runs the program with stdin from nowhere; sets STATUS, OUT and ERR.
+kelo() {
+    timeout 120 "$KELO" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err.all" </dev/null
+    STATUS=$?
+    # A Debug build's JUCE names its version on stderr as it starts.
+    grep -v '^JUCE v[0-9.]*$' "$E2E_TMP/err.all" >"$E2E_TMP/err"
+    OUT=$(cat "$E2E_TMP/out")
+    ERR=$(cat "$E2E_TMP/err")
+}
+
+is_json() {
+    python3 -m json.tool "$E2E_TMP/out" >/dev/null 2>&1
+}
+
+# json EXPRESSION: the Python expression's value on the JSON document OUT holds, as d.
+json() {
+    python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/out" "$1"
+}
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+answers() {
+    python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=2)' "$1" 2>/dev/null
+}
+
+# start_server DIR LOG: serves DIR on a free loopback port; sets SERVER_URL and SERVER_PID.
+start_server() {
+    local port
+    for _ in 1 2 3; do
+        port=$(free_port)
+        timeout 200 python3 -m http.server --bind 127.0.0.1 "$port" --directory "$1" >>"$2" 2>&1 &
+        SERVER_PID=$!
+        E2E_PIDS+=($SERVER_PID)
+        SERVER_URL="http://127.0.0.1:$port/"
+        wait_until 10 answers "$SERVER_URL" && kill -0 "$SERVER_PID" 2>/dev/null && return 0
+        kill "$SERVER_PID" 2>/dev/null
+    done
+    return 1
+}
+
+# padded SOURCE TARGET: the image the loader keeps of SOURCE, zero-padded to whole 512-byte blocks.
+padded() {
+    cp "$1" "$2"
+    truncate -s $((($(stat -c %s "$1") + 511) / 512 * 512)) "$2"
+}
+
+received() {
+    grep "^$1 <- " "$2" | cut -d ' ' -f "$(($(echo "$1" | wc -w) + 2))-"
+}
+
+# --- No window, no display, no running editor reached, no settings written.
+kelo ports
+check "ports runs without a display (status $STATUS: $ERR)" test "$STATUS" = 0
+check "ports names the simulated surface's input and output with its product" \
+    test "$OUT" = "$(printf 'input\tVantel M\t117\tVantel M\noutput\tVantel M\t117\tVantel M')"
+kelo ports --json
+check "ports --json is one JSON document" is_json
+check "ports --json names the product" test "$(json 'd["ports"][0]["product"]["name"]')" = "Vantel M"
+check "the command line leaves no instance files" test -z "$(ls -A "$XDG_RUNTIME_DIR")"
+
+# --- dump is what send puts on the wire.
+kelo dump --mode logic --unit x
+check "dump --mode logic runs (status $STATUS)" test "$STATUS" = 0
+echo "$OUT" >"$E2E_TMP/dump.txt"
+check "dump prints 590 messages, the header first" test "$(wc -l <"$E2E_TMP/dump.txt")-$(head -c 3 "$E2E_TMP/dump.txt")" = "590-F0 "
+KELO_SIM_DEVICES="Vantel X" KELO_SIM_LOG="$E2E_TMP/send.log" kelo send --mode logic --port "vantel x" --json
+check "send --json runs (status $STATUS: $OUT)" test "$STATUS" = 0
+check "send --json is one JSON document" is_json
+check "send reports 590 messages to the Vantel X" test "$(json 'd["port"], d["unit"], d["messages"]')" = "('Vantel X', 'x', 590)"
+check "the surface received exactly what dump printed" cmp <(received "Vantel X" "$E2E_TMP/send.log") "$E2E_TMP/dump.txt"
+check "no settings were written" test -z "$(find "$XDG_CONFIG_HOME" "$KELO_COMMON_CONFIG_DIR" -type f 2>/dev/null)"
+
+# --- A mapping file, shown and sent.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<map mode="user-defined"><controls><control id="60" type="cc" chan="5" value="74"/></controls></map>\n' >play.kelo
+kelo show play.kelo
+check "show reads the file (status $STATUS: $ERR)" test "$STATUS" = 0
+check "show names control 60 and its message" bash -c "grep -qE '^60  Play +Controller 74, channel 5\$' '$E2E_TMP/out'"
+check "show says that control 1 is not in the file" bash -c "grep -qE '^ 1  Strip 1 record +\(not in the file\)\$' '$E2E_TMP/out'"
+echo '<settings/>' >other.kelo
+kelo show other.kelo --json
+check "a file that is no mapping ends with status 1 (was $STATUS)" test "$STATUS" = 1
+check "and its error as JSON" test "$(json 'd["error"]["code"], d["error"]["message"]')" = "(1, 'other.kelo: Could not load mapping data')"
+kelo send play.kelo --port "Vantel Q" --json
+check "a port that is not there ends with status 3 (was $STATUS)" test "$STATUS" = 3
+check "and its error as JSON" test "$(json 'd["error"]["code"]')" = 3
+kelo send --mode logic --port "Vantel M" --bogus
+check "an unknown option ends with status 2 (was $STATUS) and says so" test "$STATUS-$ERR" = "2-kelo: kelo send has no option --bogus
+(kelo send --help tells how to use it)"
+
+# --- A port that vanishes during the send.
+KELO_SIM_FAULT=vanish:100 kelo send --mode logic --port "Vantel M"
+check "a port vanishing midway ends with status 1 (was $STATUS)" test "$STATUS" = 1
+check "and the editor's text" test "$ERR" = "kelo: Vantel M: device was disconnected during the transfer"
+
+# --- Firmware from a file.
+mkdir -p fw
+head -c 1500 /dev/urandom >fw/vantel_m_v1.2.bin
+padded fw/vantel_m_v1.2.bin "$E2E_TMP/expected-file.bin"
+kelo firmware upgrade --port "Vantel M" --file fw/vantel_m_v1.2.bin
+check "an upgrade off a terminal without --yes ends with status 2 (was $STATUS)" test "$STATUS" = 2
+KELO_SIM_LOG="$E2E_TMP/fw-file.log" kelo firmware upgrade --port "Vantel M" --file fw/vantel_m_v1.2.bin --yes --json
+check "firmware upgrade --file succeeds (status $STATUS: $OUT)" test "$STATUS" = 0
+check "its --json is one JSON document" is_json
+check "it names the product and the loader's port" test "$(json 'd["product"]["id"], d["loaderPort"], d["upgraded"]')" = "(117, 'Orvel firmware upgrade', True)"
+check "the device was asked into its loader" grep -qxF "Vantel M <- F0 1D 03 00 75 00 7F 7F F7" "$E2E_TMP/fw-file.log"
+check "the loader holds the file, zero-padded" cmp "$E2E_TMP/expected-file.bin" "$E2E_TMP/fw-file.log.image"
+cp fw/vantel_m_v1.2.bin fw/vantel_x_v1.2.bin
+KELO_SIM_LOG="$E2E_TMP/fw-other.log" kelo firmware upgrade --port "Vantel M" --file fw/vantel_x_v1.2.bin --yes
+check "another model's file ends with status 1 (was $STATUS) and the wizard's text" \
+    bash -c "[ $STATUS = 1 ] && grep -q '^kelo: Not the matching firmware !' '$E2E_TMP/err'"
+check "and nothing reached the device" test ! -s "$E2E_TMP/fw-other.log"
+
+# --- Each silent stage of the loader.
+for fault in "connect:Could not connect to hardware" "erase:Could not erase existing firmware" \
+    "block:1:Could not write new firmware" "reset:Could not reset the device"; do
+    KELO_SIM_FAULT=${fault%:*} kelo firmware upgrade --port "Vantel M" --file fw/vantel_m_v1.2.bin --yes
+    check "a loader silent at ${fault%:*} ends with status 1 (was $STATUS)" test "$STATUS" = 1
+    check "and says: ${fault##*:}" test "$(head -n 1 "$E2E_TMP/err")" = "kelo: ${fault##*:}"
+done
+KELO_SIM_FAULT=connect kelo firmware upgrade --port "Vantel M" --file fw/vantel_m_v1.2.bin --yes --json
+check "a failed upgrade's --json is one JSON document with status 1" \
+    bash -c "[ $STATUS = 1 ] && python3 -m json.tool '$E2E_TMP/out' >/dev/null && grep -q 'Could not connect to hardware' '$E2E_TMP/out'"
+
+# --- Firmware from a loopback catalogue.
+mkdir -p server
+head -c 1500 /dev/urandom >server/vantel_m_v1.10.bin
+head -c 1500 /dev/urandom >server/vantel_m_v1.9.bin
+head -c 1500 /dev/urandom >server/vantel_m_v0.9.bin
+padded server/vantel_m_v1.10.bin "$E2E_TMP/expected-1.10.bin"
+padded server/vantel_m_v1.9.bin "$E2E_TMP/expected-1.9.bin"
+{
+    printf '<firmwares>'
+    printf '<firmware pid="117" name="Vantel M" version="1.9" fw="vantel_m_v1.9.bin" sha256="%s"/>' "$(sha256sum server/vantel_m_v1.9.bin | cut -d ' ' -f 1)"
+    printf '<firmware pid="117" name="Vantel M" version="1.10" fw="vantel_m_v1.10.bin" sha256="%s"/>' "$(sha256sum server/vantel_m_v1.10.bin | cut -d ' ' -f 1)"
+    printf '<firmware pid="117" name="Vantel M" version="0.9" fw="vantel_m_v0.9.bin" sha256="%s"/>' "$(sha256sum server/vantel_m_v1.9.bin | cut -d ' ' -f 1)"
+    printf '<firmware pid="118" name="Vantel X" version="2.0" fw="vantel_x_v2.0.bin"/>'
+    printf '</firmwares>\n'
+} >server/firmware.xml
+
+if check "the firmware server answers" start_server "$E2E_TMP/work/server" "$E2E_TMP/server.log"; then
+    export KELO_FIRMWARE_SERVER=$SERVER_URL
+    kelo firmware list --port "Vantel M"
+    check "firmware list gives the catalogue's versions in its order" test "$(cut -f 1 "$E2E_TMP/out" | tr '\n' ' ')" = "1.9 1.10 0.9 "
+    KELO_SIM_LOG="$E2E_TMP/fw-cat.log" kelo firmware upgrade --port "Vantel M" --catalogue 1.9 --yes
+    check "firmware upgrade --catalogue 1.9 succeeds (status $STATUS: $ERR)" test "$STATUS" = 0
+    check "the loader holds version 1.9" cmp "$E2E_TMP/expected-1.9.bin" "$E2E_TMP/fw-cat.log.image"
+    KELO_SIM_LOG="$E2E_TMP/fw-latest.log" kelo firmware upgrade --port "Vantel M" --latest --yes --json
+    check "firmware upgrade --latest succeeds (status $STATUS: $OUT)" test "$STATUS" = 0
+    check "--latest takes 1.10, the highest version" test "$(json 'd["version"]')" = "1.10"
+    check "the loader holds version 1.10" cmp "$E2E_TMP/expected-1.10.bin" "$E2E_TMP/fw-latest.log.image"
+    KELO_SIM_LOG="$E2E_TMP/fw-damaged.log" kelo firmware upgrade --port "Vantel M" --catalogue 0.9 --yes
+    check "a download whose digest does not match ends with status 1 (was $STATUS)" test "$STATUS" = 1
+    check "and the wizard's text" bash -c "grep -q '^kelo: The downloaded firmware file was damaged on the way' '$E2E_TMP/err'"
+    kelo firmware upgrade --port "Vantel M" --catalogue 3.0 --yes
+    check "a version the catalogue lacks ends with status 3 (was $STATUS)" test "$STATUS" = 3
+
+    # Every connected Vantel M, one after another, as the README shows it.
+    export KELO_SIM_DEVICES="Vantel M A,Vantel X,Vantel M B" KELO_SIM_LOG="$E2E_TMP/loop.log"
+    "$KELO" ports --json </dev/null |
+        python3 -c 'import json, sys; [print(p["name"]) for p in json.load(sys.stdin)["ports"] if p["direction"] == "input" and (p["product"] or {}).get("id") == 117]' |
+        while read -r port; do
+            "$KELO" firmware upgrade --port "$port" --latest --yes </dev/null >/dev/null || exit 1
+        done
+    check "the loop upgraded every Vantel M" test "${PIPESTATUS[*]}" = "0 0 0"
+    check "both were asked into their loader, the Vantel X not" test "$(grep -c '<- F0 1D 03 00 75 00 7F 7F F7' "$E2E_TMP/loop.log")-$(grep -c '^Vantel X <- F0' "$E2E_TMP/loop.log")" = "2-0"
+    check "the first was asked" grep -q '^Vantel M A <- F0 1D 03 00 75 00 7F 7F F7' "$E2E_TMP/loop.log"
+    check "the second was asked" grep -q '^Vantel M B <- F0 1D 03 00 75 00 7F 7F F7' "$E2E_TMP/loop.log"
+    unset KELO_SIM_DEVICES KELO_SIM_LOG
+fi
+
+finish

@@ -143,7 +143,9 @@ public:
         const auto waitMs = context.environment.loaderWaitMs;
         showStatus ("Waiting for the firmware loader's port");
 
-        if (! waitUntil ([this] { return ! loaderPorts().isEmpty(); }, waitMs))
+        if (! waitUntil ([this]
+                         { return ! loaderPorts().isEmpty(); },
+                         waitMs))
         {
             unanswered = "the device's firmware loader did not appear: no port " + juce::String (orvel::loaderPortName).quoted() + " within "
                          + juce::String (waitMs / 1000.0, 1).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + " seconds";
@@ -226,7 +228,8 @@ public:
     void endProgressLine()
     {
         if (lineShown)
-            context.err << "\n" << std::flush;
+            context.err << "\n"
+                        << std::flush;
 
         lineShown = false;
     }
@@ -289,8 +292,7 @@ Outcome listFirmware (const Context& context, const Arguments& args)
         productId = orvel::identifyProduct (port);
 
         if (productId == orvel::UnknownProductId)
-            fail (Status::failed, "Kelo does not recognise a product by the port's name " + port.quoted()
-                                      + (orvel::isLoaderPort (port) ? ": it is a firmware loader's; name the product with --product ID" : ""));
+            fail (Status::failed, "Kelo does not recognise a product by the port's name " + port.quoted() + (orvel::isLoaderPort (port) ? ": it is a firmware loader's; name the product with --product ID" : ""));
     }
 
     juce::ValueTree list ("firmwares");
@@ -346,8 +348,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         fail (Status::usage, "the port " + port.quoted() + " is a firmware loader's: name the product that waits in it with --product ID" + help);
 
     if (! atLoader && recognised != orvel::UnknownProductId && named.has_value() && *named != recognised)
-        fail (Status::usage, "the port " + port.quoted() + " belongs to a " + orvel::getProductName (recognised) + " (" + juce::String (recognised) + "), not to a "
-                                 + orvel::getProductName (*named) + " (" + juce::String (*named) + ")");
+        fail (Status::usage, "the port " + port.quoted() + " belongs to a " + orvel::getProductName (recognised) + " (" + juce::String (recognised) + "), not to a " + orvel::getProductName (*named) + " (" + juce::String (*named) + ")");
 
     // The wizard's refusal; its T key, which takes such a device as the editor's unit, is --product here.
     if (! atLoader && recognised == orvel::UnknownProductId && ! named.has_value())
@@ -357,8 +358,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
     // The upload opens the loader's ports by name: with two loaders it could reach the wrong device.
     if (! atLoader && ! loaderPorts().isEmpty())
-        fail (Status::failed, "another device waits in its firmware loader (port " + loaderPorts()[0].quoted()
-                                  + "): finish its upgrade first with --port " + loaderPorts()[0].quoted() + " --product ID");
+        fail (Status::failed, "another device waits in its firmware loader (port " + loaderPorts()[0].quoted() + "): finish its upgrade first with --port " + loaderPorts()[0].quoted() + " --product ID");
 
     // The firmware, checked before the device is touched.
     juce::File file;
@@ -402,9 +402,22 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
             }
 
             if (! entry.isValid())
-                fail (Status::notFound, "the catalogue has no version " + args.get ("--catalogue").trim() + " for the " + orvel::getProductName (productId)
-                                            + "; it has " + versions.joinIntoString (", "));
+                fail (Status::notFound, "the catalogue has no version " + args.get ("--catalogue").trim() + " for the " + orvel::getProductName (productId) + "; it has " + versions.joinIntoString (", "));
         }
+    }
+
+    // The firmware is downloaded and its digest checked before the device is asked into its loader:
+    // a download that fails then leaves the device as it was. The upgrade's own step downloads it
+    // once more, as the wizard does.
+    if (entry.isValid())
+    {
+        const juce::TemporaryFile download;
+        const auto url = orvel::firmwareFileUrl (entry);
+        const auto fetched = url.isEmpty() ? juce::Result::fail (orvel::downloadTexts::failed)
+                                           : orvel::downloadFirmware (url, download.getFile(), entry["sha256"].toString(), environment.timing.server);
+
+        if (fetched.failed())
+            fail (Status::failed, fetched.getErrorMessage() + " The device was not touched.");
     }
 
     const auto firmwareText = file != juce::File() ? file.getFileName().quoted() : "version " + entry["version"].toString() + " from the catalogue";
@@ -440,7 +453,8 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
             return;
 
         view.endProgressLine();
-        const auto why = view.messageText.isNotEmpty() ? view.messageText : view.unanswered.isNotEmpty() ? view.unanswered : otherwise;
+        const auto why = view.messageText.isNotEmpty() ? view.messageText : view.unanswered.isNotEmpty() ? view.unanswered
+                                                                                                         : otherwise;
         fail (Status::failed, why + (session.isDeviceInLoader() ? "\n" + advice (productId) : juce::String()));
     };
 
@@ -473,9 +487,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     };
 
     if (! waitUntil (isBack, environment.returnWaitMs))
-        fail (Status::failed, "The firmware was upgraded, but the device did not come back "
-                                  + (atLoader ? "as a " + orvel::getProductName (productId) : "under its name " + port.quoted()) + " within "
-                                  + juce::String (environment.returnWaitMs / 1000) + " seconds.");
+        fail (Status::failed, "The firmware was upgraded, but the device did not come back " + (atLoader ? "as a " + orvel::getProductName (productId) : "under its name " + port.quoted()) + " within " + juce::String (environment.returnWaitMs / 1000) + " seconds.");
 
     const auto text = "Your firmware has been upgraded! The " + orvel::getProductName (productId) + " on " + port.quoted() + " runs " + firmwareText + ".\n";
 

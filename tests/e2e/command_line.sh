@@ -170,6 +170,8 @@ if check "the firmware server answers" start_server "$E2E_TMP/work/server" "$E2E
     KELO_SIM_LOG="$E2E_TMP/fw-damaged.log" kelo firmware upgrade --port "Vantel M" --catalogue 0.9 --yes
     check "a download whose digest does not match ends with status 1 (was $STATUS)" test "$STATUS" = 1
     check "and the wizard's text" bash -c "grep -q '^kelo: The downloaded firmware file was damaged on the way' '$E2E_TMP/err'"
+    check "and the device was left alone: nothing reached it" bash -c "! grep -q '<-' '$E2E_TMP/fw-damaged.log' 2>/dev/null"
+    check "which the message says" grep -q 'The device was not touched.' "$E2E_TMP/err"
     kelo firmware upgrade --port "Vantel M" --catalogue 3.0 --yes
     check "a version the catalogue lacks ends with status 3 (was $STATUS)" test "$STATUS" = 3
 

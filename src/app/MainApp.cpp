@@ -1,6 +1,7 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
+#include "editor/ContentComponent.h"
 #include "firmware/FirmwareUpgradeComponent.h"
 #include "model/Catalogue.h"
 #include "model/VtlPlus.h"
@@ -31,6 +32,9 @@ void MainApp::initialise (const juce::String&)
         quit();
         return;
     }
+
+    // The main window's pictures are decoded on other threads while the rest starts.
+    ContentComponent::decodePicturesAhead();
 
     singleInstance = std::make_unique<SingleInstance> (getApplicationName(), SingleInstance::defaultFolder());
 

@@ -23,6 +23,11 @@ ContentComponent::ContentComponent()
     jogSide = 0;
     editor::hoverSwitch = false;
 
+    // The pictures of the unit shown are decoded on other threads while the window is made, unless
+    // decodePicturesAhead started that already.
+    (variantX ? surfaceImageX : surfaceImageM).decodeSoon();
+    (variantX ? switchImageX : switchImageM).decodeSoon();
+
     logoImage = juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize);
 
     tooltipWindow.setMillisecondsBeforeTipAppears (0);
@@ -92,6 +97,20 @@ ContentComponent::ContentComponent()
 }
 
 ContentComponent::~ContentComponent() = default;
+
+void ContentComponent::decodePicturesAhead()
+{
+    if (variantX)
+    {
+        ScaledPicture::decodeAhead (BinaryData::surface_x_png, BinaryData::surface_x_pngSize);
+        ScaledPicture::decodeAhead (BinaryData::switch_x_png, BinaryData::switch_x_pngSize);
+    }
+    else
+    {
+        ScaledPicture::decodeAhead (BinaryData::surface_m_png, BinaryData::surface_m_pngSize);
+        ScaledPicture::decodeAhead (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
+    }
+}
 
 //==============================================================================
 juce::Rectangle<int> ContentComponent::variantSwitchBounds() const

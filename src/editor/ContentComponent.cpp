@@ -93,6 +93,8 @@ ContentComponent::ContentComponent()
             if (auto* button = dynamic_cast<juce::Button*> (child))
                 button->addListener (this);
 
+    // The editor paints all of its area: the window need not paint its background underneath.
+    setOpaque (true);
     setSize (1000, 576);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/MidiService.h"
 #include "platform/QuitSignal.h"
 #include "sim/SimulatedMidi.h"
+#include "ui/KeloLookAndFeel.h"
 
 #include <iostream>
 
@@ -35,6 +36,11 @@ void MainApp::initialise (const juce::String&)
 
     // The main window's pictures are decoded on other threads while the rest starts.
     ContentComponent::decodePicturesAhead();
+
+    // Before anything measures a text: the embedded typeface spares JUCE its search of the
+    // system's fonts.
+    lookAndFeel = std::make_unique<KeloLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     singleInstance = std::make_unique<SingleInstance> (getApplicationName(), SingleInstance::defaultFolder());
 
@@ -80,6 +86,7 @@ void MainApp::shutdown()
     // The MIDI service (and any simulated device's log) goes before the framework does.
     platform::MidiService::install (nullptr);
     singleInstance = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 void MainApp::anotherInstanceStarted (const juce::String&)

@@ -12,10 +12,31 @@ namespace editor
 bool hoverSwitch = false;
 }
 
+namespace
+{
+/** The editor's width with each unit shown. */
+constexpr int widthM = 1000, widthX = 786;
+
+/** The editor's background and the panel that the unit's picture lies on, for that editor width. */
+void paintPanel (juce::Graphics& g, int editorWidth)
+{
+    g.fillAll (juce::Colour (0xffeeeeee));
+
+    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) editorWidth - 24.0f, 455.0f);
+    g.setColour (juce::Colour (0xffc8c8c8));
+    g.fillRoundedRectangle (panel, 15.0f);
+    g.setColour (juce::Colour (0xffbbbbbb));
+    g.drawRoundedRectangle (panel, 15.0f, 2.0f);
+}
+
+void paintPanelM (juce::Graphics& g) { paintPanel (g, widthM); }
+void paintPanelX (juce::Graphics& g) { paintPanel (g, widthX); }
+} // namespace
+
 ContentComponent::ContentComponent()
     : tooltipWindow (nullptr, 700)
-    , surfaceImageM (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize)
-    , surfaceImageX (BinaryData::surface_x_png, BinaryData::surface_x_pngSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize)
+    , surfaceImageM (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize, paintPanelM)
+    , surfaceImageX (BinaryData::surface_x_png, BinaryData::surface_x_pngSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize, paintPanelX)
     , switchImageM (BinaryData::switch_m_png, BinaryData::switch_m_pngSize, BinaryData::switch_m2x_png, BinaryData::switch_m2x_pngSize)
     , switchImageX (BinaryData::switch_x_png, BinaryData::switch_x_pngSize, BinaryData::switch_x2x_png, BinaryData::switch_x2x_pngSize)
 {
@@ -95,7 +116,7 @@ ContentComponent::ContentComponent()
 
     // The editor paints all of its area: the window need not paint its background underneath.
     setOpaque (true);
-    setSize (1000, 576);
+    setSize (widthM, 576);
 }
 
 ContentComponent::~ContentComponent() = default;
@@ -104,12 +125,12 @@ void ContentComponent::decodePicturesAhead()
 {
     if (variantX)
     {
-        ScaledPicture::decodeAhead (BinaryData::surface_x_png, BinaryData::surface_x_pngSize);
+        ScaledPicture::decodeAhead (BinaryData::surface_x_png, BinaryData::surface_x_pngSize, paintPanelX);
         ScaledPicture::decodeAhead (BinaryData::switch_x_png, BinaryData::switch_x_pngSize);
     }
     else
     {
-        ScaledPicture::decodeAhead (BinaryData::surface_m_png, BinaryData::surface_m_pngSize);
+        ScaledPicture::decodeAhead (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, paintPanelM);
         ScaledPicture::decodeAhead (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
     }
 }
@@ -153,15 +174,12 @@ void ContentComponent::resized()
 
 void ContentComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xffeeeeee));
+    // The unit's picture comes with the background and the panel under it (paintPanel), and covers
+    // the whole editor.
+    auto& surface = variantX ? surfaceImageX : surfaceImageM;
+    jassert (juce::Rectangle<int> (surface.getWidth(), surface.getHeight()).contains (getLocalBounds()));
+    surface.drawAt (g, {});
 
-    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) getWidth() - 24.0f, 455.0f);
-    g.setColour (juce::Colour (0xffc8c8c8));
-    g.fillRoundedRectangle (panel, 15.0f);
-    g.setColour (juce::Colour (0xffbbbbbb));
-    g.drawRoundedRectangle (panel, 15.0f, 2.0f);
-
-    (variantX ? surfaceImageX : surfaceImageM).drawAt (g, {});
     g.drawImage (logoImage, logoBounds().toFloat());
     (variantX ? switchImageX : switchImageM).drawAt (g, variantSwitchBounds().getPosition());
 
@@ -267,7 +285,7 @@ void ContentComponent::setVariant (bool x)
     if (auto* model = VtlPlus::getInstance())
         model->setModelId (x ? orvel::productIds::vantelXPlus : orvel::productIds::vantelMPlus);
 
-    setSize (x ? 786 : 1000, getHeight());
+    setSize (x ? widthX : widthM, getHeight());
 }
 
 void ContentComponent::showAbout()

@@ -18,15 +18,25 @@
     decoding. A picture that the next paint will show can be decoded on a thread of its own
     meanwhile (decodeSoon), while the window is being made and shown; drawing it waits for that.
     The program can start that even before the editor exists (decodeAhead).
+
+    A picture can come with what lies under it (an underlay, painted in the picture's coordinates,
+    that covers all of its area). The picture of the editor's own size is then kept as one opaque
+    image of both, made where it is decoded: drawing that is a copy, much cheaper than painting the
+    underlay and blending the picture over it, and it holds three bytes a pixel instead of four.
+    At a larger scale the underlay is painted and the picture of twice the size drawn over it.
 */
 class ScaledPicture final
 {
 public:
-    ScaledPicture (const void* normalData, int normalSize, const void* doubledData, int doubledSize)
+    /** Paints what lies under a picture, in the picture's coordinates, covering all of its area. */
+    using Underlay = void (*) (juce::Graphics&);
+
+    ScaledPicture (const void* normalData, int normalSize, const void* doubledData, int doubledSize, Underlay underlayToUse = nullptr)
         : normalSource (normalData)
         , normalSourceSize (normalSize)
         , doubledSource (doubledData)
         , doubledSourceSize (doubledSize)
+        , underlay (underlayToUse)
         , size (pngSize (normalData, normalSize))
     {
         const std::lock_guard<std::mutex> lock (aheadLock());
@@ -38,16 +48,16 @@ public:
         }
     }
 
-    /** Starts decoding, on another thread, the picture of the editor's own size from that PNG data,
-        for the next ScaledPicture made of the same data to take over.
+    /** Starts decoding, on another thread, the picture of the editor's own size from that PNG data
+        (with that underlay), for the next ScaledPicture made of the same data to take over.
     */
-    static void decodeAhead (const void* normalData, int normalSize)
+    static void decodeAhead (const void* normalData, int normalSize, Underlay underlayToUse = nullptr)
     {
         const std::lock_guard<std::mutex> lock (aheadLock());
 
         if (aheadDecodes().count (normalData) == 0)
-            aheadDecodes().emplace (normalData, std::async (std::launch::async, [normalData, normalSize]
-                                                            { return decode (normalData, normalSize); }));
+            aheadDecodes().emplace (normalData, std::async (std::launch::async, [normalData, normalSize, underlayToUse]
+                                                            { return decodeOver (normalData, normalSize, underlayToUse); }));
     }
 
     /** The width and height in logical pixels. */
@@ -62,8 +72,8 @@ public:
         if (normal.isValid() || pending.valid())
             return;
 
-        pending = std::async (std::launch::async, [data = normalSource, bytes = normalSourceSize]
-                              { return decode (data, bytes); });
+        pending = std::async (std::launch::async, [data = normalSource, bytes = normalSourceSize, under = underlay]
+                              { return decodeOver (data, bytes, under); });
     }
 
     /** The picture that drawing with that many physical pixels to a logical one uses. */
@@ -72,7 +82,7 @@ public:
         if (physicalPixelsPerPixel <= 1.0f)
         {
             if (! normal.isValid())
-                normal = pending.valid() ? pending.get() : decode (normalSource, normalSourceSize);
+                normal = pending.valid() ? pending.get() : decodeOver (normalSource, normalSourceSize, underlay);
 
             return normal;
         }
@@ -83,11 +93,22 @@ public:
         return doubled;
     }
 
-    /** Draws the picture at its logical size with its top left corner at topLeft. */
+    /** Draws the picture, over its underlay if it has one, at its logical size with its top left
+        corner at topLeft.
+    */
     void drawAt (juce::Graphics& g, juce::Point<int> topLeft)
     {
-        const auto& image = forScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto& image = forScale (scale);
         const juce::Graphics::ScopedSaveState state (g);
+
+        if (underlay != nullptr && scale > 1.0f)
+        {
+            const juce::Graphics::ScopedSaveState underlayState (g);
+            g.setOrigin (topLeft);
+            underlay (g);
+        }
+
         g.setOpacity (1.0f);
         g.drawImage (image, juce::Rectangle<int> (topLeft.x, topLeft.y, getWidth(), getHeight()).toFloat());
     }
@@ -115,10 +136,27 @@ private:
     int normalSourceSize;
     const void* doubledSource;
     int doubledSourceSize;
+    Underlay underlay;
     juce::Point<int> size;
 
     /** Each picture is decoded once and kept here: JUCE's image cache would add nothing. */
     static juce::Image decode (const void* data, int bytes) { return juce::ImageFileFormat::loadFrom (data, (size_t) bytes); }
+
+    /** The decoded picture; with an underlay, the opaque image of the picture drawn over that. */
+    static juce::Image decodeOver (const void* data, int bytes, Underlay under)
+    {
+        auto picture = decode (data, bytes);
+
+        if (under == nullptr || ! picture.isValid())
+            return picture;
+
+        juce::Image both (juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
+        juce::Graphics g (both);
+        under (g);
+        g.setOpacity (1.0f);
+        g.drawImage (picture, both.getBounds().toFloat());
+        return both;
+    }
 
     static std::mutex& aheadLock()
     {

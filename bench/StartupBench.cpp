@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include "ui/KeloLookAndFeel.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <chrono>
@@ -170,8 +172,17 @@ double decodedPicturesMiB (int& count)
 
 void explainStartup()
 {
-    // JUCE reads the list of the system's fonts once per process, at the first text it measures;
-    // nothing has drawn text yet in this process.
+    // Kelo reads its embedded typeface (on another thread, as it starts) instead of the system's
+    // fonts.
+    const auto embeddedStart = juce::Time::getMillisecondCounterHiRes();
+    {
+        KeloLookAndFeel lookAndFeel;
+        lookAndFeel.getEmbeddedTypeface (false)->getStringWidth ("Vantel M");
+    }
+    const auto embeddedMs = juce::Time::getMillisecondCounterHiRes() - embeddedStart;
+
+    // Without it, JUCE reads the list of the system's fonts once per process, at the first text it
+    // measures; nothing has drawn text yet in this process.
     const auto fontStart = juce::Time::getMillisecondCounterHiRes();
     juce::Font (15.0f).getStringWidthFloat ("Vantel M");
     const auto fontMs = juce::Time::getMillisecondCounterHiRes() - fontStart;
@@ -193,8 +204,9 @@ void explainStartup()
     }
 
     std::cout << "where Kelo's start-up goes beyond the bare window's, measured in this process:" << std::endl;
-    report ("  decoding the " + juce::String (files.size()) + " pictures of its first paint (median of " + juce::String (runs) + ")", median (decodeMs), "ms", 0);
-    report ("  JUCE's first text measurement, which reads the system's font files (once)", fontMs, "ms", 0);
+    report ("  decoding the " + juce::String (files.size()) + " pictures of its first paint, which Kelo does on other threads (median of " + juce::String (runs) + ")", median (decodeMs), "ms", 0);
+    report ("  reading Kelo's embedded typeface, on another thread in Kelo (once)", embeddedMs, "ms", 0);
+    report ("  what the embedded typeface spares Kelo: JUCE's first text measurement with the system's fonts, which reads all their files (once)", fontMs, "ms", 0);
 }
 
 bool benchStartup()

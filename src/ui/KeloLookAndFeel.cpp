@@ -161,3 +161,19 @@ juce::Typeface::Ptr KeloLookAndFeel::getTypefaceForFont (const juce::Font& font)
 
     return LookAndFeel_V4::getTypefaceForFont (font);
 }
+
+void KeloLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool highlighted, bool down)
+{
+    // JUCE's look turns a transparent background into a visible one when the button is pressed or
+    // the mouse is over it, and draws a button joined to others with a shape of its own.
+    const bool joined = button.isConnectedOnLeft() || button.isConnectedOnRight() || button.isConnectedOnTop() || button.isConnectedOnBottom();
+
+    if (! backgroundColour.isTransparent() || highlighted || down || joined)
+    {
+        LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, highlighted, down);
+        return;
+    }
+
+    g.setColour (button.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (button.getLocalBounds().toFloat().reduced (0.5f, 0.5f), 6.0f, 1.0f);
+}

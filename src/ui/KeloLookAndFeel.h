@@ -28,6 +28,12 @@ public:
     */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
+    /** As JUCE's own look draws it, but a fully transparent background is not filled: most of the
+        surface's buttons have one, and filling it would leave every pixel as it was, at the cost of
+        a rounded shape for each of them at each paint. Their outline is drawn as before.
+    */
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool highlighted, bool down) override;
+
     /** The embedded regular or bold typeface. */
     juce::Typeface::Ptr getEmbeddedTypeface (bool bold);
 

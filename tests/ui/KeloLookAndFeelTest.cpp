@@ -158,3 +158,46 @@ TEST (KeloLookAndFeel, CharactersBeyondTheEmbeddedOnesComeFromTheSystem)
     EXPECT_GT (inkedPixels (a), 50);
     EXPECT_EQ (differingPixels (a, b), 0);
 }
+
+TEST (KeloLookAndFeel, ButtonsLookAsInJucesOwnLook)
+{
+    KeloLookAndFeel kelo;
+    juce::LookAndFeel_V4 juces;
+
+    const juce::Colour backgrounds[] = { juce::Colour (0x00000000), juce::Colour (0x20404040), juce::Colour (0x706655a8) };
+
+    for (auto background : backgrounds)
+    {
+        for (const bool enabled : { true, false })
+        {
+            for (const int state : { 0, 1, 2 }) // normal, highlighted, down
+            {
+                for (const int joined : { 0, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnBottom })
+                {
+                    SCOPED_TRACE (background.toString() + (enabled ? " enabled" : " disabled") + " state " + juce::String (state) + " joined " + juce::String (joined));
+
+                    juce::TextButton button ("");
+                    button.setBounds (0, 0, 33, 34);
+                    button.setColour (juce::TextButton::buttonColourId, background);
+                    button.setEnabled (enabled);
+                    button.setConnectedEdges (joined);
+
+                    auto drawnWith = [&] (juce::LookAndFeel& lookAndFeel)
+                    {
+                        juce::Image image (juce::Image::ARGB, 40, 40, true);
+                        juce::Graphics g (image);
+                        g.fillAll (juce::Colour (0xff3a3e44));
+                        g.setColour (juce::Colour (0xffe07b2d));
+                        g.fillEllipse (4.0f, 4.0f, 26.0f, 26.0f);
+                        button.setLookAndFeel (&lookAndFeel);
+                        lookAndFeel.drawButtonBackground (g, button, background, state == 1, state == 2);
+                        button.setLookAndFeel (nullptr);
+                        return image;
+                    };
+
+                    EXPECT_EQ (differingPixels (drawnWith (kelo), drawnWith (juces)), 0);
+                }
+            }
+        }
+    }
+}

@@ -34,6 +34,10 @@ void MainApp::initialise (const juce::String&)
         return;
     }
 
+    // JUCE's desktop first: making it waits for the child processes that ask the desktop's scale
+    // and theme, which the threads started next would only slow down.
+    juce::Desktop::getInstance();
+
     // The main window's pictures are decoded on other threads while the rest starts.
     ContentComponent::decodePicturesAhead();
 

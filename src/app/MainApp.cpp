@@ -90,7 +90,10 @@ void MainApp::shutdown()
     // The MIDI service (and any simulated device's log) goes before the framework does.
     platform::MidiService::install (nullptr);
     singleInstance = nullptr;
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    // Only when it was set: asking for JUCE's desktop without a display would make one.
+    if (lookAndFeel != nullptr)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 void MainApp::anotherInstanceStarted (const juce::String&)

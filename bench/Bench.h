@@ -30,8 +30,9 @@ bool benchUpload();
 /** Start-up to the first paint, and peak memory, of Kelo against a bare JUCE window; needs an X display. */
 bool benchStartup();
 
-/** Times what Kelo's start-up does that the bare window's does not: decoding the pictures, and
-    JUCE's reading of the system's fonts. Runs before anything else in the process draws text.
+/** Times what Kelo's start-up does that the bare window's does not: decoding the pictures and
+    reading its embedded typeface; and what that typeface spares it, JUCE's reading of the system's
+    fonts. Runs before anything else in the process draws text.
 */
 void explainStartup();
 

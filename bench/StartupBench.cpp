@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include "ui/KeloLookAndFeel.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <chrono>
@@ -128,16 +130,16 @@ std::optional<Start> runOnce (const juce::String& path, const std::vector<std::s
     return Start { (paintedNs - spawnedNs) / 1.0e6, usage.ru_maxrss / 1024.0 };
 }
 
-/** The pictures that Kelo decodes as it starts: those in resources/ without the ones of twice the
-    size (NAME@2x.png), which it reads only for a screen at a scale above 1.
+/** The pictures that Kelo decodes as it starts: those its first paint shows, the Vantel M, its
+    switch position and the logo. The Vantel X pictures wait until the user first switches to the
+    X, and the ones of twice the size (NAME@2x.png) until a screen at a scale above 1 needs them.
 */
 juce::Array<juce::File> startupPictures()
 {
     juce::Array<juce::File> files;
 
-    for (const auto& file : juce::File (KELO_RESOURCES_DIR).findChildFiles (juce::File::findFiles, false, "*.png"))
-        if (! file.getFileNameWithoutExtension().endsWith ("@2x"))
-            files.add (file);
+    for (auto* name : { "surface_m.png", "switch_m.png", "logo.png" })
+        files.add (juce::File (KELO_RESOURCES_DIR).getChildFile (name));
 
     return files;
 }
@@ -170,8 +172,17 @@ double decodedPicturesMiB (int& count)
 
 void explainStartup()
 {
-    // JUCE reads the list of the system's fonts once per process, at the first text it measures;
-    // nothing has drawn text yet in this process.
+    // Kelo reads its embedded typeface (on another thread, as it starts) instead of the system's
+    // fonts.
+    const auto embeddedStart = juce::Time::getMillisecondCounterHiRes();
+    {
+        KeloLookAndFeel lookAndFeel;
+        lookAndFeel.getEmbeddedTypeface (false)->getStringWidth ("Vantel M");
+    }
+    const auto embeddedMs = juce::Time::getMillisecondCounterHiRes() - embeddedStart;
+
+    // Without it, JUCE reads the list of the system's fonts once per process, at the first text it
+    // measures; nothing has drawn text yet in this process.
     const auto fontStart = juce::Time::getMillisecondCounterHiRes();
     juce::Font (15.0f).getStringWidthFloat ("Vantel M");
     const auto fontMs = juce::Time::getMillisecondCounterHiRes() - fontStart;
@@ -193,8 +204,9 @@ void explainStartup()
     }
 
     std::cout << "where Kelo's start-up goes beyond the bare window's, measured in this process:" << std::endl;
-    report ("  decoding its " + juce::String (files.size()) + " pictures (median of " + juce::String (runs) + ")", median (decodeMs), "ms", 0);
-    report ("  JUCE's first text measurement, which reads the system's font files (once)", fontMs, "ms", 0);
+    report ("  decoding the " + juce::String (files.size()) + " pictures of its first paint, which Kelo does on other threads (median of " + juce::String (runs) + ")", median (decodeMs), "ms", 0);
+    report ("  reading Kelo's embedded typeface, on another thread in Kelo (once)", embeddedMs, "ms", 0);
+    report ("  what the embedded typeface spares Kelo: JUCE's first text measurement with the system's fonts, which reads all their files (once)", fontMs, "ms", 0);
 }
 
 bool benchStartup()
@@ -257,7 +269,7 @@ bool benchStartup()
 
     report ("bare window: start-up to first paint (median of " + juce::String (runs) + ")", bareTime, "ms", 0);
     report ("bare window: peak resident memory (median of " + juce::String (runs) + ")", bareMemory, "MiB", 0);
-    report ("Kelo's " + juce::String (numPictures) + " pictures decoded (width x height x 4 bytes)", pictures, "MiB", 0);
+    report ("Kelo's " + juce::String (numPictures) + " pictures decoded at start (width x height x 4 bytes)", pictures, "MiB", 0);
 
     bool ok = reportTarget ("Kelo: start-up to first paint (median of " + juce::String (runs) + ") against the bare window",
                             median (keloMs),

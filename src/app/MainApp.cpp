@@ -1,12 +1,14 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
+#include "editor/ContentComponent.h"
 #include "firmware/UpgradeSession.h"
 #include "model/Catalogue.h"
 #include "platform/MidiService.h"
 #include "platform/QuitSignal.h"
 #include "platform/gui/Display.h"
 #include "sim/SimulatedMidi.h"
+#include "ui/KeloLookAndFeel.h"
 #include "wizard/FirmwareUpgradeComponent.h"
 
 #include <iostream>
@@ -31,6 +33,18 @@ void MainApp::initialise (const juce::String&)
         quit();
         return;
     }
+
+    // JUCE's desktop first: making it waits for the child processes that ask the desktop's scale
+    // and theme, which the threads started next would only slow down.
+    juce::Desktop::getInstance();
+
+    // The main window's pictures are decoded on other threads while the rest starts.
+    ContentComponent::decodePicturesAhead();
+
+    // Before anything measures a text: the embedded typeface spares JUCE its search of the
+    // system's fonts.
+    lookAndFeel = std::make_unique<KeloLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     singleInstance = std::make_unique<SingleInstance> (getApplicationName(), SingleInstance::defaultFolder());
 
@@ -69,6 +83,10 @@ void MainApp::shutdown()
     // The MIDI service (and any simulated device's log) goes before the framework does.
     platform::MidiService::install (nullptr);
     singleInstance = nullptr;
+
+    // Only when it was set: asking for JUCE's desktop without a display would make one.
+    if (lookAndFeel != nullptr)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 void MainApp::anotherInstanceStarted (const juce::String&)

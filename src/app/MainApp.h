@@ -28,6 +28,7 @@ public:
     class MainWindow;
 
 private:
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel; // outlives every window
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<platform::X11WakeUp> x11WakeUp;
     std::unique_ptr<MappingSession> session; // outlives the window that edits it

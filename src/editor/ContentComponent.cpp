@@ -6,11 +6,32 @@
 
 using namespace catalogue;
 
+namespace
+{
+/** The editor's width with each unit shown. */
+constexpr int widthM = 1000, widthX = 786;
+
+/** The editor's background and the panel that the unit's picture lies on, for that editor width. */
+void paintPanel (juce::Graphics& g, int editorWidth)
+{
+    g.fillAll (juce::Colour (0xffeeeeee));
+
+    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) editorWidth - 24.0f, 455.0f);
+    g.setColour (juce::Colour (0xffc8c8c8));
+    g.fillRoundedRectangle (panel, 15.0f);
+    g.setColour (juce::Colour (0xffbbbbbb));
+    g.drawRoundedRectangle (panel, 15.0f, 2.0f);
+}
+
+void paintPanelM (juce::Graphics& g) { paintPanel (g, widthM); }
+void paintPanelX (juce::Graphics& g) { paintPanel (g, widthX); }
+} // namespace
+
 ContentComponent::ContentComponent (MappingSession& sessionToUse)
     : session (sessionToUse)
     , tooltipWindow (nullptr, 700)
-    , surfaceImageM (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize)
-    , surfaceImageX (BinaryData::surface_x_png, BinaryData::surface_x_pngSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize)
+    , surfaceImageM (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize, paintPanelM)
+    , surfaceImageX (BinaryData::surface_x_png, BinaryData::surface_x_pngSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize, paintPanelX)
     , switchImageM (BinaryData::switch_m_png, BinaryData::switch_m_pngSize, BinaryData::switch_m2x_png, BinaryData::switch_m2x_pngSize)
     , switchImageX (BinaryData::switch_x_png, BinaryData::switch_x_pngSize, BinaryData::switch_x2x_png, BinaryData::switch_x2x_pngSize)
     , mixerSection (session)
@@ -19,6 +40,11 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     // A new editor shows the jog wheel itself, and the mode of the session.
     session.setJog ({});
     modeBox.showMode (session.getCurrentMode());
+
+    // The pictures of the unit shown are decoded on other threads while the window is made, unless
+    // decodePicturesAhead started that already.
+    (showsX() ? surfaceImageX : surfaceImageM).decodeSoon();
+    (showsX() ? switchImageX : switchImageM).decodeSoon();
 
     logoImage = juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize);
 
@@ -85,10 +111,19 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
             if (auto* button = dynamic_cast<juce::Button*> (child))
                 button->addListener (this);
 
-    setSize (1000, 576);
+    // The editor paints all of its area: the window need not paint its background underneath.
+    setOpaque (true);
+    setSize (widthM, 576);
 }
 
 ContentComponent::~ContentComponent() = default;
+
+void ContentComponent::decodePicturesAhead()
+{
+    // A new session shows the Vantel M.
+    ScaledPicture::decodeAhead (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, paintPanelM);
+    ScaledPicture::decodeAhead (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
+}
 
 //==============================================================================
 juce::Rectangle<int> ContentComponent::variantSwitchBounds() const
@@ -129,15 +164,12 @@ void ContentComponent::resized()
 
 void ContentComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xffeeeeee));
+    // The unit's picture comes with the background and the panel under it (paintPanel), and covers
+    // the whole editor.
+    auto& surface = showsX() ? surfaceImageX : surfaceImageM;
+    jassert (juce::Rectangle<int> (surface.getWidth(), surface.getHeight()).contains (getLocalBounds()));
+    surface.drawAt (g, {});
 
-    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) getWidth() - 24.0f, 455.0f);
-    g.setColour (juce::Colour (0xffc8c8c8));
-    g.fillRoundedRectangle (panel, 15.0f);
-    g.setColour (juce::Colour (0xffbbbbbb));
-    g.drawRoundedRectangle (panel, 15.0f, 2.0f);
-
-    (showsX() ? surfaceImageX : surfaceImageM).drawAt (g, {});
     g.drawImage (logoImage, logoBounds().toFloat());
     (showsX() ? switchImageX : switchImageM).drawAt (g, variantSwitchBounds().getPosition());
 
@@ -239,7 +271,7 @@ void ContentComponent::setVariant (bool x)
     session.setUnit (x ? MappingSession::Unit::x : MappingSession::Unit::m);
     controlSection.setVisible (! x);
 
-    setSize (x ? 786 : 1000, getHeight());
+    setSize (x ? widthX : widthM, getHeight());
 }
 
 void ContentComponent::showAbout()

@@ -19,6 +19,11 @@ public:
     explicit ContentComponent (MappingSession& session);
     ~ContentComponent() override;
 
+    /** Starts decoding the pictures that the next editor's first paint shows, on other threads: the
+        program calls it as it starts, long before it makes the editor.
+    */
+    static void decodePicturesAhead();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;
@@ -75,6 +80,9 @@ public:
 
     /** The text of the hover box, empty when none is shown. */
     juce::String getHoverText() const;
+
+    /** Whether the picture of that unit or its switch has been decoded, which drawing it does. */
+    bool isUnitPictureDecoded (bool x) const { return (x ? surfaceImageX : surfaceImageM).isDecoded() || (x ? switchImageX : switchImageM).isDecoded(); }
 
 private:
     void selectControl (MappableButton& control);

@@ -2,52 +2,174 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
+
 /** One of the editor's pictures, kept at its size in the editor and at twice that size.
 
     Where a logical pixel covers more than one physical pixel (a desktop scale above 1, or a
     snapshot taken at a scale), it is drawn from the picture of twice the size, so its edges stay
-    as sharp as the screen allows; the logical bounds stay the same at every scale. The larger
-    picture is read the first time it is needed.
+    as sharp as the screen allows; the logical bounds stay the same at every scale.
+
+    Nothing is decoded before it is needed: the editor holds the pictures of both units, and the
+    first paint shows only one of them. The size is read from the PNG's header, which needs no
+    decoding. A picture that the next paint will show can be decoded on a thread of its own
+    meanwhile (decodeSoon), while the window is being made and shown; drawing it waits for that.
+    The program can start that even before the editor exists (decodeAhead).
+
+    A picture can come with what lies under it (an underlay, painted in the picture's coordinates,
+    that covers all of its area). The picture of the editor's own size is then kept as one opaque
+    image of both, made where it is decoded: drawing that is a copy, much cheaper than painting the
+    underlay and blending the picture over it, and it holds three bytes a pixel instead of four.
+    At a larger scale the underlay is painted and the picture of twice the size drawn over it.
 */
 class ScaledPicture final
 {
 public:
-    ScaledPicture (const void* normalData, int normalSize, const void* doubledData, int doubledSize)
-        : normal (juce::ImageCache::getFromMemory (normalData, normalSize))
+    /** Paints what lies under a picture, in the picture's coordinates, covering all of its area. */
+    using Underlay = void (*) (juce::Graphics&);
+
+    ScaledPicture (const void* normalData, int normalSize, const void* doubledData, int doubledSize, Underlay underlayToUse = nullptr)
+        : normalSource (normalData)
+        , normalSourceSize (normalSize)
         , doubledSource (doubledData)
         , doubledSourceSize (doubledSize)
+        , underlay (underlayToUse)
+        , size (pngSize (normalData, normalSize))
     {
+        const std::lock_guard<std::mutex> lock (aheadLock());
+
+        if (auto started = aheadDecodes().find (normalData); started != aheadDecodes().end())
+        {
+            pending = std::move (started->second);
+            aheadDecodes().erase (started);
+        }
+    }
+
+    /** Starts decoding, on another thread, the picture of the editor's own size from that PNG data
+        (with that underlay), for the next ScaledPicture made of the same data to take over.
+    */
+    static void decodeAhead (const void* normalData, int normalSize, Underlay underlayToUse = nullptr)
+    {
+        const std::lock_guard<std::mutex> lock (aheadLock());
+
+        if (aheadDecodes().count (normalData) == 0)
+            aheadDecodes().emplace (normalData, std::async (std::launch::async, [normalData, normalSize, underlayToUse]
+                                                            { return decodeOver (normalData, normalSize, underlayToUse); }));
     }
 
     /** The width and height in logical pixels. */
-    int getWidth() const { return normal.getWidth(); }
-    int getHeight() const { return normal.getHeight(); }
+    int getWidth() const { return size.x; }
+    int getHeight() const { return size.y; }
+
+    /** Starts decoding the picture of the editor's own size on another thread, unless it is decoded
+        or being decoded already.
+    */
+    void decodeSoon()
+    {
+        if (normal.isValid() || pending.valid())
+            return;
+
+        pending = std::async (std::launch::async, [data = normalSource, bytes = normalSourceSize, under = underlay]
+                              { return decodeOver (data, bytes, under); });
+    }
 
     /** The picture that drawing with that many physical pixels to a logical one uses. */
     const juce::Image& forScale (float physicalPixelsPerPixel)
     {
         if (physicalPixelsPerPixel <= 1.0f)
+        {
+            if (! normal.isValid())
+                normal = pending.valid() ? pending.get() : decodeOver (normalSource, normalSourceSize, underlay);
+
             return normal;
+        }
 
         if (! doubled.isValid())
-            doubled = juce::ImageCache::getFromMemory (doubledSource, doubledSourceSize);
+            doubled = decode (doubledSource, doubledSourceSize);
 
         return doubled;
     }
 
-    /** Draws the picture at its logical size with its top left corner at topLeft. */
+    /** Draws the picture, over its underlay if it has one, at its logical size with its top left
+        corner at topLeft.
+    */
     void drawAt (juce::Graphics& g, juce::Point<int> topLeft)
     {
-        const auto& image = forScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto& image = forScale (scale);
         const juce::Graphics::ScopedSaveState state (g);
+
+        if (underlay != nullptr && scale > 1.0f)
+        {
+            const juce::Graphics::ScopedSaveState underlayState (g);
+            g.setOrigin (topLeft);
+            underlay (g);
+        }
+
         g.setOpacity (1.0f);
         g.drawImage (image, juce::Rectangle<int> (topLeft.x, topLeft.y, getWidth(), getHeight()).toFloat());
     }
 
+    /** Whether either size of the picture has been decoded or is being decoded. */
+    bool isDecoded() const { return normal.isValid() || pending.valid() || doubled.isValid(); }
+
+    /** The width and height that a PNG's header gives (0 x 0 for anything else): after the 8-byte
+        signature comes the IHDR chunk, its length, its name, then width and height big-endian.
+    */
+    static juce::Point<int> pngSize (const void* data, int dataSize)
+    {
+        const auto* d = static_cast<const juce::uint8*> (data);
+
+        if (data == nullptr || dataSize < 24 || std::memcmp (d + 12, "IHDR", 4) != 0)
+            return {};
+
+        return { (int) juce::ByteOrder::bigEndianInt (d + 16), (int) juce::ByteOrder::bigEndianInt (d + 20) };
+    }
+
 private:
     juce::Image normal, doubled;
+    std::future<juce::Image> pending; // the normal picture, while another thread decodes it
+    const void* normalSource;
+    int normalSourceSize;
     const void* doubledSource;
     int doubledSourceSize;
+    Underlay underlay;
+    juce::Point<int> size;
+
+    /** Each picture is decoded once and kept here: JUCE's image cache would add nothing. */
+    static juce::Image decode (const void* data, int bytes) { return juce::ImageFileFormat::loadFrom (data, (size_t) bytes); }
+
+    /** The decoded picture; with an underlay, the opaque image of the picture drawn over that. */
+    static juce::Image decodeOver (const void* data, int bytes, Underlay under)
+    {
+        auto picture = decode (data, bytes);
+
+        if (under == nullptr || ! picture.isValid())
+            return picture;
+
+        juce::Image both (juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
+        juce::Graphics g (both);
+        under (g);
+        g.setOpacity (1.0f);
+        g.drawImage (picture, both.getBounds().toFloat());
+        return both;
+    }
+
+    static std::mutex& aheadLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    /** The decodes that decodeAhead started, by their data, until a ScaledPicture takes them. */
+    static std::map<const void*, std::future<juce::Image>>& aheadDecodes()
+    {
+        static std::map<const void*, std::future<juce::Image>> decodes;
+        return decodes;
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaledPicture)
 };

@@ -483,3 +483,24 @@ TEST_F (EditorTest, PicturesStaySharpAtScaleTwo)
         }
     }
 }
+
+TEST_F (EditorTest, TheXPicturesAreDecodedWhenTheXIsFirstShown)
+{
+    // The switch's bounds come from the picture's header, before the X's is decoded.
+    EXPECT_EQ (editor->variantSwitchBounds(), juce::Rectangle<int> (201, 24, 430, 40));
+    EXPECT_TRUE (editor->isUnitPictureDecoded (false)) << "the M is shown first";
+    EXPECT_FALSE (editor->isUnitPictureDecoded (true));
+
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_FALSE (editor->isUnitPictureDecoded (true)) << "the M is shown";
+
+    editor->setVariant (true);
+    EXPECT_FALSE (editor->isUnitPictureDecoded (true)) << "not yet drawn";
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_TRUE (editor->isUnitPictureDecoded (true));
+    EXPECT_EQ (editor->variantSwitchBounds(), juce::Rectangle<int> (201, 24, 430, 40));
+
+    // What the X's picture shows: the dark panel between its controls.
+    const auto panel = picture.getPixelAt (360, 250);
+    EXPECT_LT (panel.getBrightness(), 0.35f) << panel.toString();
+}

@@ -122,8 +122,7 @@ Outcome dispatch (const juce::StringArray& args, const Context& context, juce::S
     if (verb == nullptr)
     {
         if (args[0] == "firmware")
-            fail (Status::usage, args.size() > 1 && ! args[1].startsWith ("-") ? "unknown verb \"firmware " + args[1] + "\": firmware list or firmware upgrade" + helpHint ("firmware")
-                                                                              : "firmware needs list or upgrade" + helpHint ("firmware"));
+            fail (Status::usage, args.size() > 1 && ! args[1].startsWith ("-") ? "unknown verb \"firmware " + args[1] + "\": firmware list or firmware upgrade" + helpHint ("firmware") : "firmware needs list or upgrade" + helpHint ("firmware"));
 
         fail (Status::usage, (args[0].startsWith ("-") ? "unknown option " : "unknown verb ") + args[0].quoted() + helpHint ({}));
     }
@@ -237,8 +236,7 @@ juce::String findPort (const juce::StringArray& names, const juce::String& wante
     if (found.size() > 1)
         fail (Status::notFound, "the port " + wanted.quoted() + " could be any of the " + kind + "s " + listed (found) + ": name one of them whole");
 
-    fail (Status::notFound, "no MIDI " + kind + " is named " + wanted.quoted() + " or has it in its name; "
-                                + (names.isEmpty() ? "there is none" : "the " + kind + "s are " + listed (names)));
+    fail (Status::notFound, "no MIDI " + kind + " is named " + wanted.quoted() + " or has it in its name; " + (names.isEmpty() ? "there is none" : "the " + kind + "s are " + listed (names)));
 }
 
 int productFromArgument (const juce::String& text)

@@ -34,29 +34,6 @@ json() {
     python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/out" "$1"
 }
 
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-answers() {
-    python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=2)' "$1" 2>/dev/null
-}
-
-# start_server DIR LOG: serves DIR on a free loopback port; sets SERVER_URL and SERVER_PID.
-start_server() {
-    local port
-    for _ in 1 2 3; do
-        port=$(free_port)
-        timeout 200 python3 -m http.server --bind 127.0.0.1 "$port" --directory "$1" >>"$2" 2>&1 &
-        SERVER_PID=$!
-        E2E_PIDS+=($SERVER_PID)
-        SERVER_URL="http://127.0.0.1:$port/"
-        wait_until 10 answers "$SERVER_URL" && kill -0 "$SERVER_PID" 2>/dev/null && return 0
-        kill "$SERVER_PID" 2>/dev/null
-    done
-    return 1
-}
-
 # padded SOURCE TARGET: the image the loader keeps of SOURCE, zero-padded to whole 512-byte blocks.
 padded() {
     cp "$1" "$2"
@@ -156,7 +133,7 @@ padded server/vantel_m_v1.9.bin "$E2E_TMP/expected-1.9.bin"
     printf '</firmwares>\n'
 } >server/firmware.xml
 
-if check "the firmware server answers" start_server "$E2E_TMP/work/server" "$E2E_TMP/server.log"; then
+if check "the firmware server answers" start_server "$E2E_TMP/work/server" "$E2E_TMP/server.log" 200; then
     export KELO_FIRMWARE_SERVER=$SERVER_URL
     kelo firmware list --port "Vantel M"
     check "firmware list gives the catalogue's versions in its order" test "$(cut -f 1 "$E2E_TMP/out" | tr '\n' ' ')" = "1.9 1.10 0.9 "

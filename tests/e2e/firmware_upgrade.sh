@@ -25,32 +25,6 @@ WINDOW= WIZARD= WIZARD_WIDTH=0 SERVER_PID= UPGRADE_RESULT=none
 
 start_window_manager || exit 1
 
-
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-answers() {
-    python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=2)' "$1" 2>/dev/null
-}
-
-# start_server DIR LOG: serves DIR on a free loopback port, logging each request to LOG; sets
-# SERVER_URL and SERVER_PID. The server ends by itself at the latest when this test would time out.
-start_server() {
-    local port
-    for _ in 1 2 3; do
-        port=$(free_port)
-        timeout 170 python3 -m http.server --bind 127.0.0.1 "$port" --directory "$1" >>"$2" 2>&1 &
-        SERVER_PID=$!
-        E2E_PIDS+=($SERVER_PID)
-        SERVER_URL="http://127.0.0.1:$port/"
-        wait_until 10 answers "$SERVER_URL" && kill -0 "$SERVER_PID" 2>/dev/null && return 0
-        # Another program took the port in the meantime: try another.
-        kill "$SERVER_PID" 2>/dev/null
-    done
-    return 1
-}
-
 stop_server() {
     kill "$SERVER_PID" 2>/dev/null
     wait "$SERVER_PID" 2>/dev/null
@@ -279,7 +253,6 @@ quit() {
     fi
 }
 
-
 # --- From the catalogue: the server offers a version for the product, with its digest.
 from_the_catalogue() {
     local served="$E2E_TMP/server1/vantel_m_v1.10.bin"
@@ -293,7 +266,7 @@ from_the_catalogue() {
     } >"$E2E_TMP/server1/firmware.xml"
     padded "$served" "$E2E_TMP/expected1.bin"
 
-    check "the firmware server answers" start_server "$E2E_TMP/server1" "$E2E_TMP/server1.log"
+    check "the firmware server answers" start_server "$E2E_TMP/server1" "$E2E_TMP/server1.log" 170
     export KELO_FIRMWARE_SERVER=$SERVER_URL KELO_SIM_LOG="$E2E_TMP/sim1.log"
 
     editor_opens || return
@@ -315,7 +288,7 @@ from_a_file() {
     padded "$chosen" "$E2E_TMP/expected2.bin"
     printf '<firmwares>%s</firmwares>\n' "$(catalogue_entry 118 "Vantel X" 2.0 vantel_x_v2.0.bin)" >"$E2E_TMP/server2/firmware.xml"
 
-    check "the second firmware server answers" start_server "$E2E_TMP/server2" "$E2E_TMP/server2.log"
+    check "the second firmware server answers" start_server "$E2E_TMP/server2" "$E2E_TMP/server2.log" 170
     export KELO_FIRMWARE_SERVER=$SERVER_URL KELO_SIM_LOG="$E2E_TMP/sim2.log"
 
     editor_opens || return

@@ -154,6 +154,34 @@ click_at() {
     sleep 0.3
 }
 
+# free_port: a TCP port of the loopback interface that nothing listens on just now.
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+answers() {
+    python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=2)' "$1" 2>/dev/null
+}
+
+# start_server DIR LOG SECONDS: serves DIR on a free loopback port, logging each request to LOG;
+# sets SERVER_URL and SERVER_PID. The server ends by itself after SECONDS at the latest, so that
+# it never outlives the test that started it.
+start_server() {
+    local port
+    for _ in 1 2 3; do
+        port=$(free_port)
+        timeout "$3" python3 -m http.server --bind 127.0.0.1 "$port" --directory "$1" >>"$2" 2>&1 &
+        SERVER_PID=$!
+        E2E_PIDS+=($SERVER_PID)
+        SERVER_URL="http://127.0.0.1:$port/"
+        wait_until 10 answers "$SERVER_URL" && kill -0 "$SERVER_PID" 2>/dev/null && return 0
+        # Another program took the port in the meantime: try another.
+        kill "$SERVER_PID" 2>/dev/null
+    done
+    return 1
+}
+
+
 # choose_file TITLE PATH: types the path into the file dialog and confirms it.
 choose_file() {
     local dialog

@@ -1,6 +1,9 @@
 #include "editor/ScaledPicture.h"
+#include "PixelCompare.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::differingPixels;
 
 namespace
 {
@@ -43,14 +46,6 @@ juce::Image painted (float scale, std::function<void (juce::Graphics&)> paint)
     return image;
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST (ScaledPicture, SizeComesFromThePngHeader)

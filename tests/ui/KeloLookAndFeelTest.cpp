@@ -1,6 +1,9 @@
 #include "ui/KeloLookAndFeel.h"
+#include "PixelCompare.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::differingPixels;
 
 namespace
 {
@@ -33,15 +36,6 @@ juce::Image drawn (juce::Typeface::Ptr typeface, float height, const juce::Strin
     g.setFont (juce::Font (typeface).withHeight (height));
     g.drawText (text, image.getBounds(), juce::Justification::centredLeft, false);
     return image;
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
 }
 
 int inkedPixels (const juce::Image& image)

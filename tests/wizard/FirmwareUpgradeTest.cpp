@@ -116,14 +116,7 @@ protected:
 
 TEST_F (Wizard, StepsLayout)
 {
-    const char* instructions[] = {
-        "Please connect your Orvel device and click \"Connect\" button to create the connection.",
-        "Click \"Erase\" button to enter into \"Firmware upgrade mode\".",
-        "Click \"Activate\" button to activate the \"Firmware upgrade mode\".",
-        "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website.",
-        "Click \"Upgrade\" to start the file upload process.",
-    };
-
+    // The texts themselves are the session's (tests/firmware): the view shows them where they belong.
     auto& w = open (117, true);
     EXPECT_EQ (w.getWidth(), 514);
     EXPECT_EQ (w.getHeight(), 464);
@@ -136,7 +129,7 @@ TEST_F (Wizard, StepsLayout)
     {
         EXPECT_EQ (w.getStepButton (i).getBounds(), juce::Rectangle<int> (17 + 96 * i, 92, 90, 20)) << i;
         EXPECT_EQ (w.getStepButton (i).getButtonText(), UpgradeSession::getStepName (i, true));
-        EXPECT_EQ (w.getInstructionLabel (i).getText(), instructions[i]);
+        EXPECT_EQ (w.getInstructionLabel (i).getText(), UpgradeSession::getStepInstruction (i, true));
     }
 
     // Step 1's row, the note's, then steps 2 to 5, each 56 below the one before.

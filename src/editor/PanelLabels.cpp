@@ -13,6 +13,12 @@ std::unique_ptr<juce::Label> makeLabel (const juce::String& text, float fontHeig
     if (legendBackground)
         label->setColour (juce::Label::backgroundColourId, juce::Colour (0x0affffff));
 
+    // A Label also follows its text as a Value, so each setText posts it a message, which it then
+    // ignores: 80 messages each time the editor is made or switches mode. These labels take their
+    // text only through setText, so they need not follow it. (The listener is a private base of
+    // Label; a C-style cast is the conversion the language allows to it.)
+    label->getTextValue().removeListener ((juce::Value::Listener*) label.get());
+
     return label;
 }
 

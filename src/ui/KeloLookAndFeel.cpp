@@ -162,6 +162,14 @@ juce::Typeface::Ptr KeloLookAndFeel::getTypefaceForFont (const juce::Font& font)
     return LookAndFeel_V4::getTypefaceForFont (font);
 }
 
+namespace
+{
+// The corners of a button's outline, as in JUCE's look, and the margin around it in its picture
+// (see outlineOf).
+constexpr float outlineCorner = 6.0f;
+constexpr int outlineMargin = 2;
+} // namespace
+
 void KeloLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool highlighted, bool down)
 {
     // JUCE's look turns a transparent background into a visible one when the button is pressed or
@@ -174,6 +182,78 @@ void KeloLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
         return;
     }
 
-    g.setColour (button.findColour (juce::ComboBox::outlineColourId));
-    g.drawRoundedRectangle (button.getLocalBounds().toFloat().reduced (0.5f, 0.5f), 6.0f, 1.0f);
+    // Drawn at whole pixels without a transform, the picture blends into the same pixels as the
+    // stroke would: the picture's pixels are the stroke's colour at its coverage.
+    const auto bounds = button.getLocalBounds();
+    const auto colour = button.findColour (juce::ComboBox::outlineColourId);
+
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        g.setColour (colour);
+        g.drawRoundedRectangle (bounds.toFloat().reduced (0.5f, 0.5f), outlineCorner, 1.0f);
+        return;
+    }
+
+    // Only the picture's edges, which hold the outline and its rounded corners: its inside is
+    // transparent, and blending it would leave every pixel as it was.
+    const auto& outline = outlineOf (bounds, colour);
+    const int w = outline.getWidth(), h = outline.getHeight();
+    const int band = outlineMargin + (int) std::ceil (outlineCorner) + 2;
+    g.setOpacity (1.0f);
+
+    if (w <= 2 * band || h <= 2 * band)
+    {
+        g.drawImageAt (outline, -outlineMargin, -outlineMargin);
+        return;
+    }
+
+    const juce::Rectangle<int> parts[] = { { 0, 0, w, band }, { 0, h - band, w, band }, { 0, band, band, h - 2 * band }, { w - band, band, band, h - 2 * band } };
+
+    for (const auto& part : parts)
+        g.drawImageAt (outline.getClippedImage (part), part.getX() - outlineMargin, part.getY() - outlineMargin);
+}
+
+const juce::Image& KeloLookAndFeel::outlineOf (juce::Rectangle<int> bounds, juce::Colour colour)
+{
+    auto& outline = outlines[{ bounds.getWidth(), bounds.getHeight(), colour.getARGB() }];
+
+    if (outline.isNull())
+    {
+        // With a margin: a stroke that reaches the picture's edge is cut there, with other coverage.
+        outline = juce::Image (juce::Image::ARGB, bounds.getWidth() + 2 * outlineMargin, bounds.getHeight() + 2 * outlineMargin, true, juce::SoftwareImageType());
+        juce::Graphics g (outline);
+        g.setColour (colour);
+        g.drawRoundedRectangle (bounds.withZeroOrigin().toFloat().reduced (0.5f, 0.5f) + juce::Point<float> ((float) outlineMargin, (float) outlineMargin), outlineCorner, 1.0f);
+    }
+
+    return outline;
+}
+
+void KeloLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    if (label.isBeingEdited())
+    {
+        LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    // As LookAndFeel_V2::drawLabel draws it.
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto background = label.findColour (juce::Label::backgroundColourId);
+    const auto outline = label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha);
+
+    if (! background.isTransparent())
+        g.fillAll (background);
+
+    const juce::Font font (getLabelFont (label));
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+    const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.drawFittedText (label.getText(), textArea, label.getJustificationType(), juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+
+    if (! outline.isTransparent())
+    {
+        g.setColour (outline);
+        g.drawRect (label.getLocalBounds());
+    }
 }

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <future>
+#include <map>
+#include <tuple>
 
 /** Kelo's look: JUCE's own, with every text of the default sans-serif font drawn in DejaVu Sans,
     regular or bold, read from a copy embedded in the program (resources/fonts, made by
@@ -30,9 +32,17 @@ public:
 
     /** As JUCE's own look draws it, but a fully transparent background is not filled: most of the
         surface's buttons have one, and filling it would leave every pixel as it was, at the cost of
-        a rounded shape for each of them at each paint. Their outline is drawn as before.
+        a rounded shape for each of them at each paint. Their outline gives the same pixels as
+        before, copied from a picture of it made once for each size and colour: stroking the
+        rounded shape anew for each of them was a fifth of the editor's paint.
     */
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool highlighted, bool down) override;
+
+    /** As JUCE's own look draws it, but a fully transparent background or outline is not drawn:
+        the editor's labels have a transparent outline and most of them a transparent background,
+        and drawing them changes no pixel.
+    */
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
 
     /** The embedded regular or bold typeface. */
     juce::Typeface::Ptr getEmbeddedTypeface (bool bold);
@@ -40,6 +50,10 @@ public:
 private:
     std::future<juce::Typeface::Ptr> regularAhead; // until the regular typeface is first asked for
     juce::Typeface::Ptr regular, bold;
+
+    /** The outline of a button with a transparent background, by its size and colour. */
+    const juce::Image& outlineOf (juce::Rectangle<int> bounds, juce::Colour colour);
+    std::map<std::tuple<int, int, juce::uint32>, juce::Image> outlines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeloLookAndFeel)
 };

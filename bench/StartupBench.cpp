@@ -22,7 +22,7 @@ extern char** environ;
 
 namespace
 {
-constexpr int runs = 11;
+constexpr int runs = 31;
 constexpr int timeoutMs = 30000;
 
 struct Start

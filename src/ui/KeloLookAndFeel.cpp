@@ -229,6 +229,12 @@ const juce::Image& KeloLookAndFeel::outlineOf (juce::Rectangle<int> bounds, juce
     return outline;
 }
 
+void KeloLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+{
+    if (button.getButtonText().isNotEmpty())
+        LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
+}
+
 void KeloLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     if (label.isBeingEdited())

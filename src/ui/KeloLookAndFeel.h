@@ -38,6 +38,11 @@ public:
     */
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool highlighted, bool down) override;
 
+    /** As JUCE's own look draws it; an empty text, as most of the surface's buttons have, draws
+        nothing and is not laid out.
+    */
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+
     /** As JUCE's own look draws it, but a fully transparent background or outline is not drawn:
         the editor's labels have a transparent outline and most of them a transparent background,
         and drawing them changes no pixel.

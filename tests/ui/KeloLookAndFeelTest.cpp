@@ -161,51 +161,54 @@ TEST (KeloLookAndFeel, ButtonsLookAsInJucesOwnLook)
     const juce::Colour backgrounds[] = { juce::Colour (0x00000000), juce::Colour (0x20404040), juce::Colour (0x706655a8) };
 
     // A button's size, and one of a fader's, whose outline Kelo's look copies in parts.
+    // With no text, as most of the surface's buttons, and with one.
     for (const auto size : { juce::Point<int> (33, 34), juce::Point<int> (24, 120) })
-        for (auto background : backgrounds)
-        {
-            for (const bool enabled : { true, false })
+        for (const char* text : { "", "Load" })
+            for (auto background : backgrounds)
             {
-                for (const int state : { 0, 1, 2 }) // normal, highlighted, down
+                for (const bool enabled : { true, false })
                 {
-                    for (const int joined : { 0, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnBottom })
+                    for (const int state : { 0, 1, 2 }) // normal, highlighted, down
                     {
-                        SCOPED_TRACE (size.toString() + " " + background.toString() + (enabled ? " enabled" : " disabled") + " state " + juce::String (state) + " joined " + juce::String (joined));
-
-                        juce::TextButton button ("");
-                        button.setBounds (0, 0, size.x, size.y);
-                        button.setColour (juce::TextButton::buttonColourId, background);
-                        button.setEnabled (enabled);
-                        button.setConnectedEdges (joined);
-
-                        // At the image's corner and away from it, twice (the second time Kelo's look
-                        // copies the outline it made the first time), after a translucent colour.
-                        auto drawnWith = [&] (juce::LookAndFeel& lookAndFeel)
+                        for (const int joined : { 0, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnBottom })
                         {
-                            juce::Image image (juce::Image::ARGB, size.x + 15, size.y + 14, true);
-                            juce::Graphics g (image);
-                            g.fillAll (juce::Colour (0xff3a3e44));
-                            g.setColour (juce::Colour (0xffe07b2d));
-                            g.fillEllipse (4.0f, 4.0f, 26.0f, 26.0f);
-                            button.setLookAndFeel (&lookAndFeel);
+                            SCOPED_TRACE (size.toString() + " \"" + text + "\" " + background.toString() + (enabled ? " enabled" : " disabled") + " state " + juce::String (state) + " joined " + juce::String (joined));
 
-                            for (const auto origin : { juce::Point<int>(), juce::Point<int> (9, 5) })
+                            juce::TextButton button (text);
+                            button.setBounds (0, 0, size.x, size.y);
+                            button.setColour (juce::TextButton::buttonColourId, background);
+                            button.setEnabled (enabled);
+                            button.setConnectedEdges (joined);
+
+                            // At the image's corner and away from it, twice (the second time Kelo's look
+                            // copies the outline it made the first time), after a translucent colour.
+                            auto drawnWith = [&] (juce::LookAndFeel& lookAndFeel)
                             {
-                                juce::Graphics::ScopedSaveState saved (g);
-                                g.setOrigin (origin);
-                                g.setColour (juce::Colour (0x40ffffff));
-                                lookAndFeel.drawButtonBackground (g, button, background, state == 1, state == 2);
-                            }
+                                juce::Image image (juce::Image::ARGB, size.x + 15, size.y + 14, true);
+                                juce::Graphics g (image);
+                                g.fillAll (juce::Colour (0xff3a3e44));
+                                g.setColour (juce::Colour (0xffe07b2d));
+                                g.fillEllipse (4.0f, 4.0f, 26.0f, 26.0f);
+                                button.setLookAndFeel (&lookAndFeel);
 
-                            button.setLookAndFeel (nullptr);
-                            return image;
-                        };
+                                for (const auto origin : { juce::Point<int>(), juce::Point<int> (9, 5) })
+                                {
+                                    juce::Graphics::ScopedSaveState saved (g);
+                                    g.setOrigin (origin);
+                                    g.setColour (juce::Colour (0x40ffffff));
+                                    lookAndFeel.drawButtonBackground (g, button, background, state == 1, state == 2);
+                                    lookAndFeel.drawButtonText (g, button, state == 1, state == 2);
+                                }
 
-                        EXPECT_EQ (differingPixels (drawnWith (kelo), drawnWith (juces)), 0);
+                                button.setLookAndFeel (nullptr);
+                                return image;
+                            };
+
+                            EXPECT_EQ (differingPixels (drawnWith (kelo), drawnWith (juces)), 0);
+                        }
                     }
                 }
             }
-        }
 }
 
 TEST (KeloLookAndFeel, LabelsLookAsInJucesOwnLook)

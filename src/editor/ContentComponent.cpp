@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "model/MappingTransfer.h"
+#include "platform/gui/OwnedWindow.h"
 #include "ui/AboutComponent.h"
 
 using namespace catalogue;
@@ -52,6 +53,9 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
 
     addAndMakeVisible (mixerSection);
     addAndMakeVisible (controlSection);
+    addAndMakeVisible (statusLine);
+    statusLine.onOpenMonitor = [this]
+    { openMonitor(); };
 
     const std::pair<juce::Label*, juce::ComboBox*> lists[] = {
         { &modeLabel, &modeBox },
@@ -160,6 +164,10 @@ void ContentComponent::resized()
 
     if (! showsX())
         controlSection.setBounds (mixerSection.getRight(), 22, 450, h);
+
+    // Right of the four lists on the M; the X, narrower, has room for it only beside the
+    // firmware button, under the first two lists.
+    statusLine.setBounds (showsX() ? juce::Rectangle<int> (164, h - 39, 176, 38) : juce::Rectangle<int> (770, h - 81, 220, 45));
 }
 
 void ContentComponent::paint (juce::Graphics& g)
@@ -254,6 +262,8 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
         default:
             if (code == juce::KeyPress::F1Key)
                 showAbout();
+            else if (code == juce::KeyPress::F2Key)
+                openMonitor();
             break;
     }
 
@@ -272,6 +282,18 @@ void ContentComponent::setVariant (bool x)
     controlSection.setVisible (! x);
 
     setSize (x ? widthX : widthM, getHeight());
+}
+
+void ContentComponent::openMonitor()
+{
+    if (monitorWindow == nullptr)
+        monitorWindow = std::make_unique<MonitorWindow>();
+
+    if (! monitorWindow->isOnDesktop())
+        platform::showOver (*monitorWindow, this);
+
+    monitorWindow->setVisible (true);
+    monitorWindow->toFront (true);
 }
 
 void ContentComponent::showAbout()

@@ -3,7 +3,9 @@
 #include "editor/ControlSection.h"
 #include "editor/EditorWidgets.h"
 #include "editor/MixerSection.h"
+#include "editor/MonitorComponent.h"
 #include "editor/ScaledPicture.h"
+#include "editor/StatusLine.h"
 
 /** The editor: the picture of the device with its two panels of controls, the lists that show
     and edit the selected control's message, the toolbar, the M/X switch and the logo.
@@ -75,6 +77,12 @@ public:
     CommandButton& getFirmwareButton() { return firmwareButton; }
     CommandButton& getConnectButton() { return connectButton; }
 
+    StatusLine& getStatusLine() { return statusLine; }
+
+    /** Shows the monitor's window (F2, or the status line's button), making it the first time. */
+    void openMonitor();
+    MonitorWindow* getMonitorWindow() const { return monitorWindow.get(); }
+
     /** The control of either panel with that id, or nullptr. */
     MappableButton* getControl (int id) const;
 
@@ -92,6 +100,9 @@ private:
     void sendData();
     void connect();
 
+    /** Shows the selected control and the connected surface in the status line. */
+    void updateStatus();
+
     MappingSession& session;
     juce::TooltipWindow tooltipWindow;
     juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel;
@@ -105,6 +116,9 @@ private:
     bool hoverSwitch = false; // the mouse lies over the M/X switch
     MixerSection mixerSection;
     ControlSection controlSection;
+    StatusLine statusLine;
+    MappableButton* shownControl = nullptr; // whose message the lists show
+    std::unique_ptr<MonitorWindow> monitorWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

@@ -26,6 +26,8 @@ void ContentComponent::clearSelection()
     }
 
     messageLabel.setText ("Message", juce::dontSendNotification);
+    shownControl = nullptr;
+    updateStatus();
 }
 
 MappableButton* ContentComponent::findSelectedControl() const
@@ -48,6 +50,8 @@ void ContentComponent::refreshBindings()
 
     if (auto* selected = findSelectedControl())
         showControl (*selected);
+
+    updateStatus();
 }
 
 void ContentComponent::updateJogPageSwitches()
@@ -119,6 +123,16 @@ void ContentComponent::showControl (MappableButton& control)
     fillEditor (msgTypeBox, control);
     fillEditor (messageBox, control);
     messageLabel.setText (session.getCurrentMode() == userDefined ? "Message" : "Function", juce::dontSendNotification);
+    shownControl = &control;
+    updateStatus();
+}
+
+void ContentComponent::updateStatus()
+{
+    if (shownControl != nullptr)
+        statusLine.setSelection (shownControl->getTitle(), shownControl->getDescription());
+    else
+        statusLine.setSelection ({}, {});
 }
 
 void ContentComponent::fillEditor (MapComboBox& list, MappableButton& control)
@@ -218,4 +232,6 @@ void ContentComponent::editSelectedControl (juce::ComboBox* list)
                { b.setMessageType (code); });
         fillEditor (messageBox, partner != nullptr ? *partner : *selected);
     }
+
+    updateStatus();
 }

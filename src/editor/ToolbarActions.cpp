@@ -101,5 +101,8 @@ void ContentComponent::connect()
     options.useBottomRightCornerResizer = false;
 
     if (platform::Prompts::get().runModalDialog (options) > 0)
+    {
         session.setOutputDeviceName (selector.getSelectedDeviceName());
+        statusLine.setSurface (session.getOutputDeviceName(), "connected");
+    }
 }

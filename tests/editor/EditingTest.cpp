@@ -371,3 +371,51 @@ TEST_F (EditorTest, SwitchingToTheXClearsAChoiceItLacks)
     EXPECT_EQ (editor->findSelectedControl(), &control (12));
     EXPECT_GT (editor->getMessageBox().getNumItems(), 0);
 }
+
+TEST_F (EditorTest, TheStatusLineNamesTheSelectionAndTheSurfaceAndCoversNoControl)
+{
+    auto& status = editor->getStatusLine();
+    EXPECT_EQ (status.getSelectionText(), "No control selected");
+
+    click (control (25));
+    EXPECT_EQ (status.getSelectionText(), control (25).getTitle() + ": " + control (25).getDescription());
+    EXPECT_TRUE (status.getSelectionText().startsWith ("Strip 1 select")) << status.getSelectionText();
+
+    click (control (73));
+    EXPECT_EQ (status.getSelectionText(), control (73).getTitle() + ": " + control (73).getDescription());
+
+    prompts->dialogAnswer = [] (juce::Component& content)
+    {
+        dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
+        return 1;
+    };
+    click (editor->getConnectButton());
+    EXPECT_EQ (status.getSurfaceText(), "Vantel M: connected");
+
+    // On both units it lies within the editor and over no control and no text of the panels.
+    for (const bool x : { false, true })
+    {
+        editor->setVariant (x);
+        const auto area = status.getBoundsInParent();
+        EXPECT_TRUE (editor->getLocalBounds().contains (area)) << area.toString();
+
+        for (auto* panel : std::initializer_list<juce::Component*> { &editor->getMixerSection(), &editor->getControlSection() })
+        {
+            if (! panel->isVisible())
+                continue;
+
+            for (auto* child : panel->getChildren())
+            {
+                EXPECT_FALSE (editor->getLocalArea (panel, child->getBounds()).intersects (area)) << child->getTitle() << " " << child->getBounds().toString();
+            }
+        }
+
+        for (auto* child : editor->getChildren())
+        {
+            if (child != &status && child != &editor->getMixerSection() && child != &editor->getControlSection() && child->isVisible())
+            {
+                EXPECT_FALSE (child->getBounds().intersects (area)) << child->getName() << " " << child->getBounds().toString();
+            }
+        }
+    }
+}

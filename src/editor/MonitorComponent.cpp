@@ -4,6 +4,7 @@ namespace
 {
 // Where each field of a line starts, from the left of the list.
 constexpr int bytesX = 86, whatX = 200, controlX = 470;
+constexpr int headerHeight = 20;
 } // namespace
 
 MonitorComponent::MonitorComponent()
@@ -77,11 +78,24 @@ void MonitorComponent::setShowingRealTime (bool shouldShow)
     realTimeButton.setToggleState (shouldShow, juce::dontSendNotification);
 }
 
+void MonitorComponent::paint (juce::Graphics& g)
+{
+    // The columns' names over the list.
+    g.setColour (findColour (juce::Label::textColourId));
+    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    const int x = list.getX(), y = list.getY() - headerHeight, w = list.getWidth();
+    g.drawText ("Time", x + 4, y, bytesX - 8, headerHeight, juce::Justification::centredLeft, true);
+    g.drawText ("Bytes", x + bytesX, y, whatX - bytesX - 4, headerHeight, juce::Justification::centredLeft, true);
+    g.drawText ("Message", x + whatX, y, controlX - whatX - 4, headerHeight, juce::Justification::centredLeft, true);
+    g.drawText ("Control", x + controlX, y, juce::jmax (0, w - controlX - 4), headerHeight, juce::Justification::centredLeft, true);
+}
+
 void MonitorComponent::resized()
 {
     auto area = getLocalBounds().reduced (8);
     auto buttons = area.removeFromBottom (26);
     area.removeFromBottom (6);
+    area.removeFromTop (headerHeight);
     list.setBounds (area);
 
     for (auto* b : { &pauseButton, &clearButton, &copyButton })
@@ -125,7 +139,7 @@ void MonitorComponent::timerCallback()
 }
 
 MonitorWindow::MonitorWindow()
-    : DocumentWindow ("Monitor", juce::Colours::white, DocumentWindow::closeButton, false)
+    : DocumentWindow ("Monitor", juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), DocumentWindow::closeButton, false)
 {
     // The framework's own title bar, as the about box has: a native one asks the window manager
     // for properties that a display without one lacks.

@@ -41,6 +41,7 @@ public:
     void setShowingRealTime (bool shouldShow);
     bool isShowingRealTime() const { return showRealTime; }
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:

@@ -3,6 +3,7 @@
 #include "model/ChoiceLists.h"
 #include "model/Identifiers.h"
 #include "protocol/DeviceMessages.h"
+#include "protocol/SurfaceRows.h"
 
 using namespace catalogue;
 
@@ -10,70 +11,17 @@ namespace transfer
 {
 namespace
 {
-/** What stands at a stream position. */
-enum class Slot
-{
-    button,
-    fixedNote,
-    fixedRecord,
-    knob,
-    jog,
-    fader,
-    master
-};
+static_assert (numBlocks == protocol::numRowBlocks);
 
-struct Entry
-{
-    Slot slot;
-    int id; // control id, or the device row for the fixed rows
-};
-
-/** Stream positions 1 to 98 in order. */
-std::array<Entry, numBlocks> makeBlockOrder()
-{
-    std::array<Entry, numBlocks> order {};
-    size_t n = 0;
-    auto add = [&] (Slot slot, std::initializer_list<int> ids)
-    {
-        for (int id : ids)
-            order[n++] = { slot, id };
-    };
-
-    add (Slot::button, { 25, 26, 27, 28, 29, 30, 31, 32 });
-    add (Slot::button, { 17, 18, 19, 20, 21, 22, 23, 24 });
-    add (Slot::button, { 9, 10, 11, 12, 13, 14, 15, 16 });
-    add (Slot::button, { 1, 2, 3, 4, 5, 6, 7, 8 });
-    add (Slot::button, { 52, 51, 50, 49 });
-    add (Slot::button, { 57, 56, 55, 54 });
-    add (Slot::button, { 58, 59, 61, 60, 63, 62 });
-    add (Slot::fixedNote, { 47, 48 });
-    add (Slot::button, { 49, 49, 49, 49, 49, 49, 49, 49, 49 });
-    add (Slot::button, { 33, 34, 35, 36, 37, 38, 39, 40 });
-    add (Slot::button, { 64 });
-    add (Slot::fixedRecord, { 67, 68, 69, 70 });
-    add (Slot::knob, { 65, 66, 67, 68, 69, 70, 71, 72 });
-    add (Slot::jog, { 74, 73 });
-    add (Slot::button, { 41, 42, 43, 44, 45, 46, 47, 48 });
-    add (Slot::button, { 53 });
-    add (Slot::fader, { 77, 78, 79, 80, 81, 82, 83, 84 });
-    add (Slot::master, { 85 });
-
-    jassert (n == order.size());
-    return order;
-}
-
-const std::array<Entry, numBlocks>& blockOrder()
-{
-    static const auto order = makeBlockOrder();
-    return order;
-}
+using protocol::RowEntry;
+using protocol::RowSlot;
 
 int valueOf (const ControlMap& map, int id)
 {
     return map.getControlById (id).getProperty (ids::value).toString().getIntValue();
 }
 
-Payload mcpPayload (const ControlMap& map, CtMode mode, Entry entry, const RecordTables& records, JogFunction jog)
+Payload mcpPayload (const ControlMap& map, CtMode mode, RowEntry entry, const RecordTables& records, JogFunction jog)
 {
     const auto& table = records.table (mode);
     auto rec = [&] (int row)
@@ -83,31 +31,31 @@ Payload mcpPayload (const ControlMap& map, CtMode mode, Entry entry, const Recor
 
     switch (entry.slot)
     {
-        case Slot::button:
+        case RowSlot::button:
             // A button whose value is 0 (or that the map lacks) sends note 0 on channel 1.
             if (valueOf (map, entry.id) == 0)
                 return { 0x09, 0x90, 0x00, 0x7f, 0x00, 0x00 };
             return withTail (rec (recordRowOf (entry.id, jog)), 0x7f);
 
-        case Slot::fixedNote:
+        case RowSlot::fixedNote:
             return { 0x09, 0x90, rec (entry.id)[2], 0x7f, 0x00, 0x00 };
 
-        case Slot::fixedRecord:
+        case RowSlot::fixedRecord:
             return withTail (rec (entry.id), 0x7f);
 
-        case Slot::knob:
-        case Slot::jog:
+        case RowSlot::knob:
+        case RowSlot::jog:
             return withTail (rec (recordRowOf (entry.id, jog)), 0x40);
 
-        case Slot::fader:
-        case Slot::master:
+        case RowSlot::fader:
+        case RowSlot::master:
             return withTail (rec (recordRowOf (entry.id, jog)), 0x00);
     }
 
     return {};
 }
 
-Payload huiPayload (const ControlMap& map, Entry entry, const HuiTable& huiTable, JogFunction jog)
+Payload huiPayload (const ControlMap& map, RowEntry entry, const HuiTable& huiTable, JogFunction jog)
 {
     constexpr int nilRow = 18;
 
@@ -123,29 +71,29 @@ Payload huiPayload (const ControlMap& map, Entry entry, const HuiTable& huiTable
 
     switch (entry.slot)
     {
-        case Slot::button:
+        case RowSlot::button:
         {
             const auto h = H (huiRow());
             return { 0x0b, 0xb0, 0x0f, h[1], 0x2f, h[2] };
         }
 
-        case Slot::fixedNote:
+        case RowSlot::fixedNote:
             return { 0x0b, 0xb0, 0x0f, H (88)[1], 0x2f, H (88)[2] };
 
-        case Slot::fixedRecord:
+        case RowSlot::fixedRecord:
         {
             // Rows 67 to 70 carry the HUI jog functions.
             constexpr int rows[] = { 90, 86, 87, 89 };
             return { 0x0b, 0xb0, 0x0f, 0x0d, 0x2f, H (rows[entry.id - 67])[2] };
         }
 
-        case Slot::knob:
+        case RowSlot::knob:
             return { 0x0b, 0xb0, (uint8_t) (0x40 | (H (huiRow())[0] & 0x0f)), 0x40, 0x00, 0x00 };
 
-        case Slot::jog:
+        case RowSlot::jog:
             return { 0x0b, 0xb0, 0x0f, 0x0d, 0x2f, 0x00 };
 
-        case Slot::fader:
+        case RowSlot::fader:
         {
             const int v = huiRow();
             const auto h = H (v);
@@ -156,7 +104,7 @@ Payload huiPayload (const ControlMap& map, Entry entry, const HuiTable& huiTable
             return { 0x0b, 0xb0, (uint8_t) (h[2] & 0x0f), 0x00, (uint8_t) (0x20 | (h[2] & 0x0f)), 0x00 };
         }
 
-        case Slot::master:
+        case RowSlot::master:
             return { 0x0b, 0xb0, 0x08, 0x00, 0x28, 0x00 };
     }
 
@@ -171,7 +119,7 @@ Header buildHeader (int modelId, CtMode mode)
 
 Payload buildPayload (const ControlMap& map, CtMode mode, int position, const RecordTables& records, JogFunction jog)
 {
-    const auto entry = blockOrder()[(size_t) position - 1];
+    const auto entry = protocol::rowBlockOrder()[(size_t) position - 1];
     return isHuiMode (mode) ? huiPayload (map, entry, records.hui(), jog) : mcpPayload (map, mode, entry, records, jog);
 }
 

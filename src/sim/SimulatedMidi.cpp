@@ -3,11 +3,14 @@
 #include "protocol/DeviceMessages.h"
 #include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
+#include "protocol/SurfaceRows.h"
 #include "sim/DelayedTasks.h"
+#include "sim/SimulatedInput.h"
 #include "sim/SimulatedLoader.h"
 #include "sim/SimulatedPorts.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace sim
 {
@@ -48,7 +51,8 @@ SimulatedMidiService::SimulatedMidiService (const Options& options)
 
 SimulatedMidiService::~SimulatedMidiService()
 {
-    // No answer may run while the rest of the service goes.
+    // No line and no answer may run while the rest of the service goes.
+    inputFollower = nullptr;
     answerThread = nullptr;
 }
 
@@ -66,7 +70,12 @@ std::shared_ptr<SimulatedMidiService> SimulatedMidiService::fromEnvironment()
         options.logFile = juce::File::getCurrentWorkingDirectory().getChildFile (logPath);
 
     options.fault = SimulatedFault::parse (juce::SystemStats::getEnvironmentVariable ("KELO_SIM_FAULT", {}));
-    return std::make_shared<SimulatedMidiService> (options);
+    auto service = std::make_shared<SimulatedMidiService> (options);
+
+    if (const auto inputPath = juce::SystemStats::getEnvironmentVariable ("KELO_SIM_INPUT", {}); inputPath.isNotEmpty())
+        service->followInput (juce::File::getCurrentWorkingDirectory().getChildFile (inputPath));
+
+    return service;
 }
 
 std::vector<SimulatedMidiService::Target> SimulatedMidiService::presentPorts() const
@@ -74,7 +83,7 @@ std::vector<SimulatedMidiService::Target> SimulatedMidiService::presentPorts() c
     std::vector<Target> ports;
     for (auto& d : devices)
         if (! vanished.contains (d.surface->getName()))
-            ports.push_back ({ d.surface, d.loader });
+            ports.push_back ({ d.surface, d.loader, d.plugging });
     return ports;
 }
 
@@ -171,13 +180,13 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
     auto* device = findDevice (target.surface);
 
     // A port hears nothing more once its device has gone, or has restarted into or out of its loader.
-    if (device == nullptr || vanished.contains (device->surface->getName()) || device->loader != target.loader)
+    if (! isCurrent (device, target))
         return;
 
     ++device->numReceived;
 
     if (fault.kind == SimulatedFault::vanish && device->numReceived >= fault.count)
-        vanished.addIfNotAlreadyThere (device->surface->getName());
+        vanish (*device);
 
     if (target.loader != nullptr)
     {
@@ -211,19 +220,13 @@ void SimulatedMidiService::sendAnswer (const Target& target, const juce::MidiMes
         auto* device = findDevice (target.surface);
 
         // A loader whose ports have gone sends nothing more.
-        if (device == nullptr || device->loader != target.loader || vanished.contains (device->surface->getName()))
+        if (! isCurrent (device, target))
             return;
 
         log (loaderPortName, "->", answer);
     }
 
-    {
-        const juce::ScopedLock sl (listenerLock);
-
-        for (auto& l : listeners)
-            if (l->started && l->target.surface == target.surface && l->target.loader == target.loader)
-                l->callback (answer);
-    }
+    sendToListeners (target, answer);
 
     if (! isReset)
         return;
@@ -240,6 +243,189 @@ void SimulatedMidiService::sendAnswer (const Target& target, const juce::MidiMes
 
         device->loader = nullptr;
     }
+}
+
+bool SimulatedMidiService::isCurrent (const Device* device, const Target& target) const
+{
+    return device != nullptr && device->loader == target.loader && device->plugging == target.plugging
+           && ! vanished.contains (device->surface->getName());
+}
+
+void SimulatedMidiService::vanish (Device& device)
+{
+    if (vanished.contains (device.surface->getName()))
+        return;
+
+    vanished.add (device.surface->getName());
+    ++device.plugging;
+}
+
+void SimulatedMidiService::sendToListeners (const Target& target, const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (listenerLock);
+
+    for (auto& l : listeners)
+        if (l->started && l->target.surface == target.surface && l->target.loader == target.loader && l->target.plugging == target.plugging)
+            l->callback (message);
+}
+
+bool SimulatedMidiService::sendFromSurface (const juce::String& name, const juce::MidiMessage& message)
+{
+    Target target;
+
+    {
+        const juce::ScopedLock sl (lock);
+        auto* device = findDevice (findSurface (name));
+
+        if (device == nullptr || device->loader != nullptr || vanished.contains (name))
+            return false;
+
+        target = { device->surface, nullptr, device->plugging };
+        log (name, "->", message);
+    }
+
+    sendToListeners (target, message);
+    return true;
+}
+
+bool SimulatedMidiService::touch (const juce::String& name, int controlId)
+{
+    const int position = protocol::streamPositionOf (controlId);
+    std::vector<juce::MidiMessage> messages;
+
+    {
+        const juce::ScopedLock sl (lock);
+        const auto surface = findSurface (name);
+
+        if (surface == nullptr || position == 0)
+            return false;
+
+        auto payloads = surface->heldPayloads();
+        if (payloads.empty())
+            payloads = factoryPayloads;
+
+        if ((int) payloads.size() < position)
+            return false;
+
+        messages = protocol::messagesOfPayload (payloads[(size_t) position - 1]);
+    }
+
+    bool sent = ! messages.empty();
+
+    for (auto& m : messages)
+        sent = sendFromSurface (name, m) && sent;
+
+    return sent;
+}
+
+void SimulatedMidiService::setFactoryPayloads (const std::vector<std::array<uint8_t, 6>>& payloads)
+{
+    const juce::ScopedLock sl (lock);
+    factoryPayloads = payloads;
+}
+
+void SimulatedMidiService::unplug (const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (auto* device = findDevice (findSurface (name)))
+        vanish (*device);
+}
+
+void SimulatedMidiService::plug (const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    vanished.removeString (name);
+}
+
+juce::String SimulatedMidiService::firstSurfaceName() const
+{
+    const juce::ScopedLock sl (lock);
+    return devices.empty() ? juce::String() : devices.front().surface->getName();
+}
+
+namespace
+{
+/** The message that a line of hexadecimal bytes spells, when it spells exactly one complete message. */
+std::optional<juce::MidiMessage> messageOfHexLine (const juce::StringArray& tokens)
+{
+    std::vector<uint8_t> bytes;
+
+    for (auto& t : tokens)
+    {
+        if (t.length() > 2 || ! t.containsOnly ("0123456789abcdefABCDEF"))
+            return std::nullopt;
+        bytes.push_back ((uint8_t) t.getHexValue32());
+    }
+
+    if (bytes.empty() || bytes[0] < 0x80 || bytes[0] == 0xf7)
+        return std::nullopt;
+
+    const bool isSysEx = bytes[0] == 0xf0;
+    const size_t expected = isSysEx ? bytes.size() : (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]);
+
+    if (bytes.size() != expected || (isSysEx && (bytes.size() < 2 || bytes.back() != 0xf7)))
+        return std::nullopt;
+
+    for (size_t i = 1; i < bytes.size() - (isSysEx ? 1 : 0); ++i)
+        if (bytes[i] >= 0x80)
+            return std::nullopt;
+
+    return juce::MidiMessage (bytes.data(), (int) bytes.size());
+}
+} // namespace
+
+bool SimulatedMidiService::handleInputLine (const juce::String& line)
+{
+    const auto text = line.trim();
+
+    if (text.isEmpty() || text.startsWith ("#"))
+        return true;
+
+    const auto tokens = juce::StringArray::fromTokens (text, " \t", {});
+    const auto name = firstSurfaceName();
+    auto done = [&] (bool ok, const char* why)
+    {
+        if (! ok)
+            logIgnored (text, why);
+        return ok;
+    };
+
+    if (name.isEmpty())
+        return done (false, "no simulated surface");
+
+    if (tokens.size() == 1 && tokens[0] == "unplug")
+        return done ((unplug (name), true), "");
+
+    if (tokens.size() == 1 && tokens[0] == "plug")
+        return done ((plug (name), true), "");
+
+    if (tokens.size() == 2 && tokens[0] == "touch")
+    {
+        if (! tokens[1].containsOnly ("0123456789") || tokens[1].length() > 2)
+            return done (false, "not a control id");
+
+        return done (touch (name, tokens[1].getIntValue()), "nothing sent (no such control, or the surface is not there)");
+    }
+
+    if (const auto message = messageOfHexLine (tokens))
+        return done (sendFromSurface (name, *message), "nothing sent (the surface is not there)");
+
+    return done (false, "not a complete message in hexadecimal bytes, nor touch N, unplug or plug");
+}
+
+void SimulatedMidiService::followInput (const juce::File& file)
+{
+    inputFollower = std::make_unique<InputFollower> (file, [this] (const juce::String& line)
+                                                     { handleInputLine (line); });
+}
+
+void SimulatedMidiService::logIgnored (const juce::String& line, const juce::String& why)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (logStream != nullptr)
+        logStream->writeText ("KELO_SIM_INPUT ignored: " + line + " (" + why + ")\n", false, false, nullptr);
 }
 
 void SimulatedMidiService::log (const juce::String& portName, const char* direction, const juce::MidiMessage& message)

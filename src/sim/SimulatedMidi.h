@@ -12,6 +12,7 @@
 namespace sim
 {
 class DelayedTasks;
+class InputFollower;
 class SimulatedLoader;
 
 /** Simulated surfaces that stand in for real devices: for tests, benchmarks, and trying Kelo without one.
@@ -38,8 +39,8 @@ public:
     explicit SimulatedMidiService (const Options& options);
     ~SimulatedMidiService() override;
 
-    /** KELO_SIM_DEVICES (comma-separated names; "Vantel M" when unset, none when empty), KELO_SIM_LOG
-        and KELO_SIM_FAULT. A name written "loader:NAME" is a surface that starts in its firmware
+    /** KELO_SIM_DEVICES (comma-separated names; "Vantel M" when unset, none when empty), KELO_SIM_LOG,
+        KELO_SIM_FAULT and KELO_SIM_INPUT (a file or FIFO of lines for handleInputLine). A name written "loader:NAME" is a surface that starts in its firmware
         loader, as one does after an upgrade that was cut short.
     */
     static std::shared_ptr<SimulatedMidiService> fromEnvironment();
@@ -57,12 +58,61 @@ public:
     */
     std::vector<uint8_t> lastLoaderImage() const;
 
-    /** What a port was opened on: a surface, or the loader that the surface ran at the time. */
+    /** What a port was opened on: a surface, or the loader that the surface ran at the time, and
+        how many times the surface had been unplugged by then (a port outlives no unplugging).
+    */
     struct Target
     {
         std::shared_ptr<SimulatedSurface> surface;
         std::shared_ptr<SimulatedLoader> loader;
+        int plugging = 0;
     };
+
+    //==============================================================================
+    // What the surfaces say and do, for tests and KELO_SIM_INPUT; callable from any thread.
+
+    /** The surface sends a message: every started input port open on it hears it, on the caller's
+        thread. False (nothing sent) when no surface of that name is present, or it runs its loader.
+    */
+    bool sendFromSurface (const juce::String& name, const juce::MidiMessage& message);
+
+    /** The surface sends what its control sends when touched (one message, or a HUI pair), under
+        the last map it received complete, or before any under its factory map (see
+        setFactoryPayloads). False when nothing was sent: no such surface present, a control
+        without a row (75, 76, ids outside 1..85), or no map at all.
+    */
+    bool touch (const juce::String& name, int controlId);
+
+    /** The row payloads (stream positions 1 to 98) of the map every surface holds before it has
+        received one. The simulation cannot build maps itself: whoever creates the service gives
+        them (the command line gives the default map of the first mode, nuendo); without them a
+        surface touched before any transfer sends nothing.
+    */
+    void setFactoryPayloads (const std::vector<std::array<uint8_t, 6>>& payloads);
+
+    /** The surface's ports leave the lists, as when its cable is pulled: ports open on it hear
+        nothing more and deliver nothing more, also after it comes back. Nothing for an unknown name.
+    */
+    void unplug (const juce::String& name);
+
+    /** The surface's ports are back in the lists, to be opened again; it keeps the map it held. */
+    void plug (const juce::String& name);
+
+    /** The name of the first surface given, present or not; empty when there is none. */
+    juce::String firstSurfaceName() const;
+
+    /** One line for the first surface, as KELO_SIM_INPUT gives them: hexadecimal bytes
+        ("90 3C 7F", one complete message) are sent as they are; "touch N" sends what control N
+        sends (see touch); "unplug" and "plug" do that. Blank lines and lines beginning with "#"
+        do nothing. Any other line, and one whose action cannot be done (no surface present, a
+        control that sends nothing), is ignored and written to the log; false then.
+    */
+    bool handleInputLine (const juce::String& line);
+
+    /** Follows a file or FIFO (see InputFollower), each line through handleInputLine, until the
+        service goes; fromEnvironment does this for KELO_SIM_INPUT.
+    */
+    void followInput (const juce::File& file);
 
     /** Called by an open output port for every message sent to it. */
     void deliver (const Target& target, const juce::MidiMessage& message);
@@ -91,14 +141,21 @@ private:
 
         /** Messages received by the surface and by its loader, which count alike towards vanishing. */
         int numReceived = 0;
+
+        /** How many times it was unplugged (or vanished). */
+        int plugging = 0;
     };
 
     void log (const juce::String& portName, const char* direction, const juce::MidiMessage& message);
+    void logIgnored (const juce::String& line, const juce::String& why);
     std::vector<Target> presentPorts() const;
     juce::StringArray presentNames() const;
     Device* findDevice (const std::shared_ptr<SimulatedSurface>& surface);
     void restartIntoLoader (Device& device, int productId);
     void sendAnswer (const Target& target, const juce::MidiMessage& answer, bool isReset);
+    bool isCurrent (const Device* device, const Target& target) const;
+    void vanish (Device& device);
+    void sendToListeners (const Target& target, const juce::MidiMessage& message);
 
     mutable juce::CriticalSection lock;
     std::vector<Device> devices;
@@ -107,6 +164,7 @@ private:
     std::unique_ptr<juce::FileOutputStream> logStream;
     juce::File imageFile;
     std::vector<uint8_t> loaderImage;
+    std::vector<std::array<uint8_t, 6>> factoryPayloads;
 
     std::atomic<int> numOpenPorts { 0 };
 
@@ -115,6 +173,7 @@ private:
 
     // Last, so that it stops before anything its answers reach goes.
     std::unique_ptr<DelayedTasks> answerThread;
+    std::unique_ptr<InputFollower> inputFollower;
 };
 
 } // namespace sim

@@ -2,6 +2,7 @@
 
 #include "protocol/DeviceMessages.h"
 #include "protocol/LoaderProtocol.h"
+#include "protocol/SurfaceRows.h"
 
 namespace sim
 {
@@ -54,6 +55,9 @@ void SimulatedSurface::decode (const juce::MidiMessage& message)
     if (protocol::isTransferEndMessage (message) && numPending == 0)
     {
         transfer.closed = true;
+
+        if (transfer.payloads.size() == (size_t) protocol::numRowBlocks)
+            held = transfer.payloads;
         return;
     }
 
@@ -64,6 +68,12 @@ DecodedTransfer SimulatedSurface::lastTransfer() const
 {
     const juce::ScopedLock sl (lock);
     return transfer;
+}
+
+std::vector<std::array<uint8_t, 6>> SimulatedSurface::heldPayloads() const
+{
+    const juce::ScopedLock sl (lock);
+    return held;
 }
 
 int SimulatedSurface::getNumReceived() const

@@ -37,12 +37,18 @@ public:
     DecodedTransfer lastTransfer() const;
     int getNumReceived() const;
 
+    /** The row payloads of the last transfer received complete (98 blocks and the closing
+        message); empty before any.
+    */
+    std::vector<std::array<uint8_t, 6>> heldPayloads() const;
+
 private:
     void decode (const juce::MidiMessage& message);
 
     const juce::String name;
     mutable juce::CriticalSection lock;
     DecodedTransfer transfer;
+    std::vector<std::array<uint8_t, 6>> held;
     int numReceived = 0;
     std::array<uint8_t, 6> pending {};
     int numPending = 0;

@@ -1,0 +1,198 @@
+#include "model/SurfaceMessages.h"
+#include "TestSupport.h"
+#include "model/Identifiers.h"
+
+#include <gtest/gtest.h>
+
+using namespace catalogue;
+using namespace surfaceMessages;
+using Unit = MappingSession::Unit;
+
+namespace
+{
+juce::MidiMessage message (const char* hex)
+{
+    const auto bytes = testsupport::hexBytes (hex);
+    return juce::MidiMessage (bytes.data(), (int) bytes.size());
+}
+
+juce::String hexOf (const std::vector<juce::MidiMessage>& messages)
+{
+    juce::StringArray texts;
+    for (auto& m : messages)
+        texts.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
+    return texts.joinIntoString (" | ");
+}
+
+/** The user-defined mode with strip 3 mute edited to controller 20 on channel 5. */
+void editStrip3Mute (MappingSession& session)
+{
+    session.setMode (userDefined);
+    auto& records = session.getRecords();
+    records.setType (userDefined, 19, session.getJog(), controllerCode);
+    records.setChannel (userDefined, 19, session.getJog(), 5);
+    records.setData (userDefined, 19, session.getJog(), 20);
+    session.getCurrentMap().getControlById (19).setProperty (ids::value, 20, nullptr);
+}
+
+struct Case
+{
+    CtMode mode;
+    Unit unit;
+    int jogPage;
+    int id;
+    const char* sends; // what the control sends, messages apart by " | "; empty for nothing
+};
+
+// Strip and master, buttons, knobs, faders and the jog wheel; the MCP defaults of nuendo and HUI's
+// zone and port pairs; the Vantel X has no master section.
+const Case cases[] = {
+    { nuendo, Unit::m, 0, 19, "90 12 7F" }, // Strip 3 mute
+    { nuendo, Unit::m, 0, 67, "B0 12 40" }, // Strip 3 knob
+    { nuendo, Unit::m, 0, 79, "E2 00 00" }, // Strip 3 fader
+    { nuendo, Unit::m, 0, 60, "90 5E 7F" }, // Play
+    { nuendo, Unit::m, 0, 85, "E8 00 00" }, // Master fader
+    { nuendo, Unit::m, 0, 73, "B0 3C 40" }, // Jog wheel left, page 0
+    { nuendo, Unit::m, 1, 73, "90 62 40" }, // page 1: a pair of functions
+    { nuendo, Unit::m, 1, 74, "90 63 40" },
+    { nuendo, Unit::m, 0, 75, "" }, // Jog page 1 sends nothing
+    { nuendo, Unit::x, 0, 19, "90 12 7F" },
+    { nuendo, Unit::x, 0, 79, "E2 00 00" },
+    { nuendo, Unit::x, 0, 60, "" }, // no Play on the X
+    { nuendo, Unit::x, 0, 85, "" },
+    { proTools, Unit::m, 0, 19, "B0 0F 02 | B0 2F 42" }, // zone 2 (strip 3), port 2 (mute)
+    { proTools, Unit::m, 0, 67, "B0 42 40" },            // V-pot 3
+    { proTools, Unit::m, 0, 79, "B0 02 00 | B0 22 00" }, // fader 3, high then low byte
+    { proTools, Unit::m, 0, 85, "B0 08 00 | B0 28 00" },
+    { proTools, Unit::x, 0, 19, "B0 0F 02 | B0 2F 42" },
+    { userDefined, Unit::m, 0, 19, "B4 14 7F" }, // edited
+    { userDefined, Unit::x, 0, 19, "B4 14 7F" },
+};
+} // namespace
+
+TEST (SurfaceMessages, EachControlSendsItsRowAndThatMessageNamesIt)
+{
+    for (const auto& c : cases)
+    {
+        MappingSession session (MappingSession::Settings::untouched);
+        session.setMode (c.mode);
+        if (c.mode == userDefined)
+            editStrip3Mute (session);
+        session.setUnit (c.unit);
+        session.setJog ({ c.jogPage, 0 });
+
+        const MessageTable table (session);
+        const auto sent = table.messagesOf (c.id);
+        SCOPED_TRACE (juce::String (modeIdString (c.mode)) + (c.unit == Unit::x ? " X" : " M") + " page " + juce::String (c.jogPage) + " id " + juce::String (c.id));
+        EXPECT_EQ (hexOf (sent), c.sends);
+        EXPECT_EQ (hexOf (messagesOf (session, c.id)), c.sends);
+
+        if (sent.empty())
+            continue;
+
+        // The last message names the control after the one before it, whatever its value.
+        const auto& last = sent.back();
+        const auto before = sent.size() == 2 ? sent[0] : juce::MidiMessage();
+        const auto* b = last.getRawData();
+        juce::MidiMessage otherValue;
+        if ((b[0] & 0xf0) == 0xe0)
+            otherValue = juce::MidiMessage (b[0], 0x15, 0x6a);
+        else if (sent.size() == 2 && b[1] == 0x2f)
+            otherValue = juce::MidiMessage (b[0], b[1], b[2] & 0x0f); // a HUI switch's release
+        else
+            otherValue = juce::MidiMessage (b[0], b[1], b[2] == 0 ? 0x21 : 0);
+
+        const int expected = c.id == 74 && c.jogPage == 0 ? 73 : c.id;
+        EXPECT_EQ (table.controlSending (otherValue, before), expected);
+        EXPECT_EQ (controlSending (session, otherValue, before), expected);
+    }
+}
+
+TEST (SurfaceMessages, EveryControlIsNamedByWhatItSendsUnlessALowerIdSendsTheSame)
+{
+    for (auto mode : { nuendo, logic, proTools })
+    {
+        MappingSession session (MappingSession::Settings::untouched);
+        session.setMode (mode);
+        const MessageTable table (session);
+        int numNamed = 0;
+
+        for (int id = 1; id <= numControls; ++id)
+        {
+            const auto sent = table.messagesOf (id);
+            if (sent.empty())
+                continue;
+
+            const int named = table.controlSending (sent.back(), sent.size() == 2 ? sent[0] : juce::MidiMessage());
+            EXPECT_TRUE (named == id || (named > 0 && named < id && hexOf (table.messagesOf (named)) == hexOf (sent)))
+                << modeIdString (mode) << " id " << id << " sends " << hexOf (sent) << ", named " << named;
+            numNamed += named == id ? 1 : 0;
+        }
+
+        // Most controls send a message of their own.
+        EXPECT_GT (numNamed, 60) << modeIdString (mode);
+    }
+}
+
+TEST (SurfaceMessages, MessagesNoControlSendsGiveNone)
+{
+    MappingSession session (MappingSession::Settings::untouched);
+    const MessageTable table (session);
+
+    for (auto hex : { "90 7F 7F", "B5 01 00", "EF 00 40", "A0 11 10", "C0 05", "F8", "FA", "FC", "FE", "FF", "F0 1D 03 00 75 00 01 7F F7" })
+        EXPECT_EQ (table.controlSending (message (hex)), 0) << hex;
+
+    // A HUI port names a control only after its zone; a zone alone names none.
+    session.setMode (proTools);
+    const MessageTable hui (session);
+    EXPECT_EQ (hui.controlSending (message ("B0 2F 42")), 0);
+    EXPECT_EQ (hui.controlSending (message ("B0 0F 02")), 0);
+    EXPECT_NE (hui.controlSending (message ("B0 2F 43"), message ("B0 0F 02")), 19); // another port of strip 3
+}
+
+TEST (SurfaceMessages, OfTwoControlsSendingOneMessageTheLowestIdHasIt)
+{
+    MappingSession session (MappingSession::Settings::untouched);
+    editStrip3Mute (session);
+    auto& records = session.getRecords();
+
+    // Strip 5 mute (21) made to send what strip 3 mute sends.
+    records.setType (userDefined, 21, session.getJog(), controllerCode);
+    records.setChannel (userDefined, 21, session.getJog(), 5);
+    records.setData (userDefined, 21, session.getJog(), 20);
+    session.getCurrentMap().getControlById (21).setProperty (ids::value, 20, nullptr);
+
+    const MessageTable table (session);
+    EXPECT_EQ (hexOf (table.messagesOf (21)), "B4 14 7F");
+    EXPECT_EQ (table.controlSending (message ("B4 14 00")), 19);
+
+    // The two jog controls share the wheel's controller on page 0.
+    EXPECT_EQ (table.controlSending (message ("B0 3C 41")), 73);
+}
+
+TEST (SurfaceMessages, MonitorLinesSayWhatAMessageIsAndWhose)
+{
+    MappingSession session (MappingSession::Settings::untouched);
+    const MessageTable table (session);
+    const juce::Time at (2026, 11, 17, 8, 5, 9, 42, true);
+
+    struct Line
+    {
+        const char* hex;
+        const char* text;
+    };
+
+    const Line lines[] = {
+        { "90 12 7F", "08:05:09.042  90 12 7F  Note on F#(0) (18), channel 1, velocity 127  Strip 3 mute" },
+        { "80 12 00", "08:05:09.042  80 12 00  Note off F#(0) (18), channel 1, velocity 0  Strip 3 mute" },
+        { "B0 12 41", "08:05:09.042  B0 12 41  Controller 18, channel 1, value 65  Strip 3 knob" },
+        { "E8 00 40", "08:05:09.042  E8 00 40  Pitch bend, channel 9, value 8192  Master fader" },
+        { "C3 05", "08:05:09.042  C3 05  Program 5, channel 4  no control sends this" },
+        { "F8", "08:05:09.042  F8  Clock  no control sends this" },
+        { "FE", "08:05:09.042  FE  Active sensing  no control sends this" },
+        { "F0 7E 7F 06 01 F7", "08:05:09.042  F0 7E 7F 06 01 F7  System exclusive, 6 bytes  no control sends this" },
+    };
+
+    for (auto& l : lines)
+        EXPECT_EQ (monitorLine (message (l.hex), at, table).toText(), l.text);
+}

@@ -1,0 +1,228 @@
+#include "TestSupport.h"
+#include "model/Identifiers.h"
+#include "model/MappingSession.h"
+#include "sim/SimulatedMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace catalogue;
+using testsupport::runUntil;
+
+namespace
+{
+/** Two simulated surfaces, an input open on the first, everything it hears as hex lines. */
+class Speaking : public testing::Test
+{
+protected:
+    Speaking()
+    {
+        sim::SimulatedMidiService::Options options;
+        options.deviceNames = { "Vantel M", "Vantel X" };
+        options.logFile = temp.folder.getChildFile ("sim.log");
+        service = std::make_shared<sim::SimulatedMidiService> (options);
+        platform::MidiService::install (service);
+        input = openInput();
+    }
+
+    ~Speaking() override
+    {
+        input = nullptr;
+        platform::MidiService::install (nullptr);
+    }
+
+    std::unique_ptr<platform::MidiInputPort> openInput()
+    {
+        auto port = service->openInput (0, [this] (const juce::MidiMessage& m)
+                                        {
+                                            const juce::ScopedLock sl (lock);
+                                            heard.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 1).toUpperCase()); });
+        if (port != nullptr)
+            port->start();
+        return port;
+    }
+
+    int numHeard()
+    {
+        const juce::ScopedLock sl (lock);
+        return heard.size();
+    }
+
+    juce::StringArray takeHeard()
+    {
+        const juce::ScopedLock sl (lock);
+        auto h = heard;
+        heard.clear();
+        return h;
+    }
+
+    testsupport::TempFolder temp;
+    std::shared_ptr<sim::SimulatedMidiService> service;
+    std::unique_ptr<platform::MidiInputPort> input;
+    juce::CriticalSection lock;
+    juce::StringArray heard;
+};
+
+std::vector<std::array<uint8_t, 6>> payloadsOf (const MappingSession& session)
+{
+    const auto t = session.buildTransfer();
+    return { t.payloads.begin(), t.payloads.end() };
+}
+} // namespace
+
+TEST_F (Speaking, TouchSendsWhatTheControlSendsUnderTheFactoryMapThenUnderTheMapReceived)
+{
+    // Without a factory map and before any transfer a touch sends nothing.
+    EXPECT_FALSE (service->touch ("Vantel M", 19));
+
+    const MappingSession factory (MappingSession::Settings::untouched);
+    service->setFactoryPayloads (payloadsOf (factory));
+
+    EXPECT_TRUE (service->touch ("Vantel M", 19));  // Strip 3 mute
+    EXPECT_TRUE (service->touch ("Vantel M", 79));  // Strip 3 fader
+    EXPECT_FALSE (service->touch ("Vantel M", 75)); // Jog page 1: no row
+    EXPECT_FALSE (service->touch ("Vantel M", 86));
+    EXPECT_FALSE (service->touch ("Nobody", 19));
+    EXPECT_EQ (takeHeard(), juce::StringArray ({ "90 12 7F", "E2 00 00" }));
+
+    // The user-defined map with strip 3 mute on controller 20 of channel 5, sent to the surface.
+    MappingSession session (MappingSession::Settings::untouched);
+    session.setMode (userDefined);
+    auto& records = session.getRecords();
+    records.setType (userDefined, 19, session.getJog(), controllerCode);
+    records.setChannel (userDefined, 19, session.getJog(), 5);
+    records.setData (userDefined, 19, session.getJog(), 20);
+    session.getCurrentMap().getControlById (19).setProperty (ids::value, 20, nullptr);
+    session.setOutputDeviceName ("Vantel M");
+    ASSERT_TRUE (session.sendToDevice().wasOk());
+
+    EXPECT_TRUE (service->touch ("Vantel M", 19));
+    EXPECT_TRUE (service->touch ("Vantel X", 19)); // still on its factory map, and not heard here
+    EXPECT_EQ (takeHeard(), juce::StringArray ({ "B4 14 7F" }));
+
+    // A HUI map makes the surface send its pairs.
+    session.setMode (proTools);
+    ASSERT_TRUE (session.sendToDevice().wasOk());
+    EXPECT_TRUE (service->touch ("Vantel M", 19));
+    EXPECT_EQ (takeHeard(), juce::StringArray ({ "B0 0F 02", "B0 2F 42" }));
+}
+
+TEST_F (Speaking, AnUnpluggedSurfaceLeavesTheListsAndItsOldPortsStaySilent)
+{
+    service->unplug ("Vantel M");
+    EXPECT_EQ (service->getInputNames(), juce::StringArray ({ "Vantel X" }));
+    EXPECT_EQ (service->getOutputNames(), juce::StringArray ({ "Vantel X" }));
+    EXPECT_FALSE (service->sendFromSurface ("Vantel M", juce::MidiMessage (0x90, 1, 1)));
+
+    service->plug ("Vantel M");
+    EXPECT_EQ (service->getInputNames(), juce::StringArray ({ "Vantel M", "Vantel X" }));
+    EXPECT_TRUE (service->sendFromSurface ("Vantel M", juce::MidiMessage (0x90, 1, 1)));
+    EXPECT_TRUE (takeHeard().isEmpty()) << "the port opened before the unplugging";
+
+    auto again = openInput();
+    EXPECT_TRUE (service->sendFromSurface ("Vantel M", juce::MidiMessage (0x90, 2, 2)));
+    EXPECT_EQ (takeHeard(), juce::StringArray ({ "90 02 02" }));
+}
+
+TEST_F (Speaking, InputLinesAreSentByTheFirstSurfaceAndBadOnesAreLoggedAndIgnored)
+{
+    service->setFactoryPayloads (payloadsOf (MappingSession (MappingSession::Settings::untouched)));
+
+    struct Line
+    {
+        const char* text;
+        bool done;
+    };
+
+    const Line lines[] = {
+        { "90 3C 7F", true },
+        { "  b0 10 41  ", true },
+        { "F8", true },
+        { "F0 7E 01 F7", true },
+        { "touch 67", true },
+        { "", true },
+        { "# a comment", true },
+        { "90 3C", false },       // incomplete
+        { "90 3C 7F 01", false }, // one byte too many
+        { "3C 7F", false },       // no status
+        { "90 80 7F", false },    // a status where data belongs
+        { "F0 01 02", false },    // System Exclusive without its end
+        { "9G 3C 7F", false },
+        { "903C7F", false },
+        { "touch", false },
+        { "touch 75", false }, // sends nothing
+        { "touch 99", false },
+        { "touch -1", false },
+        { "touch 1x", false },
+        { "hello", false },
+        { "plug in", false },
+    };
+
+    for (auto& l : lines)
+        EXPECT_EQ (service->handleInputLine (l.text), l.done) << l.text;
+
+    EXPECT_EQ (takeHeard(), juce::StringArray ({ "90 3C 7F", "B0 10 41", "F8", "F0 7E 01 F7", "B0 12 40" }));
+
+    EXPECT_TRUE (service->handleInputLine ("unplug"));
+    EXPECT_EQ (service->getInputNames(), juce::StringArray ({ "Vantel X" }));
+    EXPECT_FALSE (service->handleInputLine ("touch 19"));
+    EXPECT_TRUE (service->handleInputLine ("plug"));
+    EXPECT_EQ (service->getInputNames(), juce::StringArray ({ "Vantel M", "Vantel X" }));
+
+    const auto log = temp.folder.getChildFile ("sim.log").loadFileAsString();
+    EXPECT_TRUE (log.contains ("KELO_SIM_INPUT ignored: 90 3C (")) << log;
+    EXPECT_TRUE (log.contains ("KELO_SIM_INPUT ignored: hello (")) << log;
+    EXPECT_TRUE (log.contains ("Vantel M -> 90 3C 7F")) << log;
+}
+
+TEST_F (Speaking, AFollowedFileIsReadAsItGrows)
+{
+    const auto file = temp.folder.getChildFile ("input.txt");
+    service->followInput (file); // not there yet
+
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    out.writeText ("90 01 01\nnonsense\n", false, false, nullptr);
+    out.flush();
+    ASSERT_TRUE (runUntil ([&]
+                           { return numHeard() == 1; }));
+
+    out.writeText ("90 02 02\n90 03", false, false, nullptr); // the last line is not complete yet
+    out.flush();
+    ASSERT_TRUE (runUntil ([&]
+                           { return numHeard() == 2; }));
+
+    out.writeText (" 03\n", false, false, nullptr);
+    out.flush();
+    ASSERT_TRUE (runUntil ([&]
+                           { return numHeard() == 3; }));
+    EXPECT_EQ (takeHeard(), juce::StringArray ({ "90 01 01", "90 02 02", "90 03 03" }));
+}
+
+TEST_F (Speaking, AFollowedFifoHearsOneWriterAfterAnother)
+{
+    const auto fifo = temp.folder.getChildFile ("input.fifo");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    service->followInput (fifo);
+
+    auto writeAsNewWriter = [&] (const char* text)
+    {
+        int fd = -1;
+        // Opening for writing without waiting fails until the reader has opened its end.
+        EXPECT_TRUE (runUntil ([&]
+                               { return (fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+        EXPECT_EQ (::write (fd, text, strlen (text)), (ssize_t) strlen (text));
+        ::close (fd);
+    };
+
+    writeAsNewWriter ("90 01 01\n");
+    ASSERT_TRUE (runUntil ([&]
+                           { return numHeard() == 1; }));
+    writeAsNewWriter ("touch 200\n90 02 02\n");
+    ASSERT_TRUE (runUntil ([&]
+                           { return numHeard() == 2; }));
+    EXPECT_EQ (takeHeard(), juce::StringArray ({ "90 01 01", "90 02 02" }));
+}

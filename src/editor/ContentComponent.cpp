@@ -57,6 +57,14 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     statusLine.onOpenMonitor = [this]
     { openMonitor(); };
 
+    surface.onStateChange = [this] (SurfaceConnection::State state)
+    { statusLine.setSurface (surface.getPortName(), SurfaceConnection::stateText (state)); };
+    surface.onMessage = [this] (const juce::MidiMessage& message, juce::Time arrival)
+    { surfaceSent (message, arrival); };
+
+    if (session.getOutputDeviceName().isNotEmpty())
+        surface.connect (session.getOutputDeviceName());
+
     const std::pair<juce::Label*, juce::ComboBox*> lists[] = {
         { &modeLabel, &modeBox },
         { &messageLabel, &messageBox },
@@ -174,9 +182,9 @@ void ContentComponent::paint (juce::Graphics& g)
 {
     // The unit's picture comes with the background and the panel under it (paintPanel), and covers
     // the whole editor.
-    auto& surface = showsX() ? surfaceImageX : surfaceImageM;
-    jassert (juce::Rectangle<int> (surface.getWidth(), surface.getHeight()).contains (getLocalBounds()));
-    surface.drawAt (g, {});
+    auto& picture = showsX() ? surfaceImageX : surfaceImageM;
+    jassert (juce::Rectangle<int> (picture.getWidth(), picture.getHeight()).contains (getLocalBounds()));
+    picture.drawAt (g, {});
 
     g.drawImage (logoImage, logoBounds().toFloat());
     (showsX() ? switchImageX : switchImageM).drawAt (g, variantSwitchBounds().getPosition());
@@ -294,6 +302,46 @@ void ContentComponent::openMonitor()
 
     monitorWindow->setVisible (true);
     monitorWindow->toFront (true);
+}
+
+void ContentComponent::surfaceSent (const juce::MidiMessage& message, juce::Time arrival)
+{
+    // The map, the mode, the jog page or the unit change only between turns of the message loop:
+    // one table serves all the messages of a turn.
+    if (! messageTableIsFresh)
+    {
+        messageTable = surfaceMessages::MessageTable (session);
+        messageTableIsFresh = true;
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComponent> (this)]
+                                         {
+                                             if (safe != nullptr)
+                                                 safe->messageTableIsFresh = false; });
+    }
+
+    const auto line = surfaceMessages::monitorLine (message, arrival, messageTable, previousMessage);
+    previousMessage = message;
+
+    if (monitorWindow == nullptr)
+        monitorWindow = std::make_unique<MonitorWindow>();
+
+    monitorWindow->getMonitor().add ({ line.time, line.bytes, line.meaning, line.control, surfaceMessages::isRealTime (message) });
+
+    if (line.controlId > 0)
+    {
+        touchedControl.id = line.controlId;
+        touchedControl.triggerAsyncUpdate();
+    }
+}
+
+void ContentComponent::TouchedControl::handleAsyncUpdate()
+{
+    auto* control = editor.getControl (id);
+
+    // A control already shown stays as it is: a fader moved sends many messages.
+    if (control == nullptr || ! control->isVisible() || ! control->getParentComponent()->isVisible() || control == editor.shownControl)
+        return;
+
+    editor.selectControl (*control);
 }
 
 void ContentComponent::showAbout()

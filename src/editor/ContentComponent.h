@@ -6,6 +6,8 @@
 #include "editor/MonitorComponent.h"
 #include "editor/ScaledPicture.h"
 #include "editor/StatusLine.h"
+#include "model/SurfaceConnection.h"
+#include "model/SurfaceMessages.h"
 
 /** The editor: the picture of the device with its two panels of controls, the lists that show
     and edit the selected control's message, the toolbar, the M/X switch and the logo.
@@ -83,6 +85,18 @@ public:
     void openMonitor();
     MonitorWindow* getMonitorWindow() const { return monitorWindow.get(); }
 
+    /** Listens to the surface chosen in "Select your device" (and to the one the session names as
+        the editor is made).
+    */
+    SurfaceConnection& getSurfaceConnection() { return surface; }
+
+    /** A message from the connected surface: the monitor lists it, and the control that sends it
+        under the current map, unit and jog page is selected as a click would select it (the last
+        such control of the messages that arrive together). A message that no control sends
+        selects nothing and leaves the selection as it is.
+    */
+    void surfaceSent (const juce::MidiMessage& message, juce::Time arrival);
+
     /** The control of either panel with that id, or nullptr. */
     MappableButton* getControl (int id) const;
 
@@ -103,6 +117,20 @@ private:
     /** Shows the selected control and the connected surface in the status line. */
     void updateStatus();
 
+    /** Selects the control that the last message from the surface came from. */
+    struct TouchedControl final : public juce::AsyncUpdater
+    {
+        explicit TouchedControl (ContentComponent& e)
+            : editor (e)
+        {
+        }
+
+        void handleAsyncUpdate() override;
+
+        ContentComponent& editor;
+        int id = 0;
+    };
+
     MappingSession& session;
     juce::TooltipWindow tooltipWindow;
     juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel;
@@ -119,6 +147,11 @@ private:
     StatusLine statusLine;
     MappableButton* shownControl = nullptr; // whose message the lists show
     std::unique_ptr<MonitorWindow> monitorWindow;
+    SurfaceConnection surface;
+    surfaceMessages::MessageTable messageTable;
+    bool messageTableIsFresh = false; // built in this turn of the message loop
+    juce::MidiMessage previousMessage;
+    TouchedControl touchedControl { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

@@ -103,6 +103,6 @@ void ContentComponent::connect()
     if (platform::Prompts::get().runModalDialog (options) > 0)
     {
         session.setOutputDeviceName (selector.getSelectedDeviceName());
-        statusLine.setSurface (session.getOutputDeviceName(), "connected");
+        surface.connect (session.getOutputDeviceName());
     }
 }

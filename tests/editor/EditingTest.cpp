@@ -390,7 +390,7 @@ TEST_F (EditorTest, TheStatusLineNamesTheSelectionAndTheSurfaceAndCoversNoContro
         return 1;
     };
     click (editor->getConnectButton());
-    EXPECT_EQ (status.getSurfaceText(), "Vantel M: connected");
+    EXPECT_EQ (status.getSurfaceText(), "Vantel M: listening");
 
     // On both units it lies within the editor and over no control and no text of the panels.
     for (const bool x : { false, true })
@@ -418,4 +418,58 @@ TEST_F (EditorTest, TheStatusLineNamesTheSelectionAndTheSurfaceAndCoversNoContro
             }
         }
     }
+}
+
+TEST_F (EditorTest, TouchingAControlOnTheSurfaceSelectsItAndTheMonitorNamesIt)
+{
+    prompts->dialogAnswer = [] (juce::Component& content)
+    {
+        dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
+        return 1;
+    };
+    click (editor->getConnectButton());
+    auto& connection = editor->getSurfaceConnection();
+    ASSERT_EQ (connection.getState(), SurfaceConnection::State::listening);
+
+    auto send = [&] (const juce::MidiMessage& message)
+    {
+        ASSERT_TRUE (midi->sendFromSurface ("Vantel M", message));
+        connection.deliverWaiting();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+
+    // A strip's button, a fader, a knob, a jog control and the master fader, as the surface sends them.
+    for (const int id : { 25, 77, 66, 73, 85 })
+    {
+        SCOPED_TRACE (id);
+        const auto messages = surfaceMessages::messagesOf (model(), id);
+        ASSERT_FALSE (messages.empty());
+
+        for (const auto& message : messages)
+            send (message);
+
+        EXPECT_EQ (editor->getStatusLine().getSelectionText(), control (id).getTitle() + ": " + control (id).getDescription());
+        ASSERT_NE (editor->getMonitorWindow(), nullptr);
+        auto& monitor = editor->getMonitorWindow()->getMonitor();
+        EXPECT_EQ (monitor.getLine (monitor.getNumLines() - 1).control, control (id).getTitle());
+    }
+
+    // A message that no control sends selects nothing and leaves the selection as it was.
+    const auto before = editor->getStatusLine().getSelectionText();
+    send (juce::MidiMessage::programChange (16, 99));
+    EXPECT_EQ (editor->getStatusLine().getSelectionText(), before);
+    auto& monitor = editor->getMonitorWindow()->getMonitor();
+    EXPECT_EQ (monitor.getLine (monitor.getNumLines() - 1).control, "no control sends this");
+
+    // Unplugged and plugged back: the status line follows, and the surface is heard again.
+    midi->unplug ("Vantel M");
+    connection.checkPorts();
+    EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "Vantel M: gone");
+    EXPECT_FALSE (midi->sendFromSurface ("Vantel M", surfaceMessages::messagesOf (model(), 1).front()));
+
+    midi->plug ("Vantel M");
+    connection.checkPorts();
+    EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "Vantel M: listening");
+    send (surfaceMessages::messagesOf (model(), 1).front());
+    EXPECT_TRUE (control (1).getToggleState());
 }

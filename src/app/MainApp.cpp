@@ -60,8 +60,13 @@ void MainApp::initialise (const juce::String&)
 
     // JUCE's ports, or simulated surfaces when KELO_MIDI=simulated; the lists are not kept, asking
     // once starts the service.
+    std::shared_ptr<sim::SimulatedMidiService> simulated;
+
     if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
-        platform::MidiService::install (sim::SimulatedMidiService::fromEnvironment());
+    {
+        simulated = sim::SimulatedMidiService::fromEnvironment();
+        platform::MidiService::install (simulated);
+    }
 
     auto& midi = platform::MidiService::get();
     midi.getInputNames();
@@ -70,6 +75,14 @@ void MainApp::initialise (const juce::String&)
     session = std::make_unique<MappingSession>();
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *session);
     x11WakeUp = std::make_unique<platform::X11WakeUp>();
+
+    // Simulated surfaces hold the editor's first map until they receive another (touching one
+    // before any transfer sends what that map says); made while the window waits to be shown.
+    if (simulated != nullptr)
+        juce::MessageManager::callAsync ([simulated]
+                                         {
+                                             const auto factory = MappingSession (MappingSession::Settings::untouched).buildTransfer();
+                                             simulated->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() }); });
 }
 
 void MainApp::shutdown()

@@ -27,16 +27,6 @@ pick_from_list() {
     sleep 0.3
 }
 
-connect_to_surface() {
-    click_at "$WINDOW" 390 554
-    local dialog
-    dialog=$(wait_for_window "Select your device") || return 1
-    eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
-    # The connect button sits left of the cancel button, 10 pixels in from the bottom right.
-    click_at "$dialog" $((DIALOG_WIDTH / 2 - 10)) $((DIALOG_HEIGHT - 25))
-    wait_for_window_to_close "Select your device"
-}
-
 send_and_close_alert() {
     click_at "$WINDOW" 496 554
     local alert

@@ -154,6 +154,17 @@ click_at() {
     sleep 0.3
 }
 
+# connect_to_surface: Connect, and the first surface of "Select your device".
+connect_to_surface() {
+    click_at "$WINDOW" 390 554
+    local dialog
+    dialog=$(wait_for_window "Select your device") || return 1
+    eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
+    # The connect button sits left of the cancel button, 10 pixels in from the bottom right.
+    click_at "$dialog" $((DIALOG_WIDTH / 2 - 10)) $((DIALOG_HEIGHT - 25))
+    wait_for_window_to_close "Select your device"
+}
+
 # free_port: a TCP port of the loopback interface that nothing listens on just now.
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'

@@ -39,5 +39,8 @@ void explainStartup();
 /** Switching the control mode in a real editor, which rebinds all 85 controls; needs an X display. */
 bool benchEditor();
 
+/** A message from a simulated surface until the editor has painted its control selected; needs an X display. */
+bool benchTouch();
+
 /** Writing and reading a mapping file in a temporary folder. */
 bool benchMappingFiles();

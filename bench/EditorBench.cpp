@@ -6,6 +6,7 @@
 #include "sim/SimulatedMidi.h"
 
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -122,4 +123,98 @@ bool benchEditor()
             "ms",
             frameMs);
     return met;
+}
+
+namespace
+{
+/** Lies over the whole editor and paints nothing: it notes when the window was first painted
+    with the watched control selected.
+*/
+struct PaintWatch final : public juce::Component
+{
+    PaintWatch() { setInterceptsMouseClicks (false, false); }
+
+    void paint (juce::Graphics&) override
+    {
+        if (watched != nullptr && watched->getToggleState() && paintedMs == 0)
+            paintedMs = juce::Time::getMillisecondCounterHiRes();
+    }
+
+    juce::Button* watched = nullptr;
+    double paintedMs = 0;
+};
+} // namespace
+
+bool benchTouch()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        std::cout << "touch: no X display (run under xvfb-run)" << std::endl;
+        return false;
+    }
+
+    auto midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
+    platform::MidiService::install (midi);
+
+    auto session = std::make_unique<MappingSession>();
+    auto editor = std::make_unique<ContentComponent> (*session);
+    PaintWatch watch;
+    editor->addAndMakeVisible (watch);
+    watch.setBounds (editor->getLocalBounds());
+    auto window = std::make_unique<juce::DocumentWindow> ("Kelo", juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true);
+    window->setUsingNativeTitleBar (true);
+    window->setContentNonOwned (editor.get(), true);
+    window->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+    const auto factory = session->buildTransfer();
+    midi->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() });
+    editor->getSurfaceConnection().connect ("Vantel M");
+    bool ok = editor->getSurfaceConnection().getState() == SurfaceConnection::State::listening;
+
+    // The 48 buttons of the strips in turn, so that each touch selects another control; the
+    // surface sends from another thread, as a MIDI service's callback does.
+    std::vector<double> times;
+    constexpr int touches = 96, warm = 8;
+
+    for (int i = 0; ok && i < warm + touches; ++i)
+    {
+        const int id = 1 + (i * 7) % 48;
+        auto* control = editor->getControl (id);
+        watch.watched = control;
+        watch.paintedMs = 0;
+
+        // Let the display finish the last paint, as between two touches of a person.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+
+        const double sentMs = juce::Time::getMillisecondCounterHiRes();
+        std::thread toucher ([&]
+                             { midi->touch ("Vantel M", id); });
+        toucher.join();
+
+        while (watch.paintedMs == 0 && juce::Time::getMillisecondCounterHiRes() - sentMs < 1000.0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        ok = watch.paintedMs > 0;
+
+        if (i >= warm)
+            times.push_back (watch.paintedMs - sentMs);
+    }
+
+    window = nullptr;
+    editor = nullptr;
+    session = nullptr;
+    platform::MidiService::install (nullptr);
+
+    if (! ok)
+    {
+        std::cout << "touch: a touched control was not painted selected within a second" << std::endl;
+        return false;
+    }
+
+    return reportTarget ("touch: a message from the surface to its control painted selected (median of " + juce::String (touches) + "), against a 60 Hz frame",
+                         median (times),
+                         "ms",
+                         frameMs,
+                         1.0);
 }

@@ -99,6 +99,7 @@ int main (int argc, char** argv)
         run ("cli", benchCli);
         run ("upload", benchUpload);
         run ("editor", benchEditor);
+        run ("touch", benchTouch);
         run ("files", benchMappingFiles);
     }
 

@@ -9,10 +9,11 @@
 class ScriptedPrompts final : public platform::Prompts
 {
 public:
-    std::optional<juce::File> chooseFileToSave (juce::Component* owner, const juce::String& title, const juce::String& patterns) override
+    std::optional<juce::File> chooseFileToSave (juce::Component* owner, const juce::String& title, const juce::String& patterns, const juce::File& initialLocation) override
     {
         noteOwner (title, owner);
         asked.add (title + " " + patterns);
+        startedAt = initialLocation;
         return next();
     }
 
@@ -43,6 +44,27 @@ public:
         showMessage (owner, icon, title, text + " [" + confirmText + "/" + cancelText + "]");
         return confirmAnswers.empty() ? confirmAnswer : nextConfirmAnswer();
     }
+
+    /** Records the question; the test answers it later through answer(), as the user would. */
+    void ask (juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::StringArray& answers, std::function<void (int)> onAnswer) override
+    {
+        showMessage (owner, icon, title, text + " [" + answers.joinIntoString ("/") + "]");
+        pendingAnswer = std::move (onAnswer);
+    }
+
+    /** Presses the button of that index in the question asked last; false when none is open. */
+    bool answer (int index)
+    {
+        auto onAnswer = std::exchange (pendingAnswer, nullptr);
+
+        if (onAnswer == nullptr)
+            return false;
+
+        onAnswer (index);
+        return true;
+    }
+
+    bool isAsking() const { return pendingAnswer != nullptr; }
 
     std::optional<int> chooseFromList (juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::StringArray& items, const juce::String& confirmText, const juce::String& cancelText) override
     {
@@ -80,6 +102,8 @@ public:
     std::vector<juce::MessageBoxIconType> icons;
 
 private:
+    std::function<void (int)> pendingAnswer;
+
     void noteOwner (const juce::String& title, juce::Component* owner)
     {
         owners.emplace_back (title, owner != nullptr ? owner->getTopLevelComponent() : nullptr);

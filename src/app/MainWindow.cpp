@@ -27,8 +27,23 @@ MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& sess
 
 void MainApp::MainWindow::closeButtonPressed()
 {
-    if (auto* app = juce::JUCEApplication::getInstance())
-        app->systemRequestedQuit();
+    requestQuit();
+}
+
+void MainApp::MainWindow::requestQuit()
+{
+    // The editor asks first about changes that would be lost; the system's own requests to quit
+    // go straight to systemRequestedQuit, which asks nothing.
+    auto quit = []
+    {
+        if (auto* app = juce::JUCEApplication::getInstance())
+            app->systemRequestedQuit();
+    };
+
+    if (auto* editor = dynamic_cast<ContentComponent*> (getContentComponent()))
+        editor->askToQuit (quit);
+    else
+        quit();
 }
 
 bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
@@ -36,8 +51,7 @@ bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         // The same way out as the close button, which a running firmware upgrade holds back.
-        if (auto* app = juce::JUCEApplication::getInstance())
-            app->systemRequestedQuit();
+        requestQuit();
         return true;
     }
 

@@ -19,6 +19,9 @@ public:
     static constexpr juce::uint32 backgroundArgb = 0xffeeeeee;
 
 private:
+    /** The close button's and Escape's way out: through the editor's question about unsaved changes. */
+    void requestQuit();
+
     FirstPaintProbe firstPaint;
 
     // What one opening of the firmware upgrade leaves for the next, such as the folder of the last

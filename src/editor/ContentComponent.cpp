@@ -123,6 +123,11 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
             if (auto* button = dynamic_cast<juce::Button*> (child))
                 button->addListener (this);
 
+    for (int id = 1; id <= numControls; ++id)
+        if (auto* control = getControl (id))
+            control->onMenu = [this, control]
+            { openControlMenu (*control); };
+
     // The editor paints all of its area: the window need not paint its background underneath.
     setOpaque (true);
     setSize (widthM, 576);
@@ -250,6 +255,27 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
     const int code = key.getKeyCode() < 0x80 ? (int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode())
                                              : key.getKeyCode();
 
+    // With the command key: undo, redo, copy and paste, and no switch of the unit.
+    if (key.getModifiers().isCommandDown())
+    {
+        const bool shift = key.getModifiers().isShiftDown();
+
+        auto* selected = findSelectedControl();
+
+        if (code == 'Z' && ! shift)
+            undo();
+        else if ((code == 'Z' && shift) || code == 'Y')
+            redo();
+        else if (code == 'C' && selected != nullptr)
+            copyMessage (*selected);
+        else if (code == 'V' && selected != nullptr)
+            pasteMessage (*selected);
+        else
+            return Component::keyPressed (key);
+
+        return true;
+    }
+
     switch (code)
     {
         case 'M':
@@ -263,8 +289,7 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
             break;
 
         case 'R':
-            session.getCurrentMap().applyModeDefaults (session.getRecords(), session.getJog());
-            refreshBindings();
+            resetCurrentMap();
             break;
 
         default:

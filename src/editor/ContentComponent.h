@@ -9,11 +9,14 @@
 #include "model/SurfaceConnection.h"
 #include "model/SurfaceMessages.h"
 
+#include <optional>
+
 /** The editor: the picture of the device with its two panels of controls, the lists that show
     and edit the selected control's message, the toolbar, the M/X switch and the logo.
 
     Layout, painting and routing live in ContentComponent.cpp; selecting and editing controls in
-    ControlSelection.cpp; the toolbar's actions in ToolbarActions.cpp.
+    ControlSelection.cpp; undo, copy and paste in EditCommands.cpp; the toolbar's actions and the
+    question at quit in ToolbarActions.cpp.
 */
 class ContentComponent final : public juce::Component,
                                public juce::Button::Listener,
@@ -65,6 +68,48 @@ public:
     void updateJogSides();
 
     //==============================================================================
+    // Undo, copy and paste.
+
+    /** Takes back the last change to the maps (Ctrl+Z) and shows the mode and the map it puts back. */
+    void undo();
+
+    /** Makes the change last taken back again (Ctrl+Shift+Z or Ctrl+Y). */
+    void redo();
+
+    /** Copies the control's message: its type, channel and data byte (Ctrl+C copies the selected
+        control's). Fails, saying why, where the control has no such message (HUI mode, the jog
+        page buttons, a control the map lacks).
+    */
+    juce::Result copyMessage (MappableButton& control);
+
+    /** Gives the control the message copied, as one change (Ctrl+V pastes to the selected control).
+        Fails, saying why, outside the user-defined mode or with nothing copied.
+    */
+    juce::Result pasteMessage (MappableButton& control);
+
+    /** Gives this control of each of the eight strips the message copied, as one change: the
+        control's own strip gets it as it is, every other strip with its channel and data byte
+        stepped as the strips' defaults step from this strip to it. Fails, saying why and changing
+        nothing, where pasteMessage would, for a control of no strip, or when a strip's channel or
+        data byte would leave its range.
+    */
+    juce::Result pasteToEveryStrip (MappableButton& control);
+
+    /** The menu of a right click on a control: Copy, Paste and "Paste to this control of every
+        strip", each with its action; the entries that cannot be used are off, and lines after them
+        that cannot be chosen say why.
+    */
+    juce::PopupMenu makeControlMenu (MappableButton& control);
+
+    //==============================================================================
+    /** Quits through quit at once when no map has changes that were neither saved nor sent;
+        otherwise asks, without waiting, whether to save them: Save opens the save dialog and quits
+        after a successful save (asking again first while another map has such changes), Discard
+        quits, Cancel stays. A question already open is not asked twice.
+    */
+    void askToQuit (std::function<void()> quit);
+
+    //==============================================================================
     // What tests and the toolbar reach.
     MixerSection& getMixerSection() { return mixerSection; }
     ControlSection& getControlSection() { return controlSection; }
@@ -109,7 +154,22 @@ public:
 private:
     void selectControl (MappableButton& control);
     void editSelectedControl (juce::ComboBox* list);
-    void saveFile();
+    void showChangedMap();
+    void resetCurrentMap();
+    void openControlMenu (MappableButton& control);
+    juce::String whyNoCopy (MappableButton& control) const;
+    juce::String whyNoPaste (MappableButton& control) const;
+    MappableButton* jogPartnerOf (MappableButton& control) const;
+
+    /** A control's message as the lists show it. */
+    struct Message
+    {
+        int typeCode = 0, channel = 1, data = 0;
+    };
+
+    void applyMessage (MappableButton& control, const Message& message);
+    /** True once the map is saved. */
+    bool saveFile();
     void loadFile();
     void sendData();
     void connect();
@@ -142,6 +202,8 @@ private:
     juce::Point<float> mousePosition;
     bool hoverAbout = false;
     bool hoverSwitch = false; // the mouse lies over the M/X switch
+    bool askingToQuit = false;
+    std::optional<Message> copied;
     MixerSection mixerSection;
     ControlSection controlSection;
     StatusLine statusLine;

@@ -200,6 +200,8 @@ void ContentComponent::editSelectedControl (juce::ComboBox* list)
     if (selected == nullptr)
         return;
 
+    const MappingSession::Change edit (session, list->getDescription());
+
     // On jog page 0 (the wheel itself) both jog controls carry the same message.
     MappableButton* partner = nullptr;
 

@@ -12,8 +12,9 @@ MappableButton::MappableButton (MappingSession& sessionToUse, const juce::String
     setColour (TextButton::buttonOnColourId, juce::Colour (0xffadff2f));
 }
 
-void MappableButton::setControlRecord (juce::ValueTree record)
+void MappableButton::setControlRecord (juce::ValueTree recordToUse)
 {
+    record = recordToUse;
     controlId = record[ids::id].toString().getIntValue();
 
     if (record.isValid())
@@ -43,7 +44,7 @@ void MappableButton::setMessageType (int code)
     if (isBound())
         session.getRecords().setType (session.getCurrentMode(), controlId, session.getJog(), code);
 
-    type = typeNameOfCode (code);
+    write (type, ids::type, typeNameOfCode (code));
     refreshText();
 }
 
@@ -52,7 +53,7 @@ void MappableButton::setChannel (int channel)
     if (isBound())
         session.getRecords().setChannel (session.getCurrentMode(), controlId, session.getJog(), channel);
 
-    chan = channel;
+    write (chan, ids::chan, channel);
     refreshText();
 }
 
@@ -61,8 +62,17 @@ void MappableButton::setValue (int newValue)
     if (isBound())
         session.getRecords().setData (session.getCurrentMode(), controlId, session.getJog(), newValue);
 
-    value = newValue;
+    write (value, ids::value, newValue);
     refreshText();
+}
+
+void MappableButton::write (juce::Value& property, const juce::Identifier& name, const juce::var& newValue)
+{
+    // The Values refer to the record's properties, but a Value cannot take an undo manager per write.
+    if (record.isValid())
+        record.setProperty (name, newValue, session.getUndoManager());
+    else
+        property = newValue;
 }
 
 void MappableButton::refreshText()
@@ -95,4 +105,23 @@ juce::String MappableButton::getDisplayText() const
 
     const int v = value.getValue().toString().getIntValue();
     return controlTexts::messageLabel (session.getCurrentMode(), kind, controlId, v, session.getRecords(), session.getJog());
+}
+
+void MappableButton::mouseDown (const juce::MouseEvent& e)
+{
+    // A right click opens the control's menu: it must not click, which would switch a jog page.
+    if (e.mods.isPopupMenu())
+    {
+        if (onMenu != nullptr)
+            onMenu();
+        return;
+    }
+
+    TextButton::mouseDown (e);
+}
+
+void MappableButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        TextButton::mouseUp (e);
 }

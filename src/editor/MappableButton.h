@@ -28,7 +28,9 @@ public:
     /** False until bound, and while bound to a control that the current map lacks. */
     bool isBound() const;
 
-    /** These write the current mode's record table (not in HUI mode), then the bound record, and refresh. */
+    /** These write the current mode's record table (not in HUI mode), then the bound record (as part
+        of the session's change under way, if any), and refresh.
+    */
     void setMessageType (int code);
     void setChannel (int channel);
     void setValue (int value);
@@ -38,14 +40,24 @@ public:
     virtual void refreshText();
     virtual juce::String getDisplayText() const;
 
+    /** Called by a press of the right mouse button, which does not click the button. */
+    std::function<void()> onMenu;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
 private:
     /** The message in words, for screen readers: "Note C#(4), channel 1", "Controller 74, channel 5". */
     juce::String describeMessage (const juce::String& displayText) const;
+
+    /** Writes a property of the bound record, through the undo manager of the change under way. */
+    void write (juce::Value& property, const juce::Identifier& name, const juce::var& newValue);
 
     MappingSession& session;
     juce::Label* label = nullptr;
     int controlId = -1;
     catalogue::ControlKind kind = catalogue::button;
+    juce::ValueTree record;
     juce::Value value { juce::var (0) }, type { juce::var (0) }, chan;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)

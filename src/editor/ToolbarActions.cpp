@@ -32,25 +32,30 @@ Unit unitOfProduct (int productId)
 }
 } // namespace
 
-void ContentComponent::saveFile()
+bool ContentComponent::saveFile()
 {
     auto& prompts = platform::Prompts::get();
+    const auto file = prompts.chooseFileToSave (this, "Save Mapping", "*.kelo", session.getLastFolder());
 
-    if (const auto file = prompts.chooseFileToSave (this, "Save Mapping", "*.kelo"))
-    {
-        const auto result = session.saveToFile (*file);
+    if (! file.has_value())
+        return false;
 
-        if (result.failed())
-            prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Save Mapping", result.getErrorMessage());
-    }
+    session.setLastFolder (file->getParentDirectory());
+    const auto result = session.saveToFile (*file);
+
+    if (result.failed())
+        prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Save Mapping", result.getErrorMessage());
+
+    return result.wasOk();
 }
 
 void ContentComponent::loadFile()
 {
     auto& prompts = platform::Prompts::get();
 
-    if (const auto file = prompts.chooseFileToOpen (this, "Load Mapping", "*.kelo"))
+    if (const auto file = prompts.chooseFileToOpen (this, "Load Mapping", "*.kelo", session.getLastFolder()))
     {
+        session.setLastFolder (file->getParentDirectory());
         const auto result = session.loadFromFile (*file);
 
         modeBox.showMode (session.getCurrentMap().getMode());
@@ -105,4 +110,59 @@ void ContentComponent::connect()
         session.setOutputDeviceName (selector.getSelectedDeviceName());
         surface.connect (session.getOutputDeviceName());
     }
+}
+
+void ContentComponent::askToQuit (std::function<void()> quit)
+{
+    // A second close while the question is open adds no second question.
+    if (askingToQuit)
+        return;
+
+    const auto unsaved = session.getUnsavedModes();
+
+    if (unsaved.isEmpty())
+    {
+        quit();
+        return;
+    }
+
+    auto quoted = [] (catalogue::CtMode m)
+    { return "\"" + catalogue::modeDisplayName (m) + "\""; };
+
+    juce::StringArray names;
+    for (auto m : unsaved)
+        names.add (quoted (m));
+
+    // Save keeps the map shown, if it is one of them, or shows the first that is.
+    const auto mode = unsaved.contains (session.getCurrentMode()) ? session.getCurrentMode() : unsaved.getFirst();
+    const auto changes = unsaved.size() == 1 ? "The map " + names[0] + " has changes"
+                                             : "The maps " + names.joinIntoString (", ") + " have changes";
+    const auto text = changes + " that were neither saved nor sent.\n\nSave the map " + quoted (mode) + " before quitting?";
+
+    askingToQuit = true;
+    platform::Prompts::get().ask (this,
+                                  juce::MessageBoxIconType::QuestionIcon,
+                                  "Quit",
+                                  text,
+                                  { "Save", "Discard", "Cancel" },
+                                  [this, quit, mode] (int answer)
+                                  {
+                                      askingToQuit = false;
+
+                                      if (answer == 1)
+                                          quit();
+
+                                      if (answer != 0)
+                                          return;
+
+                                      if (mode != session.getCurrentMode())
+                                      {
+                                          session.setMode (mode);
+                                          showChangedMap();
+                                      }
+
+                                      // Once saved, any other map with changes is asked about in turn.
+                                      if (saveFile())
+                                          askToQuit (quit);
+                                  });
 }

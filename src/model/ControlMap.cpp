@@ -44,7 +44,7 @@ void ControlMap::resetControls()
     }
 }
 
-void ControlMap::applyModeDefaults (RecordTables& records, JogFunction jog)
+void ControlMap::applyModeDefaults (RecordTables& records, JogFunction jog, juce::UndoManager* undoManager)
 {
     const auto mode = getMode();
     records.reset (mode);
@@ -58,9 +58,9 @@ void ControlMap::applyModeDefaults (RecordTables& records, JogFunction jog)
         if (! control.isValid() || id < 1 || id > numControls)
             continue;
 
-        control.setProperty (ids::value, records.defaultValueOf (mode, id, jog), nullptr);
-        control.setProperty (ids::type, typeNameOfCode (records.typeCodeOf (mode, id, jog)), nullptr);
-        control.setProperty (ids::chan, records.channelOf (mode, id, jog), nullptr);
+        control.setProperty (ids::value, records.defaultValueOf (mode, id, jog), undoManager);
+        control.setProperty (ids::type, typeNameOfCode (records.typeCodeOf (mode, id, jog)), undoManager);
+        control.setProperty (ids::chan, records.channelOf (mode, id, jog), undoManager);
     }
 }
 

@@ -22,9 +22,10 @@ public:
     catalogue::CtMode getMode() const;
 
     /** Re-initialises the record tables for this map's mode (for any mode but HUI, that resets the
-        tables of every mode but HUI) and copies its default messages into every control.
+        tables of every mode but HUI) and copies its default messages into every control; the
+        controls' writes go through undoManager when one is given.
     */
-    void applyModeDefaults (RecordTables& records, catalogue::JogFunction jog);
+    void applyModeDefaults (RecordTables& records, catalogue::JogFunction jog, juce::UndoManager* undoManager = nullptr);
 
     int getNumControls() const { return catalogue::numControls; }
     juce::ValueTree getControlAt (int position) const;

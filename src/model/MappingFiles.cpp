@@ -4,6 +4,8 @@
 #include "platform/SafeFile.h"
 #include "platform/SafeXml.h"
 
+#include <filesystem>
+
 using namespace catalogue;
 
 namespace mappingfiles
@@ -24,20 +26,63 @@ bool write (const juce::ValueTree& map, const juce::File& file)
 
 juce::ValueTree read (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxFileSize)
+    juce::String whyNot;
+    return read (file, whyNot);
+}
+
+juce::ValueTree read (const juce::File& file, juce::String& whyNot)
+{
+    const auto tooLarge = "The file is too large for a mapping file (more than 1 MB).";
+
+    if (! file.existsAsFile())
+    {
+        whyNot = file.exists() ? "That is a folder, not a file." : "The file does not exist.";
         return {};
+    }
+
+    // Opening a named pipe or a device to read it waits for a writer, maybe for ever.
+    std::error_code error;
+    if (! std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error))
+    {
+        whyNot = "That is no ordinary file.";
+        return {};
+    }
+
+    if (file.getSize() > maxFileSize)
+    {
+        whyNot = tooLarge;
+        return {};
+    }
 
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileSize)
+    if (! file.loadFileAsData (bytes))
+    {
+        whyNot = "The file could not be read.";
         return {};
+    }
+
+    if ((juce::int64) bytes.getSize() > maxFileSize)
+    {
+        whyNot = tooLarge;
+        return {};
+    }
 
     const auto text = platform::textFromBytes (bytes);
 
     const auto xml = platform::parseUntrustedXml (text);
 
-    // Well-formed XML of another kind would load as a map of blank controls, and be sent as one.
-    if (xml == nullptr || ! xml->hasTagName (ids::map.toString()) || xml->getChildByName (ids::controls) == nullptr)
+    if (xml == nullptr)
+    {
+        whyNot = "The file is not XML, or XML of a kind that mapping files do not use.";
         return {};
+    }
+
+    // Well-formed XML of another kind would load as a map of blank controls, and be sent as one.
+    if (! xml->hasTagName (ids::map.toString()) || xml->getChildByName (ids::controls) == nullptr)
+    {
+        whyNot = "The file holds no mapping.";
+        return {};
+    }
 
     return juce::ValueTree::fromXml (*xml);
 }

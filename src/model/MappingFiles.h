@@ -18,6 +18,11 @@ bool write (const juce::ValueTree& map, const juce::File& file);
 */
 juce::ValueTree read (const juce::File& file);
 
+/** As read, and when the tree is invalid, whyNot says why in a sentence for the user: the file
+    does not exist or could not be read, is too large, is not XML, or holds no mapping.
+*/
+juce::ValueTree read (const juce::File& file, juce::String& whyNot);
+
 /** Copies the messages of a user-defined map into the user-defined record table. */
 void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, catalogue::JogFunction jog);
 } // namespace mappingfiles

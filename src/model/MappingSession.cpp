@@ -10,6 +10,22 @@
 
 using namespace catalogue;
 
+namespace
+{
+/** The settings key of the folder of the mapping file last saved or loaded. */
+constexpr const char* lastFolderKey = "lastFolder";
+} // namespace
+
+/** What a change leaves behind besides its tree writes: the record tables, the current mode, and
+    the version of each mode's map (which says whether it is saved).
+*/
+struct MappingSession::State
+{
+    RecordTables records;
+    int mode = nuendo;
+    std::array<int, numModes> versions {};
+};
+
 class MappingSession::Impl
 {
 public:
@@ -68,17 +84,43 @@ public:
     }
 
     /** Puts the map in place of any map of its mode, or adds it, and makes it current. */
-    void replaceMap (const ControlMap& map)
+    void replaceMap (const ControlMap& map, juce::UndoManager* undo = nullptr)
     {
         const auto mode = map.getMode();
         const int position = root.indexOf (findMap (mode));
 
         if (position >= 0)
-            root.removeChild (position, nullptr);
+            root.removeChild (position, undo);
 
-        root.addChild (map.getTree(), position, nullptr);
+        root.addChild (map.getTree(), position, undo);
         setMode (mode);
     }
+
+    bool hasUnsavedChanges() const
+    {
+        for (int m = 0; m < numModes; ++m)
+            if (versions[(size_t) m] != savedVersions[(size_t) m] && findMap ((CtMode) m).isValid())
+                return true;
+
+        return false;
+    }
+
+    void markSaved (int mode)
+    {
+        if (juce::isPositiveAndBelow (mode, numModes))
+            savedVersions[(size_t) mode] = versions[(size_t) mode];
+    }
+
+    juce::UndoManager undoManager;
+    int changeDepth = 0;
+    State changeStart;
+
+    /** Each change gives the modes it touched a new version; saving, loading and sending a mode's
+        map make its version the saved one.
+    */
+    std::array<int, numModes> versions {}, savedVersions {};
+    int lastVersion = 0;
+    bool reportedUnsaved = false;
 
     const Settings settings;
     int modelId = transfer::modelIdM;
@@ -110,6 +152,10 @@ void MappingSession::resetMaps()
 {
     impl->createDefaultMaps (records, jog);
     impl->outputDeviceName.clear();
+    impl->undoManager.clearUndoHistory();
+    impl->versions = {};
+    impl->savedVersions = {};
+    reportUnsavedChanges();
 }
 
 CtMode MappingSession::getCurrentMode() const
@@ -161,22 +207,31 @@ juce::Result MappingSession::saveToFile (const juce::File& file)
     if (! mappingfiles::write (impl->currentMap, file))
         return juce::Result::fail ("Failed to write mapping file");
 
+    impl->markSaved (ControlMap (impl->currentMap).getMode());
+    reportUnsavedChanges();
     return juce::Result::ok();
 }
 
 juce::Result MappingSession::loadFromFile (const juce::File& file)
 {
-    const ControlMap map (mappingfiles::read (file));
+    juce::String whyNot;
+    const ControlMap map (mappingfiles::read (file, whyNot));
 
     if (! map.isValid())
-        return juce::Result::fail ("Could not load mapping data");
+        return juce::Result::fail ("Could not load mapping data\n" + whyNot);
 
     const auto mode = map.getMode();
-    impl->replaceMap (map);
 
-    if (mode == userDefined)
-        mappingfiles::copyIntoUserDefinedTable (map, records, jog);
+    {
+        const Change change (*this, "Load " + file.getFileName());
+        impl->replaceMap (map, getUndoManager());
 
+        if (mode == userDefined)
+            mappingfiles::copyIntoUserDefinedTable (map, records, jog);
+    }
+
+    impl->markSaved (mode);
+    reportUnsavedChanges();
     return juce::Result::ok();
 }
 
@@ -221,7 +276,13 @@ juce::Result MappingSession::sendToDevice()
     }
 
     port->sendMessageNow (transfer::closingMessage());
-    return portIsPresent() ? juce::Result::ok() : disconnected;
+
+    if (! portIsPresent())
+        return disconnected;
+
+    impl->markSaved (map.getMode());
+    reportUnsavedChanges();
+    return juce::Result::ok();
 }
 
 transfer::Transfer MappingSession::buildTransfer() const
@@ -232,4 +293,186 @@ transfer::Transfer MappingSession::buildTransfer() const
 juce::ValueTree MappingSession::getRoot() const
 {
     return impl->root;
+}
+
+//==============================================================================
+/** The ends of a change in the undo history: the first puts back the state before the change when
+    it is undone, the last the state after it when it is redone. Each runs after the tree writes
+    between them (undo goes backwards), so the mode they make current finds its map in place.
+*/
+class MappingSession::StateMark final : public juce::UndoableAction
+{
+public:
+    enum class End
+    {
+        start,
+        finish
+    };
+
+    StateMark (MappingSession& sessionIn, State stateIn, End endIn)
+        : session (sessionIn)
+        , state (std::move (stateIn))
+        , end (endIn)
+    {
+    }
+
+    bool perform() override
+    {
+        // The first perform comes as the change is recorded, when this state is the one in place.
+        if (end == End::finish && std::exchange (recorded, true))
+            session.restoreState (state);
+
+        return true;
+    }
+
+    bool undo() override
+    {
+        if (end == End::start)
+            session.restoreState (state);
+
+        return true;
+    }
+
+private:
+    MappingSession& session;
+    const State state;
+    const End end;
+    bool recorded = false;
+};
+
+MappingSession::Change::Change (MappingSession& sessionIn, const juce::String& name)
+    : session (sessionIn)
+{
+    auto& impl = *session.impl;
+
+    if (impl.changeDepth++ > 0)
+        return;
+
+    impl.changeStart = session.captureState();
+    impl.undoManager.beginNewTransaction (name);
+    impl.undoManager.perform (new StateMark (session, impl.changeStart, StateMark::End::start));
+}
+
+MappingSession::Change::~Change()
+{
+    auto& impl = *session.impl;
+
+    if (--impl.changeDepth > 0)
+        return;
+
+    auto after = session.captureState();
+    const auto& before = impl.changeStart;
+    const bool treesChanged = impl.undoManager.getNumActionsInCurrentTransaction() > 1;
+
+    if (! treesChanged && after.records == before.records && after.mode == before.mode)
+    {
+        impl.undoManager.undoCurrentTransactionOnly();
+        return;
+    }
+
+    // The map written is the one current after the change: edits, pastes and resets write the map
+    // shown, a load puts its map in place and shows it. A reset changes the record tables of other
+    // modes too, and with them what their maps send.
+    juce::Array<int> touched;
+
+    if (treesChanged)
+        touched.add (after.mode);
+
+    for (int m = 0; m < numModes; ++m)
+    {
+        const bool tableChanged = isHuiMode (m) ? after.records.hui() != before.records.hui()
+                                                : after.records.table (m) != before.records.table (m);
+        if (tableChanged)
+            touched.add (m);
+    }
+
+    const int version = ++impl.lastVersion;
+
+    for (auto m : touched)
+        if (juce::isPositiveAndBelow (m, numModes))
+            after.versions[(size_t) m] = version;
+
+    impl.versions = after.versions;
+    impl.undoManager.perform (new StateMark (session, std::move (after), StateMark::End::finish));
+    session.reportUnsavedChanges();
+}
+
+juce::UndoManager* MappingSession::getUndoManager()
+{
+    return impl->changeDepth > 0 ? &impl->undoManager : nullptr;
+}
+
+bool MappingSession::canUndo() const { return impl->undoManager.canUndo(); }
+bool MappingSession::canRedo() const { return impl->undoManager.canRedo(); }
+
+bool MappingSession::undo()
+{
+    // Not inside a change: its tree writes would join the step being taken back.
+    return impl->changeDepth == 0 && impl->undoManager.undo();
+}
+
+bool MappingSession::redo()
+{
+    return impl->changeDepth == 0 && impl->undoManager.redo();
+}
+
+bool MappingSession::hasUnsavedChanges() const
+{
+    return impl->hasUnsavedChanges();
+}
+
+juce::Array<CtMode> MappingSession::getUnsavedModes() const
+{
+    juce::Array<CtMode> modes;
+
+    for (int m = 0; m < numModes; ++m)
+        if (impl->versions[(size_t) m] != impl->savedVersions[(size_t) m] && impl->findMap ((CtMode) m).isValid())
+            modes.add ((CtMode) m);
+
+    return modes;
+}
+
+MappingSession::State MappingSession::captureState() const
+{
+    return { records, impl->currentModeIndex, impl->versions };
+}
+
+void MappingSession::restoreState (const State& state)
+{
+    records = state.records;
+    impl->versions = state.versions;
+    impl->setMode ((CtMode) state.mode);
+    reportUnsavedChanges();
+}
+
+void MappingSession::reportUnsavedChanges()
+{
+    const bool unsaved = impl->hasUnsavedChanges();
+
+    if (unsaved != impl->reportedUnsaved)
+    {
+        impl->reportedUnsaved = unsaved;
+
+        if (onUnsavedChangesChanged != nullptr)
+            onUnsavedChangesChanged();
+    }
+}
+
+juce::File MappingSession::getLastFolder() const
+{
+    const auto path = impl->properties->getCommonSettings().getValue (lastFolderKey);
+
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File folder (path);
+    return folder.isDirectory() ? folder : juce::File();
+}
+
+void MappingSession::setLastFolder (const juce::File& folder)
+{
+    if (impl->settings == Settings::untouched || folder == juce::File())
+        return;
+
+    impl->properties->getCommonSettings().setValue (lastFolderKey, folder.getFullPathName());
 }

@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <memory>
 
 /** What the user edits and sends: one map per control mode in use and the current mode, the record
@@ -76,7 +77,10 @@ public:
     void setOutputDeviceName (const juce::String& name);
     juce::String getOutputDeviceName() const;
 
-    /** Reads a mapping file and makes its map current, in place of any map of the same mode. */
+    /** Reads a mapping file and makes its map current, in place of any map of the same mode, as one
+        change that undo takes back. A failure says "Could not load mapping data" and, on a second
+        line, why.
+    */
     juce::Result loadFromFile (const juce::File& file);
 
     /** Writes the current map to a file. */
@@ -86,6 +90,60 @@ public:
         during the transfer, which stops after the block under way.
     */
     juce::Result sendToDevice();
+
+    //==============================================================================
+    /** One action of the user on the maps (an edit in the lists, a paste, the reset key, a load),
+        which undo takes back and redo makes again as a whole. Open one for the span of the action
+        and pass getUndoManager() to every write to a tree; the record tables and the current mode
+        are taken as they stand when it opens and when it closes. A change that changed nothing
+        leaves no step behind. Changes opened inside another belong to the outer one.
+    */
+    class Change final
+    {
+    public:
+        Change (MappingSession& session, const juce::String& name);
+        ~Change();
+
+    private:
+        MappingSession& session;
+
+        JUCE_DECLARE_NON_COPYABLE (Change)
+    };
+
+    /** The undo manager of the change under way; nullptr outside a change, so that a write that is
+        nobody's edit (such as the jog page's value that the panel shows) stays out of the history.
+    */
+    juce::UndoManager* getUndoManager();
+
+    bool canUndo() const;
+    bool canRedo() const;
+
+    /** Takes back the last change: its maps, the record tables and the current mode as they were
+        before it. False when there is nothing to undo.
+    */
+    bool undo();
+
+    /** Makes the last change taken back again, with the mode it left current. */
+    bool redo();
+
+    /** Whether the map of some mode has changed since it was last saved, loaded or sent (undoing
+        back to that point counts as no change).
+    */
+    bool hasUnsavedChanges() const;
+
+    /** The modes whose maps have such changes, in the order of their numbers. */
+    juce::Array<catalogue::CtMode> getUnsavedModes() const;
+
+    /** Called on the message thread whenever hasUnsavedChanges() turns true or false. */
+    std::function<void()> onUnsavedChangesChanged;
+
+    /** The folder of the mapping file last saved or loaded, kept in the settings store between
+        runs; an empty File when there is none or it no longer exists.
+    */
+    juce::File getLastFolder() const;
+
+    /** Keeps the folder of a mapping file; a session that leaves the settings untouched ignores it. */
+    void setLastFolder (const juce::File& folder);
 
     /** The bytes that sendToDevice sends for the current map: its header names the unit shown
         (the Vantel M or X, not their "plus" models).
@@ -97,6 +155,12 @@ public:
 
 private:
     class Impl;
+    class StateMark;
+    struct State;
+
+    State captureState() const;
+    void restoreState (const State& state);
+    void reportUnsavedChanges();
     std::unique_ptr<Impl> impl;
 
     RecordTables records;

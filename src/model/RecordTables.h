@@ -38,6 +38,9 @@ public:
     */
     void reset (int mode);
 
+    bool operator== (const RecordTables& other) const { return tables == other.tables && huiRows == other.huiRows; }
+    bool operator!= (const RecordTables& other) const { return ! operator== (other); }
+
 private:
     catalogue::Record& recordOf (int mode, int id, catalogue::JogFunction jog);
     const catalogue::Record& recordOf (int mode, int id, catalogue::JogFunction jog) const;

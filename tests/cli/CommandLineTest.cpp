@@ -263,7 +263,7 @@ TEST_F (CommandLine, AFileThatIsNoMappingEndsWithStatus1)
     file ("other.kelo", "<settings><controls/></settings>");
     auto ran = kelo ({ "show", "other.kelo" });
     EXPECT_EQ (ran.status, 1);
-    EXPECT_EQ (ran.err, "kelo: other.kelo: Could not load mapping data\n");
+    EXPECT_EQ (ran.err, "kelo: other.kelo: Could not load mapping data\nThe file holds no mapping.\n");
 
     file ("broken.kelo", "<map mode=\"logic\"><controls>");
     ran = kelo ({ "show", "broken.kelo", "--json" });

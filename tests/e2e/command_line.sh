@@ -75,7 +75,7 @@ check "show says that control 1 is not in the file" bash -c "grep -qE '^ 1  Stri
 echo '<settings/>' >other.kelo
 kelo show other.kelo --json
 check "a file that is no mapping ends with status 1 (was $STATUS)" test "$STATUS" = 1
-check "and its error as JSON" test "$(json 'd["error"]["code"], d["error"]["message"]')" = "(1, 'other.kelo: Could not load mapping data')"
+check "and its error as JSON" test "$(json 'd["error"]["code"], d["error"]["message"]')" = "(1, 'other.kelo: Could not load mapping data\\nThe file holds no mapping.')"
 kelo send play.kelo --port "Vantel Q" --json
 check "a port that is not there ends with status 3 (was $STATUS)" test "$STATUS" = 3
 check "and its error as JSON" test "$(json 'd["error"]["code"]')" = 3

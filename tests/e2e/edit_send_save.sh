@@ -102,7 +102,23 @@ check "Send Data after the load" send_and_close_alert
 check "the loaded mapping is sent as it was saved" test "$(position_one)" = "$EXPECTED"
 check "the loaded transfer names the user-defined mode" test "$(grep -c 'F0 1D 03 00 75 00 04 7F F7' "$KELO_SIM_LOG")" -eq 2
 
+# An edit neither saved nor sent: Escape asks first, and Cancel (Escape in the question) stays.
+click_at "$WINDOW" 92 297
+pick_from_list 470 522 1 # channel 6
+click_at "$WINDOW" 92 297
 xdotool key Escape
+check "with an edit unsaved, Escape asks before quitting" window_appears "Quit"
+QUESTION=$(find_window "Quit" | head -1)
+xdotool windowactivate --sync "$QUESTION" 2>/dev/null
+xdotool key Escape
+check "Cancel closes the question" wait_for_window_to_close "Quit"
+check "Cancel keeps the program running" kill -0 "$KELO_PID"
+
+# The system's request to quit does not wait for the question's answer.
+wmctrl -i -c "$WINDOW"
+check "the close button asks too" window_appears "Quit"
+kill -TERM "$KELO_PID"
 wait_for_exit "$KELO_PID" 10
+check "a quit request from the system ends the program at once, question open, with 0" test "$EXIT_CODE" = 0
 
 finish

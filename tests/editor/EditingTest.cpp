@@ -290,7 +290,7 @@ TEST_F (EditorTest, LoadingAnotherModeSelectsItAndFailuresAreShown)
 
     prompts->files.push_back (temp.folder.getChildFile ("missing.kelo"));
     click (editor->getLoadButton());
-    EXPECT_EQ (prompts->messages, juce::StringArray ({ "Load Mapping: Could not load mapping data" }));
+    EXPECT_EQ (prompts->messages, juce::StringArray ({ "Load Mapping: Could not load mapping data\nThe file does not exist." }));
     EXPECT_EQ (model().getCurrentMode(), cubase);
 
     prompts->files.push_back (std::nullopt);
@@ -313,7 +313,7 @@ TEST_F (EditorTest, AFileThatIsNoMapIsRefusedAndNothingChanges)
 
     prompts->files.push_back (file);
     click (editor->getLoadButton());
-    EXPECT_EQ (prompts->messages, juce::StringArray ("Load Mapping: Could not load mapping data"));
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Load Mapping: Could not load mapping data\nThe file holds no mapping."));
     EXPECT_TRUE (model().getRoot().isEquivalentTo (before));
     EXPECT_EQ (editor->getModeBox().getText(), mode);
     EXPECT_EQ (control (1).getLabel()->getText(), label);

@@ -244,7 +244,7 @@ TEST_F (MappingFiles, OnlyAMapHoldingControlsIsTaken)
 
     for (auto text : refused)
     {
-        EXPECT_EQ (model.loadFromFile (writeFile ("other.kelo", text)).getErrorMessage(), "Could not load mapping data") << text;
+        EXPECT_EQ (model.loadFromFile (writeFile ("other.kelo", text)).getErrorMessage(), "Could not load mapping data\nThe file holds no mapping.") << text;
         EXPECT_TRUE (model.getRoot().isEquivalentTo (before)) << text;
     }
 
@@ -300,7 +300,7 @@ TEST_F (MappingFiles, AFileOfTheLargestSizeIsRead)
     EXPECT_EQ (model.getCurrentMode(), logic);
 
     model.setMode (nuendo);
-    EXPECT_EQ (model.loadFromFile (writeFile ("larger.kelo", ofSize (mappingfiles::maxFileSize + 1))).getErrorMessage(), "Could not load mapping data");
+    EXPECT_EQ (model.loadFromFile (writeFile ("larger.kelo", ofSize (mappingfiles::maxFileSize + 1))).getErrorMessage(), "Could not load mapping data\nThe file is too large for a mapping file (more than 1 MB).");
     EXPECT_EQ (model.getCurrentMode(), nuendo);
 }
 
@@ -345,7 +345,7 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
 
     for (auto& f : cases)
     {
-        EXPECT_EQ (model.loadFromFile (f).getErrorMessage(), "Could not load mapping data") << f.getFileName();
+        EXPECT_EQ (model.loadFromFile (f).getErrorMessage().upToFirstOccurrenceOf ("\n", false, false), "Could not load mapping data") << f.getFileName();
         EXPECT_EQ (model.getCurrentMode(), logic);
         EXPECT_TRUE (model.getRoot().isEquivalentTo (before)) << f.getFileName();
     }

@@ -26,9 +26,9 @@ int runOver (juce::Component* owner, juce::TopLevelWindow& dialog)
 class NativePrompts final : public Prompts
 {
 public:
-    std::optional<juce::File> chooseFileToSave (juce::Component* owner, const juce::String& title, const juce::String& patterns) override
+    std::optional<juce::File> chooseFileToSave (juce::Component* owner, const juce::String& title, const juce::String& patterns, const juce::File& initialLocation) override
     {
-        juce::File start;
+        auto start = initialLocation;
 
         // The dialog itself would ask about the typed name; the question belongs to the final one.
         for (;;)
@@ -69,6 +69,26 @@ public:
     {
         auto alert = makeAlert (owner, icon, title, text, confirmText, cancelText);
         return runOver (owner, *alert) == 1;
+    }
+
+    void ask (juce::Component* owner, Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& answers, std::function<void (int)> onAnswer) override
+    {
+        jassert (answers.size() == 2 || answers.size() == 3);
+        auto* window = owner != nullptr ? owner->getTopLevelComponent() : nullptr;
+        auto& lookAndFeel = window != nullptr ? window->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+        const int numButtons = juce::jlimit (2, 3, answers.size());
+        std::unique_ptr<juce::AlertWindow> alert (lookAndFeel.createAlertWindow (title, text, answers[0], answers[1], answers[2], icon, numButtons, window));
+        showOver (*alert, owner);
+
+        // The framework's alerts give 1 and 2 for the first buttons and 0 for the last, cancelling one.
+        const auto last = numButtons - 1;
+        auto done = [onAnswer = std::move (onAnswer), owner = juce::Component::SafePointer<juce::Component> (owner), hadOwner = owner != nullptr, last] (int result)
+        {
+            if (onAnswer != nullptr && (owner != nullptr || ! hadOwner))
+                onAnswer (result == 0 ? last : result - 1);
+        };
+
+        alert.release()->enterModalState (true, juce::ModalCallbackFunction::create (std::move (done)), true);
     }
 
     std::optional<int> chooseFromList (juce::Component* owner, Icon icon, const juce::String& title, const juce::String& text, const juce::StringArray& items, const juce::String& confirmText, const juce::String& cancelText) override

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,10 +19,11 @@ public:
     // Every dialog belongs to the window that opens it: owner is a component of that window. The
     // dialog opens centred over it and stays in front of it until closed (see showOver).
 
-    /** A file to write, nothing when the user cancels. A name typed without an extension gets the
-        first pattern's (see withDefaultExtension), and the overwrite warning is about that name.
+    /** A file to write, the chooser starting at initialLocation; nothing when the user cancels. A
+        name typed without an extension gets the first pattern's (see withDefaultExtension), and
+        the overwrite warning is about that name.
     */
-    virtual std::optional<juce::File> chooseFileToSave (juce::Component* owner, const juce::String& title, const juce::String& patterns) = 0;
+    virtual std::optional<juce::File> chooseFileToSave (juce::Component* owner, const juce::String& title, const juce::String& patterns, const juce::File& initialLocation = {}) = 0;
 
     /** A file to read, the chooser starting at initialLocation; nothing when the user cancels. */
     virtual std::optional<juce::File> chooseFileToOpen (juce::Component* owner, const juce::String& title, const juce::String& patterns, const juce::File& initialLocation = {}) = 0;
@@ -34,6 +36,12 @@ public:
 
     /** An alert with a confirming and a cancelling button; true when the user confirms. */
     virtual bool confirm (juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) = 0;
+
+    /** An alert with two or three buttons, named by answers, that returns at once. Later, on the
+        message thread, onAnswer gets the index of the button pressed; Escape presses the last one,
+        which should be the one that changes nothing. onAnswer is not called when owner has gone.
+    */
+    virtual void ask (juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, const juce::StringArray& answers, std::function<void (int answer)> onAnswer) = 0;
 
     /** An alert with a list of items, the first one chosen, and a confirming and a cancelling
         button; the index of the item chosen when the user confirms, nothing when they cancel.

@@ -1,0 +1,400 @@
+#include "EditorFixture.h"
+#include "model/Identifiers.h"
+
+using namespace catalogue;
+
+namespace
+{
+const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress redoKey ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+const juce::KeyPress redoKeyY ('y', juce::ModifierKeys::commandModifier, 0);
+
+/** What a step must put back: every map, the current mode and the record tables. */
+struct Snapshot
+{
+    juce::String maps;
+    CtMode mode;
+    RecordTables records;
+
+    bool operator== (const Snapshot& o) const { return maps == o.maps && mode == o.mode && records == o.records; }
+};
+} // namespace
+
+class EditCommandsTest : public EditorTest
+{
+protected:
+    Snapshot snapshot()
+    {
+        // "current" names the mode, which the snapshot holds apart.
+        auto maps = model().getRoot().createCopy();
+        maps.removeProperty (ids::current, nullptr);
+        return { maps.toXmlString(), model().getCurrentMode(), model().getRecords() };
+    }
+
+    /** The picture and the lists show the session: the mode list and one control's text. */
+    void expectShown (int id)
+    {
+        EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), (int) model().getCurrentMode());
+        const auto label = control (id).getLabel()->getText();
+        editor->refreshBindings();
+        EXPECT_EQ (control (id).getLabel()->getText(), label) << "the label showed the map already";
+    }
+
+    void press (const juce::KeyPress& key) { editor->keyPressed (key); }
+
+    void useUserDefined() { choose (editor->getModeBox(), 4); }
+};
+
+TEST_F (EditCommandsTest, EachEditInTheListsIsOneStepBackAndForth)
+{
+    useUserDefined();
+    click (control (30));
+    const auto label = control (30).getLabel()->getText();
+
+    std::vector<Snapshot> states { snapshot() };
+    choose (editor->getMsgTypeBox(), 2); // CC
+    states.push_back (snapshot());
+    choose (editor->getChannelBox(), 7);
+    states.push_back (snapshot());
+    choose (editor->getMessageBox(), 75); // controller 74
+    states.push_back (snapshot());
+    ASSERT_EQ (control (30).getLabel()->getText(), "CC74");
+
+    for (int i = 3; i > 0; --i)
+    {
+        press (undoKey);
+        EXPECT_TRUE (snapshot() == states[(size_t) i - 1]) << "undo to state " << i - 1;
+        expectShown (30);
+    }
+
+    EXPECT_FALSE (model().canUndo());
+    EXPECT_EQ (control (30).getLabel()->getText(), label);
+    EXPECT_EQ (editor->getMsgTypeBox().getText(), "1) Note") << "the lists show the selected control again";
+
+    for (int i = 1; i <= 3; ++i)
+    {
+        press (i == 2 ? redoKeyY : redoKey);
+        EXPECT_TRUE (snapshot() == states[(size_t) i]) << "redo to state " << i;
+    }
+
+    EXPECT_EQ (control (30).getLabel()->getText(), "CC74");
+    EXPECT_EQ (editor->getChannelBox().getText(), "7");
+    EXPECT_FALSE (model().canRedo());
+}
+
+TEST_F (EditCommandsTest, ChoosingWhatIsChosenAlreadyLeavesNoStep)
+{
+    useUserDefined();
+    click (control (30));
+    choose (editor->getChannelBox(), 1); // the channel it has
+    EXPECT_FALSE (model().canUndo());
+    EXPECT_FALSE (model().hasUnsavedChanges());
+}
+
+TEST_F (EditCommandsTest, UndoingAResetPutsBackEveryTableItWiped)
+{
+    useUserDefined();
+    click (control (12));
+    choose (editor->getChannelBox(), 5);
+    const auto edited = snapshot();
+
+    // A reset of logic refills every MCP table, the user-defined one too.
+    choose (editor->getModeBox(), 2);
+    const auto beforeReset = snapshot();
+    press (juce::KeyPress ('r'));
+    ASSERT_NE (model().getRecords().channelOf (userDefined, 12, model().getJog()), 5);
+
+    press (undoKey);
+    EXPECT_TRUE (snapshot() == beforeReset);
+    EXPECT_EQ (model().getRecords().channelOf (userDefined, 12, model().getJog()), 5);
+
+    // The next step back is the edit in the user-defined mode: that mode comes back with it.
+    press (undoKey);
+    EXPECT_EQ (model().getCurrentMode(), userDefined);
+    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 3);
+    EXPECT_EQ (model().getRecords().channelOf (userDefined, 12, model().getJog()), 1);
+
+    press (redoKey);
+    EXPECT_TRUE (snapshot() == edited);
+    EXPECT_EQ (editor->getChannelBox().getText(), "5");
+
+    press (redoKey);
+    EXPECT_EQ (model().getCurrentMode(), logic) << "redo goes to the mode the reset left";
+    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 1);
+    EXPECT_NE (model().getRecords().channelOf (userDefined, 12, model().getJog()), 5);
+}
+
+TEST_F (EditCommandsTest, UndoingALoadPutsBackTheMapAndTheModeItReplaced)
+{
+    useUserDefined();
+    click (control (12));
+    choose (editor->getMsgTypeBox(), 2);
+    choose (editor->getMessageBox(), 75);
+    const auto file = temp.folder.getChildFile ("user.kelo");
+    prompts->files.push_back (file);
+    click (editor->getSaveButton());
+    ASSERT_TRUE (file.existsAsFile());
+
+    // Edited again after the save, then a switch to nuendo, then the file loaded over the edit.
+    choose (editor->getMessageBox(), 11);
+    choose (editor->getModeBox(), 1);
+    const auto beforeLoad = snapshot();
+    prompts->files.push_back (file);
+    click (editor->getLoadButton());
+    ASSERT_EQ (model().getCurrentMode(), userDefined);
+    ASSERT_EQ (control (12).getLabel()->getText(), "CC74");
+    const auto loaded = snapshot();
+
+    press (undoKey);
+    EXPECT_TRUE (snapshot() == beforeLoad);
+    EXPECT_EQ (model().getCurrentMode(), nuendo);
+    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 0);
+
+    press (redoKey);
+    EXPECT_TRUE (snapshot() == loaded);
+    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 3);
+    EXPECT_EQ (control (12).getLabel()->getText(), "CC74");
+}
+
+TEST_F (EditCommandsTest, TheJogPagesOwnRowsComeBack)
+{
+    useUserDefined();
+    click (control (75)); // page 1, side 0
+    ASSERT_EQ (editor->findSelectedControl(), &control (73));
+    const auto before = snapshot();
+    choose (editor->getMessageBox(), 11);
+    ASSERT_EQ (model().getRecords().table (userDefined)[69][2], 10);
+
+    press (undoKey);
+    EXPECT_EQ (model().getRecords().table (userDefined)[69][2], before.records.table (userDefined)[69][2]);
+    EXPECT_EQ (control (73).getValue(), before.records.table (userDefined)[69][2]) << "the panel shows the row put back";
+}
+
+TEST_F (EditCommandsTest, UnsavedChangesFollowEditsSavesAndSteps)
+{
+    int reports = 0;
+    model().onUnsavedChangesChanged = [&]
+    { ++reports; };
+
+    useUserDefined();
+    EXPECT_FALSE (model().hasUnsavedChanges()) << "a mode switch changes no map";
+    click (control (30));
+    choose (editor->getChannelBox(), 3);
+    EXPECT_TRUE (model().hasUnsavedChanges());
+    EXPECT_EQ (model().getUnsavedModes(), juce::Array<CtMode> { userDefined });
+    EXPECT_EQ (reports, 1);
+
+    const auto file = temp.folder.getChildFile ("a.kelo");
+    prompts->files.push_back (file);
+    click (editor->getSaveButton());
+    EXPECT_FALSE (model().hasUnsavedChanges());
+    EXPECT_EQ (reports, 2);
+
+    press (undoKey);
+    EXPECT_TRUE (model().hasUnsavedChanges()) << "the map differs from the one saved";
+    press (redoKey);
+    EXPECT_FALSE (model().hasUnsavedChanges()) << "back at the map saved";
+    EXPECT_EQ (reports, 4);
+
+    // Sending counts as saving; a load leaves the loaded map unchanged.
+    choose (editor->getChannelBox(), 4);
+    model().setOutputDeviceName ("Vantel M");
+    click (editor->getSendButton());
+    EXPECT_FALSE (model().hasUnsavedChanges());
+
+    choose (editor->getModeBox(), 2);
+    press (juce::KeyPress ('r'));
+    EXPECT_EQ (model().getUnsavedModes(), juce::Array<CtMode> { userDefined }) << "logic's reset wiped the user-defined table, and left logic's map as it was";
+    prompts->files.push_back (file);
+    click (editor->getLoadButton());
+    EXPECT_FALSE (model().hasUnsavedChanges()) << "the user-defined map is now the file's, and loading it changed no other";
+}
+
+//==============================================================================
+namespace
+{
+const juce::KeyPress copyKey ('c', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress pasteKey ('v', juce::ModifierKeys::commandModifier, 0);
+
+/** A control's message as the record table holds it. */
+struct Sent
+{
+    int type, channel, data;
+
+    bool operator== (const Sent& o) const { return type == o.type && channel == o.channel && data == o.data; }
+};
+
+std::ostream& operator<< (std::ostream& out, const Sent& s)
+{
+    return out << "{" << s.type << ", " << s.channel << ", " << s.data << "}";
+}
+
+/** The entries of a menu, as "text" or "(text)" when off. */
+juce::StringArray entries (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            texts.add (it.getItem().isEnabled ? it.getItem().text : "(" + it.getItem().text + ")");
+
+    return texts;
+}
+
+void chooseEntry (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == text)
+        {
+            ASSERT_TRUE (it.getItem().isEnabled) << text;
+            it.getItem().action();
+            return;
+        }
+
+    FAIL() << "no entry " << text;
+}
+} // namespace
+
+class ClipboardTest : public EditCommandsTest
+{
+protected:
+    Sent sent (int id)
+    {
+        const auto& r = model().getRecords();
+        const auto mode = model().getCurrentMode();
+        const auto jog = model().getJog();
+        return { r.typeCodeOf (mode, id, jog), r.channelOf (mode, id, jog), r.dataOf (mode, id, jog) };
+    }
+
+    /** Gives the selected control a message through the three lists, as the user does. */
+    void setThroughLists (int id, int typeItem, int channel, int data)
+    {
+        click (control (id));
+        choose (editor->getMsgTypeBox(), typeItem);
+        choose (editor->getChannelBox(), channel);
+        choose (editor->getMessageBox(), data + 1);
+    }
+};
+
+TEST_F (ClipboardTest, CtrlCAndCtrlVCopyAMessageAsOneStep)
+{
+    useUserDefined();
+    setThroughLists (30, 2, 7, 74); // CC 74 on channel 7
+    const Sent cc74 { controllerCode, 7, 74 };
+    ASSERT_EQ (sent (30), cc74);
+    press (copyKey);
+
+    click (control (3));
+    const auto before = snapshot();
+    press (pasteKey);
+    EXPECT_EQ (sent (3), cc74);
+    EXPECT_EQ (model().getCurrentMap().getControlById (3)[ids::type].toString(), "cc");
+    EXPECT_EQ ((int) model().getCurrentMap().getControlById (3)[ids::value], 74);
+    EXPECT_EQ (control (3).getLabel()->getText(), "CC74");
+    EXPECT_EQ (editor->getChannelBox().getText(), "7") << "the lists show the message pasted";
+
+    press (undoKey);
+    EXPECT_TRUE (snapshot() == before) << "one step takes the whole paste back";
+
+    // Onto a fader: the data byte lives in its record only.
+    click (control (77));
+    press (pasteKey);
+    EXPECT_EQ (sent (77), cc74);
+}
+
+TEST_F (ClipboardTest, PasteIsRefusedOutsideTheUserDefinedMode)
+{
+    useUserDefined();
+    click (control (30));
+    press (copyKey);
+
+    for (int item : { 1, 2, 3 })
+    {
+        choose (editor->getModeBox(), item);
+        const auto before = snapshot();
+        click (control (3));
+        press (pasteKey);
+        EXPECT_TRUE (snapshot() == before) << "mode item " << item;
+        EXPECT_EQ (editor->pasteMessage (control (3)).getErrorMessage(), "Messages can be changed in the User Defined mode only");
+        EXPECT_EQ (editor->pasteToEveryStrip (control (3)).getErrorMessage(), "Messages can be changed in the User Defined mode only");
+
+        // The menu keeps its entries, off, and says why; copying stays open where there are messages.
+        const bool hui = item == 3;
+        EXPECT_EQ (entries (editor->makeControlMenu (control (3))),
+                   hui ? juce::StringArray ({ "(Copy)", "(Paste)", "(Paste to this control of every strip)", "(HUI functions are no messages to copy)", "(Messages can be changed in the User Defined mode only)" })
+                       : juce::StringArray ({ "Copy", "(Paste)", "(Paste to this control of every strip)", "(Messages can be changed in the User Defined mode only)" }))
+            << "mode item " << item;
+    }
+
+    EXPECT_FALSE (model().canUndo());
+}
+
+TEST_F (ClipboardTest, TheMenuSaysWhyItsEntriesAreOff)
+{
+    useUserDefined();
+    EXPECT_EQ (entries (editor->makeControlMenu (control (3))),
+               juce::StringArray ({ "Copy", "(Paste)", "(Paste to this control of every strip)", "(Nothing copied yet)" }));
+
+    chooseEntry (editor->makeControlMenu (control (3)), "Copy");
+    EXPECT_EQ (entries (editor->makeControlMenu (control (3))),
+               juce::StringArray ({ "Copy", "Paste", "Paste to this control of every strip" }));
+    EXPECT_EQ (entries (editor->makeControlMenu (control (85))),
+               juce::StringArray ({ "Copy", "Paste", "(Paste to this control of every strip)", "(Only the controls of a channel strip have one in every strip)" }));
+    EXPECT_EQ (entries (editor->makeControlMenu (control (75))),
+               juce::StringArray ({ "(Copy)", "(Paste)", "(Paste to this control of every strip)", "(The jog page buttons only switch the page)" }));
+}
+
+TEST_F (ClipboardTest, PasteToEveryStripStepsAsTheDefaultsStep)
+{
+    struct Case
+    {
+        const char* what;
+        int source; // the control whose message is set and copied
+        Sent message;
+        int target;                   // the control whose menu pastes to every strip
+        int first;                    // that control of strip 1
+        std::array<Sent, 8> expected; // strips 1 to 8
+    };
+
+    const Case cases[] = {
+        { "knobs: controller numbers step", 65, { controllerCode, 3, 20 }, 65, 65, { { { controllerCode, 3, 20 }, { controllerCode, 3, 21 }, { controllerCode, 3, 22 }, { controllerCode, 3, 23 }, { controllerCode, 3, 24 }, { controllerCode, 3, 25 }, { controllerCode, 3, 26 }, { controllerCode, 3, 27 } } } },
+        { "mutes from strip 3: notes step around it", 5, { noteCode, 2, 60 }, 19, 17, { { { noteCode, 2, 58 }, { noteCode, 2, 59 }, { noteCode, 2, 60 }, { noteCode, 2, 61 }, { noteCode, 2, 62 }, { noteCode, 2, 63 }, { noteCode, 2, 64 }, { noteCode, 2, 65 } } } },
+        { "faders: channels step", 77, { pitchBendCode, 5, 0 }, 77, 77, { { { pitchBendCode, 5, 0 }, { pitchBendCode, 6, 0 }, { pitchBendCode, 7, 0 }, { pitchBendCode, 8, 0 }, { pitchBendCode, 9, 0 }, { pitchBendCode, 10, 0 }, { pitchBendCode, 11, 0 }, { pitchBendCode, 12, 0 } } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        model().resetMaps();
+        editor->getModeBox().showMode (model().getCurrentMode());
+        editor->refreshBindings();
+        useUserDefined();
+        setThroughLists (c.source, indexOfTypeCode (c.message.type) + 1, c.message.channel, c.message.data);
+        ASSERT_EQ (sent (c.source), c.message);
+        ASSERT_TRUE (editor->copyMessage (control (c.source)).wasOk());
+
+        const auto before = snapshot();
+        chooseEntry (editor->makeControlMenu (control (c.target)), "Paste to this control of every strip");
+        for (int strip = 1; strip <= 8; ++strip)
+            EXPECT_EQ (sent (c.first + strip - 1), c.expected[(size_t) strip - 1]) << "strip " << strip;
+
+        EXPECT_TRUE (prompts->messages.isEmpty());
+        press (undoKey);
+        EXPECT_TRUE (snapshot() == before) << "one step takes the whole row back";
+    }
+}
+
+TEST_F (ClipboardTest, PasteToEveryStripThatWouldLeaveTheRangeChangesNothing)
+{
+    useUserDefined();
+    setThroughLists (77, 3, 10, 0); // pitch bend on channel 10: strip 8 would need 17
+    ASSERT_TRUE (editor->copyMessage (control (77)).wasOk());
+    const auto before = snapshot();
+    chooseEntry (editor->makeControlMenu (control (77)), "Paste to this control of every strip");
+    EXPECT_TRUE (snapshot() == before);
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Paste: Strip 8 would need channel 17, and channels go from 1 to 16"));
+
+    setThroughLists (65, 2, 1, 125); // controller 125: strip 4 would need 128
+    ASSERT_TRUE (editor->copyMessage (control (65)).wasOk());
+    EXPECT_EQ (editor->pasteToEveryStrip (control (65)).getErrorMessage(), "Strip 4 would need data byte 128, and data bytes go from 0 to 127");
+}

@@ -1,0 +1,183 @@
+#include "EditorFixture.h"
+
+#include <sys/stat.h>
+
+using namespace catalogue;
+
+/** The question at quit, and where the file dialogs start. */
+class ToolbarActionsTest : public EditorTest
+{
+protected:
+    void editUserDefinedMap()
+    {
+        choose (editor->getModeBox(), 4);
+        click (control (30));
+        choose (editor->getChannelBox(), 3);
+        ASSERT_TRUE (model().hasUnsavedChanges());
+    }
+
+    void askToQuit()
+    {
+        editor->askToQuit ([this]
+                           { ++quits; });
+    }
+
+    int quits = 0;
+};
+
+TEST_F (ToolbarActionsTest, WithoutChangesQuitAsksNothing)
+{
+    choose (editor->getModeBox(), 4); // a mode switch, no edit
+    askToQuit();
+    EXPECT_EQ (quits, 1);
+    EXPECT_TRUE (prompts->messages.isEmpty());
+}
+
+TEST_F (ToolbarActionsTest, TheQuitQuestionsThreeAnswers)
+{
+    const auto file = temp.folder.getChildFile ("kept.kelo");
+
+    struct Case
+    {
+        const char* answer;
+        int button;
+        std::optional<juce::File> saveAs; // what the save dialog gives, when it opens
+        int quits;
+        bool saved;
+    };
+
+    for (const auto& c : { Case { "Cancel", 2, std::nullopt, 0, false },
+                           Case { "Discard", 1, std::nullopt, 1, false },
+                           Case { "Save, dialog cancelled", 0, std::nullopt, 0, false },
+                           Case { "Save", 0, file, 1, true } })
+    {
+        SCOPED_TRACE (c.answer);
+        file.deleteFile();
+        model().resetMaps();
+        editor->getModeBox().showMode (model().getCurrentMode());
+        editor->refreshBindings();
+        prompts->messages.clear();
+        prompts->asked.clear();
+        quits = 0;
+        editUserDefinedMap();
+        choose (editor->getModeBox(), 1); // the map with changes is not the one shown
+
+        askToQuit();
+        askToQuit(); // a second close while the question is open
+        ASSERT_EQ (prompts->messages, juce::StringArray ("Quit: The map \"User Defined (MCP)\" has changes that were neither saved nor sent.\n\nSave the map \"User Defined (MCP)\" before quitting? [Save/Discard/Cancel]"));
+        EXPECT_EQ (quits, 0) << "nothing quits before the answer";
+
+        prompts->files.push_back (c.saveAs);
+        ASSERT_TRUE (prompts->answer (c.button));
+        EXPECT_EQ (quits, c.quits);
+        EXPECT_EQ (file.existsAsFile(), c.saved);
+        EXPECT_EQ (prompts->asked.contains ("Save Mapping *.kelo"), c.button == 0);
+        EXPECT_EQ (model().hasUnsavedChanges(), ! c.saved);
+
+        if (c.saved)
+        {
+            EXPECT_TRUE (file.loadFileAsString().contains ("mode=\"user-defined\"")) << "the map saved is the one with the changes";
+        }
+
+        prompts->files.clear();
+    }
+}
+
+TEST_F (ToolbarActionsTest, SavingOneMapAsksAboutTheNextBeforeQuitting)
+{
+    // A logic map loaded and the load undone: the logic map is no longer the file's.
+    const auto logicFile = temp.folder.getChildFile ("logic.kelo");
+    logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
+    prompts->files.push_back (logicFile);
+    click (editor->getLoadButton());
+    editor->undo();
+    editUserDefinedMap();
+    ASSERT_EQ (model().getUnsavedModes(), juce::Array<CtMode> ({ logic, userDefined }));
+
+    askToQuit();
+    EXPECT_TRUE (prompts->messages[0].startsWith ("Quit: The maps \"Logic Pro\", \"User Defined (MCP)\" have changes that were neither saved nor sent.\n\nSave the map \"User Defined (MCP)\" before quitting?"))
+        << "the map shown comes first: " << prompts->messages[0];
+    prompts->files.push_back (temp.folder.getChildFile ("user.kelo"));
+    ASSERT_TRUE (prompts->answer (0));
+    EXPECT_EQ (quits, 0);
+    ASSERT_TRUE (prompts->isAsking()) << "the logic map is asked about next";
+    EXPECT_TRUE (prompts->messages[1].startsWith ("Quit: The map \"Logic Pro\" has changes"));
+    ASSERT_TRUE (prompts->answer (1));
+    EXPECT_EQ (quits, 1);
+}
+
+//==============================================================================
+TEST_F (ToolbarActionsTest, FileDialogsStartInTheFolderLastUsed)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    const auto saves = temp.folder.getChildFile ("saves"), loads = temp.folder.getChildFile ("loads");
+    saves.createDirectory();
+    loads.createDirectory();
+
+    {
+        MappingSession first;
+        auto view = std::make_unique<ContentComponent> (first);
+        EXPECT_EQ (first.getLastFolder(), juce::File()) << "none yet";
+
+        prompts->files.push_back (saves.getChildFile ("a.kelo"));
+        click (view->getSaveButton());
+        prompts->files.push_back (std::nullopt);
+        click (view->getLoadButton());
+        EXPECT_EQ (prompts->startedAt, saves) << "load starts where the save went";
+
+        loads.getChildFile ("b.kelo").replaceWithText ("not a map");
+        prompts->files.push_back (loads.getChildFile ("b.kelo"));
+        click (view->getLoadButton());
+        prompts->files.push_back (std::nullopt);
+        click (view->getSaveButton());
+        EXPECT_EQ (prompts->startedAt, loads) << "even a load that failed used the folder";
+    }
+
+    // The settings keep it for the next run.
+    MappingSession next;
+    EXPECT_EQ (next.getLastFolder(), loads);
+
+    loads.deleteRecursively();
+    EXPECT_EQ (next.getLastFolder(), juce::File()) << "a folder that went is no start";
+}
+
+TEST_F (ToolbarActionsTest, AFailedLoadSaysWhyOnASecondLine)
+{
+    const auto folder = temp.folder;
+    const auto fifo = folder.getChildFile ("pipe.kelo");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    juce::MemoryBlock large;
+    large.setSize (1024 * 1024 + 1, true);
+    folder.getChildFile ("large.kelo").replaceWithData (large.getData(), large.getSize());
+    folder.getChildFile ("text.kelo").replaceWithText ("studio settings");
+    folder.getChildFile ("empty.kelo").create();
+    folder.getChildFile ("doctype.kelo").replaceWithText ("<!DOCTYPE map [<!ENTITY e \"x\">]><map><controls/></map>");
+    folder.getChildFile ("songs.kelo").replaceWithText ("<playlist><song/></playlist>");
+    folder.getChildFile ("folder.kelo").createDirectory();
+
+    struct Case
+    {
+        const char* name;
+        const char* reason;
+    };
+
+    for (auto c : { Case { "missing.kelo", "The file does not exist." },
+                    Case { "folder.kelo", "That is a folder, not a file." },
+                    Case { "pipe.kelo", "That is no ordinary file." },
+                    Case { "large.kelo", "The file is too large for a mapping file (more than 1 MB)." },
+                    Case { "text.kelo", "The file is not XML, or XML of a kind that mapping files do not use." },
+                    Case { "empty.kelo", "The file is not XML, or XML of a kind that mapping files do not use." },
+                    Case { "doctype.kelo", "The file is not XML, or XML of a kind that mapping files do not use." },
+                    Case { "songs.kelo", "The file holds no mapping." } })
+    {
+        prompts->messages.clear();
+        const auto before = model().getRoot().createCopy();
+        prompts->files.push_back (folder.getChildFile (c.name));
+        click (editor->getLoadButton());
+        EXPECT_EQ (prompts->messages, juce::StringArray ("Load Mapping: Could not load mapping data\n" + juce::String (c.reason))) << c.name;
+        EXPECT_TRUE (model().getRoot().isEquivalentTo (before)) << c.name;
+    }
+
+    EXPECT_FALSE (model().canUndo()) << "a failed load is no step";
+}

@@ -65,6 +65,10 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     if (session.getOutputDeviceName().isNotEmpty())
         surface.connect (session.getOutputDeviceName());
 
+    statusLine.setMapChanged (session.hasUnsavedChanges());
+    session.onUnsavedChangesChanged = [this]
+    { statusLine.setMapChanged (session.hasUnsavedChanges()); };
+
     const std::pair<juce::Label*, juce::ComboBox*> lists[] = {
         { &modeLabel, &modeBox },
         { &messageLabel, &messageBox },
@@ -133,7 +137,10 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     setSize (widthM, 576);
 }
 
-ContentComponent::~ContentComponent() = default;
+ContentComponent::~ContentComponent()
+{
+    session.onUnsavedChangesChanged = nullptr;
+}
 
 void ContentComponent::decodePicturesAhead()
 {

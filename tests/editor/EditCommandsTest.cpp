@@ -398,3 +398,17 @@ TEST_F (ClipboardTest, PasteToEveryStripThatWouldLeaveTheRangeChangesNothing)
     ASSERT_TRUE (editor->copyMessage (control (65)).wasOk());
     EXPECT_EQ (editor->pasteToEveryStrip (control (65)).getErrorMessage(), "Strip 4 would need data byte 128, and data bytes go from 0 to 127");
 }
+
+TEST_F (EditCommandsTest, TheStatusLineSaysWhetherTheMapChanged)
+{
+    auto& status = editor->getStatusLine();
+    EXPECT_EQ (status.getChangeText(), "Map as last saved, loaded or sent");
+
+    useUserDefined();
+    click (control (12));
+    choose (editor->getChannelBox(), 5);
+    EXPECT_EQ (status.getChangeText(), "Map changed since last saved, loaded or sent");
+
+    press (undoKey);
+    EXPECT_EQ (status.getChangeText(), "Map as last saved, loaded or sent");
+}

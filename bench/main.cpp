@@ -100,6 +100,7 @@ int main (int argc, char** argv)
         run ("upload", benchUpload);
         run ("editor", benchEditor);
         run ("files", benchMappingFiles);
+        run ("monitor", benchMonitor);
     }
 
     folder.deleteRecursively();

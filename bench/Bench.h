@@ -44,3 +44,8 @@ bool benchTouch();
 
 /** Writing and reading a mapping file in a temporary folder. */
 bool benchMappingFiles();
+
+/** The monitor's path under a flood from the simulated surface: messages handled a second on the
+    message thread against messages sent a second.
+*/
+bool benchMonitor();

@@ -101,6 +101,7 @@ int main (int argc, char** argv)
         run ("editor", benchEditor);
         run ("touch", benchTouch);
         run ("files", benchMappingFiles);
+        run ("monitor", benchMonitor);
     }
 
     folder.deleteRecursively();

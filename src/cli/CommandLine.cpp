@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Commands.h"
+#include "model/MappingSession.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
 
@@ -28,6 +29,7 @@ const std::vector<Verb>& verbs()
         { "show", { { "--json" }, 1 }, false, showMapping },
         { "dump", { { "--mode=", "--unit=", "--jog-page=" }, 1 }, false, dumpTransfer },
         { "send", { { "--mode=", "--port=", "--unit=", "--jog-page=", "--json" }, 1 }, true, sendMapping },
+        { "monitor", { { "--port=", "--count=", "--json" }, 0 }, true, monitorSurface },
         { "firmware list", { { "--port=", "--product=", "--json" }, 0 }, true, listFirmware },
         { "firmware upgrade", { { "--port=", "--file=", "--catalogue=", "--latest", "--product=", "--yes", "--json" }, 0 }, true, upgradeFirmware },
     };
@@ -69,7 +71,13 @@ public:
         if (chosen == nullptr)
         {
             if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
-                chosen = sim::SimulatedMidiService::fromEnvironment();
+            {
+                // Simulated surfaces hold the editor's first map until they receive another.
+                auto service = sim::SimulatedMidiService::fromEnvironment();
+                const auto factory = MappingSession (MappingSession::Settings::untouched).buildTransfer();
+                service->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() });
+                chosen = std::move (service);
+            }
             else
                 chosen = platform::createJuceMidiService();
         }
@@ -294,7 +302,7 @@ int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, co
     }
 
     const MessageManagerForRun messageManager;
-    const Context context { err, environment, args.contains ("--json") };
+    const Context context { err, environment, args.contains ("--json"), &out };
     juce::String verbName;
     Status status = Status::done;
 

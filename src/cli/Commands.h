@@ -41,6 +41,9 @@ struct Context
     const Environment& environment;
     bool json = false;
 
+    /** Where a verb that prints as it goes (monitor) writes its lines; the outcome's text follows. */
+    std::ostream* out = nullptr;
+
     /** A message on stderr, prefixed "kelo: ". */
     void note (const juce::String& text) const;
 };
@@ -66,5 +69,6 @@ Outcome dumpTransfer (const Context&, const Arguments&);
 Outcome sendMapping (const Context&, const Arguments&);
 Outcome listFirmware (const Context&, const Arguments&);
 Outcome upgradeFirmware (const Context&, const Arguments&);
+Outcome monitorSurface (const Context&, const Arguments&);
 
 } // namespace cli

@@ -32,6 +32,16 @@ const VerbHelp verbs[] = {
       "Sends the map to the surface on the output PORT, byte for byte and with the same pauses as\n"
       "the editor's Send Data. The unit defaults to that of the port's product (the Vantel M when\n"
       "Kelo does not recognise it).\n" },
+    { "monitor",
+      "kelo monitor --port PORT [--count N] [--json]",
+      "Listens to the surface on the input PORT and prints a line for each message it sends: the\n"
+      "time it arrived, its bytes in hexadecimal, what it is in words, and the control that sends\n"
+      "it (\"Strip 3 mute\"), or \"no control sends this\". The controls are read under the editor's\n"
+      "first map, nuendo's defaults, for the unit of the port's product (the Vantel M when Kelo\n"
+      "does not recognise it), jog page 0. It stops after N messages, or at Ctrl+C or SIGTERM\n"
+      "(status 0), or when the port goes (status 1). With --json the lines come at the end as one\n"
+      "JSON array of objects with time, bytes, message, controlId (0 for none) and control (null\n"
+      "for none).\n" },
     { "firmware list",
       "kelo firmware list (--port PORT | --product ID) [--json]",
       "Lists the firmware catalogue's entries for the product of the port (or of the id), in the\n"
@@ -64,6 +74,7 @@ const char* optionsText =
     "  --file PATH        a firmware file from the disk, named for the product (vantel_m_*.bin)\n"
     "  --catalogue VERSION, --latest\n"
     "                     a version from the firmware catalogue on the maker's server\n"
+    "  --count N          stop after N messages\n"
     "  --yes              upgrade without asking\n"
     "  --json             stdout holds exactly one JSON document, also on failure:\n"
     "                     {\"error\": {\"code\": STATUS, \"message\": TEXT}}\n"
@@ -72,7 +83,7 @@ const char* optionsText =
 
 const char* environmentText =
     "Environment:\n"
-    "  KELO_MIDI=simulated, KELO_SIM_DEVICES, KELO_SIM_LOG, KELO_SIM_FAULT\n"
+    "  KELO_MIDI=simulated, KELO_SIM_DEVICES, KELO_SIM_LOG, KELO_SIM_FAULT, KELO_SIM_INPUT\n"
     "                     simulated surfaces instead of the system's MIDI ports, as for the editor\n"
     "  KELO_FIRMWARE_SERVER\n"
     "                     the firmware server's address (https, or http to this machine)\n";

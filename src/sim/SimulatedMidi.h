@@ -79,7 +79,8 @@ public:
     /** The surface sends what its control sends when touched (one message, or a HUI pair), under
         the last map it received complete, or before any under its factory map (see
         setFactoryPayloads). False when nothing was sent: no such surface present, a control
-        without a row (75, 76, ids outside 1..85), or no map at all.
+        without a row (75, 76, ids outside 1..85), or no map at all. The row is sent whatever the
+        unit: a surface named "Vantel X" touched on a master control sends that control's row too.
     */
     bool touch (const juce::String& name, int controlId);
 

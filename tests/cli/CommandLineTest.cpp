@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
+#include <thread>
+#include <unistd.h>
 
 using namespace catalogue;
 
@@ -160,6 +163,9 @@ TEST_F (CommandLine, WrongUsageEndsWithStatus2AndSaysWhy)
         { { "dump", "--mode" }, "--mode needs a value" },
         { { "dump", "--mode", "logic", "--mode", "nuendo" }, "--mode is given twice" },
         { { "send", "--mode", "logic" }, "kelo send needs --port PORT" },
+        { { "monitor" }, "kelo monitor needs --port PORT" },
+        { { "monitor", "--port", "Vantel M", "--count", "0" }, "--count takes a number of messages" },
+        { { "monitor", "--port", "Vantel M", "--count", "many" }, "--count takes a number of messages" },
         { { "firmware", "list" }, "--port PORT or --product ID, one of them" },
         { { "firmware", "list", "--product", "M" }, "--product takes a product id" },
         { { "firmware", "upgrade", "--port", "Vantel M", "--latest", "--file", "a.bin", "--yes" }, "one of them" },
@@ -459,4 +465,104 @@ TEST_F (CommandLine, FirmwareUpgradeThatFailsSaysSoWithTheWizardsText)
     ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--product", "117", "--file", "vantel_m_v1.2.bin", "--yes" });
     EXPECT_EQ (ran.status, 0) << ran.err;
     EXPECT_EQ (service->lastLoaderImage().size(), 1536u);
+}
+
+//==============================================================================
+namespace
+{
+/** A simulated surface that waits for the monitor to open its input, then says its piece. */
+std::thread speakWhenHeard (std::shared_ptr<sim::SimulatedMidiService> service, std::function<void (sim::SimulatedMidiService&)> piece)
+{
+    return std::thread ([service, piece]
+                        {
+                            for (int i = 0; i < 5000 && service->getNumOpenPorts() == 0; ++i)
+                                juce::Thread::sleep (1);
+                            piece (*service); });
+}
+
+void say (sim::SimulatedMidiService& service, std::initializer_list<const char*> messages)
+{
+    for (auto hex : messages)
+    {
+        const auto bytes = testsupport::hexBytes (hex);
+        service.sendFromSurface (service.firstSurfaceName(), juce::MidiMessage (bytes.data(), (int) bytes.size()));
+    }
+}
+} // namespace
+
+TEST_F (CommandLine, MonitorNamesTheControlOfEachMessageUntilItsCount)
+{
+    // On the Vantel X there is no Play, whose note the M's Play sends.
+    const char* messages[] = { "90 12 7F", "F8", "B0 12 41", "90 5E 7F", "90 12 00" };
+    const char* expected[] = {
+        "90 12 7F  Note on F#(0) (18), channel 1, velocity 127  Strip 3 mute",
+        "F8  Clock  no control sends this",
+        "B0 12 41  Controller 18, channel 1, value 65  Strip 3 knob",
+        "90 5E 7F  Note on A#(6) (94), channel 1, velocity 127  no control sends this",
+    };
+
+    for (bool json : { false, true })
+    {
+        auto surface = speakWhenHeard (devices ({ "Vantel X" }), [&] (auto& s)
+                                       { say (s, { messages[0], messages[1], messages[2], messages[3], messages[4] }); });
+        juce::StringArray args { "monitor", "--port", "vantel", "--count", "4" };
+        if (json)
+            args.add ("--json");
+        const auto ran = kelo (args);
+        surface.join();
+
+        ASSERT_EQ (ran.status, 0) << ran.err;
+        juce::StringArray lines;
+
+        if (json)
+        {
+            EXPECT_TRUE (ran.err.isEmpty()) << ran.err;
+            const auto parsed = ran.json();
+            ASSERT_TRUE (parsed.isArray()) << ran.out;
+            for (auto& line : *parsed.getArray())
+                lines.add (line["bytes"].toString() + "  " + line["message"].toString() + "  " + (line["control"].isVoid() ? juce::String ("no control sends this") : line["control"].toString()));
+            EXPECT_EQ ((int) parsed[0]["controlId"], 19);
+            EXPECT_EQ ((int) parsed[3]["controlId"], 0);
+        }
+        else
+        {
+            EXPECT_TRUE (ran.err.contains ("listening to \"Vantel X\" for 4 messages")) << ran.err;
+            lines = juce::StringArray::fromLines (ran.out.trimEnd());
+            for (auto& line : lines)
+                line = line.fromFirstOccurrenceOf ("  ", false, false); // after the time
+        }
+
+        EXPECT_EQ (lines, juce::StringArray (expected, 4)) << ran.out;
+    }
+}
+
+TEST_F (CommandLine, MonitorEndsWithStatus1WhenThePortGoesAndWith0AtAnInterrupt)
+{
+    auto surface = speakWhenHeard (devices ({ "Vantel M" }), [] (auto& s)
+                                   {
+                                       say (s, { "90 12 7F" });
+                                       s.unplug ("Vantel M"); });
+    const auto gone = kelo ({ "monitor", "--port", "Vantel M" });
+    surface.join();
+    EXPECT_EQ (gone.status, 1);
+    EXPECT_TRUE (gone.err.contains ("kelo: the input \"Vantel M\" has gone, after 1 messages")) << gone.err;
+    EXPECT_TRUE (gone.out.contains ("Strip 3 mute")) << gone.out;
+
+    auto jsonSurface = speakWhenHeard (devices ({ "Vantel M" }), [] (auto& s)
+                                       { s.unplug ("Vantel M"); });
+    const auto goneJson = kelo ({ "monitor", "--port", "Vantel M", "--json" });
+    jsonSurface.join();
+    EXPECT_EQ (goneJson.status, 1);
+    EXPECT_EQ (goneJson.errorCode(), 1) << goneJson.out;
+
+    auto interrupted = speakWhenHeard (devices ({ "Vantel M" }), [] (auto& s)
+                                       {
+                                           say (s, { "B0 12 41", "E8 00 40" });
+                                           ::kill (::getpid(), SIGINT); });
+    const auto stopped = kelo ({ "monitor", "--port", "Vantel M", "--json" });
+    interrupted.join();
+    EXPECT_EQ (stopped.status, 0) << stopped.out;
+    ASSERT_TRUE (stopped.json().isArray()) << stopped.out;
+    EXPECT_EQ (stopped.json().size(), 2);
+    EXPECT_EQ (stopped.json()[1]["control"].toString(), "Master fader");
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line of the real program, without an X display: the ports, a dump and a send of a map,
 # firmware upgrades from a file and from a loopback catalogue, each silent stage of the loader, a
-# port that vanishes, a loop that upgrades every connected Vantel M, and --json output.
+# port that vanishes, a loop that upgrades every connected Vantel M, --json output, and the monitor
+# of what a surface speaking through a FIFO sends.
 # Usage: command_line.sh PATH_TO_KELO
 source "$(dirname "$0")/lib.sh"
 require python3 sha256sum timeout cmp
@@ -87,6 +88,27 @@ check "an unknown option ends with status 2 (was $STATUS) and says so" test "$ST
 KELO_SIM_FAULT=vanish:100 kelo send --mode logic --port "Vantel M"
 check "a port vanishing midway ends with status 1 (was $STATUS)" test "$STATUS" = 1
 check "and the editor's text" test "$ERR" = "kelo: Vantel M: device was disconnected during the transfer"
+
+# --- The monitor, the surface speaking through a FIFO (KELO_SIM_INPUT): a touch, a clock, a line
+# it ignores, then its ports go.
+mkfifo "$E2E_TMP/input.fifo"
+KELO_SIM_INPUT="$E2E_TMP/input.fifo" KELO_SIM_LOG="$E2E_TMP/monitor.log" timeout 60 "$KELO" monitor --port "vantel m" \
+    >"$E2E_TMP/monitor.out" 2>"$E2E_TMP/monitor.err" </dev/null &
+MONITOR_PID=$!
+check "the monitor listens" wait_until 20 grep -q 'listening to "Vantel M"' "$E2E_TMP/monitor.err"
+exec 3>"$E2E_TMP/input.fifo"
+printf 'touch 19\nF8\nnonsense\n' >&3
+has_lines() { test "$(wc -l <"$1")" = "$2"; }
+check "the monitor prints a line for each message" wait_until 20 has_lines "$E2E_TMP/monitor.out" 2
+printf 'unplug\n' >&3
+exec 3>&-
+wait "$MONITOR_PID"
+STATUS=$?
+check "a monitor whose port goes ends with status 1 (was $STATUS)" test "$STATUS" = 1
+check "and says so" grep -q '^kelo: the input "Vantel M" has gone, after 2 messages' "$E2E_TMP/monitor.err"
+check "the touch is strip 3 mute's note" grep -qE '^[0-9:.]+  90 12 7F  Note on F#\(0\) \(18\), channel 1, velocity 127  Strip 3 mute$' "$E2E_TMP/monitor.out"
+check "the clock is nobody's" grep -qE '^[0-9:.]+  F8  Clock  no control sends this$' "$E2E_TMP/monitor.out"
+check "the line the surface could not read is in its log" grep -q '^KELO_SIM_INPUT ignored: nonsense' "$E2E_TMP/monitor.log"
 
 # --- Firmware from a file.
 mkdir -p fw

@@ -61,8 +61,8 @@ MAN_STATUS=$?
 cat "$E2E_TMP/man.log"
 check "the manual page formats without a warning" test "$MAN_STATUS" = 0 -a ! -s "$E2E_TMP/man.log"
 LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$MANPAGE" 2>&1 | sed 's/.\x08//g' >"$E2E_TMP/man.txt"
-for text in "kelo ports" "kelo show FILE" "kelo dump" "kelo send" "kelo firmware list" "kelo firmware upgrade" \
-    "EXIT STATUS" "KELO_MIDI=simulated" KELO_SIM_DEVICES KELO_SIM_LOG KELO_SIM_FAULT KELO_FIRMWARE_SERVER "Kelo $VERSION"; do
+for text in "kelo ports" "kelo show FILE" "kelo dump" "kelo send" "kelo monitor" "kelo firmware list" "kelo firmware upgrade" \
+    "EXIT STATUS" "KELO_MIDI=simulated" KELO_SIM_DEVICES KELO_SIM_LOG KELO_SIM_FAULT KELO_SIM_INPUT KELO_FIRMWARE_SERVER "Kelo $VERSION"; do
     check "the manual page tells of $text" grep -qF -- "$text" "$E2E_TMP/man.txt"
 done
 
@@ -91,13 +91,15 @@ while IFS='|' read -r line expected; do
     [ "$got" = "$expected" ] || echo "\"$line\" completes with: $got" >&2
     check "\"$line\" completes with: $expected" test "$got" = "$expected"
 done <<'CASES'
-kelo |dump firmware ports send show
+kelo |dump firmware monitor ports send show
 kelo --|--help --version
 kelo firmware |list upgrade
 kelo firmware list --|--help --json --port --product
 kelo firmware upgrade --|--catalogue --file --help --json --latest --port --product --yes
 kelo firmware upgrade --port X --yes --|--catalogue --file --help --json --latest --product
 kelo ports --|--help --json
+kelo monitor --|--count --help --json --port
+kelo monitor --port X --count |
 kelo send live.kelo --|--help --jog-page --json --mode --port --unit
 kelo dump --mode |ableton-live audition bitwig cubase logic nuendo pro-tools reaper reason samplitude sonar studio-one user-defined
 kelo send --mode s|samplitude sonar studio-one

@@ -1,0 +1,126 @@
+#include "cli/Commands.h"
+
+#include "model/SurfaceConnection.h"
+#include "model/SurfaceMessages.h"
+#include "protocol/Products.h"
+
+#include <juce_events/juce_events.h>
+
+#include <csignal>
+#include <ostream>
+
+namespace cli
+{
+namespace
+{
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop (int) { stopRequested = 1; }
+
+/** SIGINT and SIGTERM end the monitor as a count reached does, while it runs. */
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        stopRequested = 0;
+        previousInt = std::signal (SIGINT, requestStop);
+        previousTerm = std::signal (SIGTERM, requestStop);
+    }
+
+    ~StopSignals()
+    {
+        std::signal (SIGINT, previousInt == SIG_ERR ? SIG_DFL : previousInt);
+        std::signal (SIGTERM, previousTerm == SIG_ERR ? SIG_DFL : previousTerm);
+    }
+
+private:
+    void (*previousInt) (int);
+    void (*previousTerm) (int);
+};
+
+int countFromArgument (const Arguments& args)
+{
+    if (! args.has ("--count"))
+        return 0;
+
+    const auto text = args.get ("--count").trim();
+
+    if (! text.containsOnly ("0123456789") || text.length() > 9 || text.getIntValue() < 1)
+        fail (Status::usage, "--count takes a number of messages, 1 or more, not " + text.quoted() + "\n(kelo monitor --help tells how to use it)");
+
+    return text.getIntValue();
+}
+
+juce::var lineJson (const surfaceMessages::MonitorLine& line)
+{
+    return object ({ { "time", line.time },
+                     { "bytes", line.bytes },
+                     { "message", line.meaning },
+                     { "controlId", line.controlId },
+                     { "control", line.controlId > 0 ? juce::var (line.control) : juce::var() } });
+}
+} // namespace
+
+Outcome monitorSurface (const Context& context, const Arguments& args)
+{
+    if (! args.has ("--port"))
+        fail (Status::usage, "kelo monitor needs --port PORT\n(kelo monitor --help tells how to use it)");
+
+    const int count = countFromArgument (args);
+    const auto port = findPort (platform::listMidiPorts (false), args.get ("--port"), "input");
+
+    // The map the lines are read under: the editor's first map, for the unit of the port's product.
+    MappingSession session (MappingSession::Settings::untouched);
+    const auto product = orvel::identifyProduct (port);
+    const bool isX = product == orvel::productIds::vantelX || product == orvel::productIds::vantelXPlus;
+    session.setUnit (isX ? MappingSession::Unit::x : MappingSession::Unit::m);
+    const surfaceMessages::MessageTable table (session);
+
+    SurfaceConnection connection;
+    juce::Array<juce::var> lines;
+    juce::MidiMessage previous;
+    int numSeen = 0;
+
+    connection.onMessage = [&] (const juce::MidiMessage& message, juce::Time arrival)
+    {
+        if (count > 0 && numSeen >= count)
+            return;
+
+        const auto line = surfaceMessages::monitorLine (message, arrival, table, previous);
+        previous = message;
+        ++numSeen;
+
+        if (context.json)
+            lines.add (lineJson (line));
+        else if (context.out != nullptr)
+            *context.out << line.toText() << std::endl;
+    };
+
+    const StopSignals signals;
+    connection.connect (port);
+
+    if (connection.getState() != SurfaceConnection::State::listening)
+        fail (Status::failed, port.quoted() + ": could not open the input");
+
+    if (! context.json)
+        context.note ("listening to " + port.quoted() + (count > 0 ? " for " + juce::String (count) + " messages" : juce::String()) + "; Ctrl+C ends");
+
+    while (count == 0 || numSeen < count)
+    {
+        if (stopRequested != 0)
+        {
+            // What came before the signal is shown.
+            connection.deliverWaiting();
+            break;
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        if (connection.getState() == SurfaceConnection::State::gone)
+            fail (Status::failed, "the input " + port.quoted() + " has gone, after " + juce::String (numSeen) + " messages");
+    }
+
+    return { {}, lines };
+}
+} // namespace cli

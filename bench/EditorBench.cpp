@@ -14,6 +14,39 @@ constexpr int switches = 400;
 constexpr int warmUp = 8;
 constexpr double frameMs = 1000.0 / 60.0;
 
+/** The editor in a window on the screen, as in the program, so that what it repaints is really
+    drawn, with a simulated Vantel M; everything goes in the right order at the end.
+*/
+struct EditorOnScreen
+{
+    EditorOnScreen()
+    {
+        platform::MidiService::install (midi);
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (editor.get(), true);
+    }
+
+    ~EditorOnScreen()
+    {
+        window.clearContentComponent();
+        editor = nullptr;
+        session = nullptr;
+        platform::MidiService::install (nullptr);
+    }
+
+    /** Shows the window and lets it settle. */
+    void show()
+    {
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    }
+
+    std::shared_ptr<sim::SimulatedMidiService> midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
+    std::unique_ptr<MappingSession> session = std::make_unique<MappingSession>();
+    std::unique_ptr<ContentComponent> editor = std::make_unique<ContentComponent> (*session);
+    juce::DocumentWindow window { "Kelo", juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true };
+};
+
 /** Chooses the next mode in the editor's list, as a user's pick does; returns the milliseconds it took. */
 double switchMode (ContentComponent& editor, int& next, bool repaintNow)
 {
@@ -75,16 +108,9 @@ bool benchEditor()
         return false;
     }
 
-    platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {}));
-
-    // The editor in a window on the screen, as in the program, so that what it repaints is really drawn.
-    auto session = std::make_unique<MappingSession>();
-    auto editor = std::make_unique<ContentComponent> (*session);
-    auto window = std::make_unique<juce::DocumentWindow> ("Kelo", juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true);
-    window->setUsingNativeTitleBar (true);
-    window->setContentNonOwned (editor.get(), true);
-    window->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    auto screen = std::make_unique<EditorOnScreen>();
+    screen->show();
+    auto& editor = screen->editor;
 
     bool ok = editor->getModeBox().getNumItems() > 1;
     const auto plain = measure (*editor, false, ok);
@@ -94,11 +120,7 @@ bool benchEditor()
     ok = ok && editor->findSelectedControl() == editor->getControl (77);
     const auto selected = measure (*editor, false, ok);
     const auto painted = measure (*editor, true, ok);
-
-    window = nullptr;
-    editor = nullptr;
-    session = nullptr;
-    platform::MidiService::install (nullptr);
+    screen = nullptr;
 
     if (! ok)
     {
@@ -153,21 +175,15 @@ bool benchTouch()
         return false;
     }
 
-    auto midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
-    platform::MidiService::install (midi);
-
-    auto session = std::make_unique<MappingSession>();
-    auto editor = std::make_unique<ContentComponent> (*session);
+    auto screen = std::make_unique<EditorOnScreen>();
+    auto& editor = screen->editor;
+    auto& midi = screen->midi;
     PaintWatch watch;
     editor->addAndMakeVisible (watch);
     watch.setBounds (editor->getLocalBounds());
-    auto window = std::make_unique<juce::DocumentWindow> ("Kelo", juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true);
-    window->setUsingNativeTitleBar (true);
-    window->setContentNonOwned (editor.get(), true);
-    window->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    screen->show();
 
-    const auto factory = session->buildTransfer();
+    const auto factory = screen->session->buildTransfer();
     midi->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() });
     editor->getSurfaceConnection().connect ("Vantel M");
     bool ok = editor->getSurfaceConnection().getState() == SurfaceConnection::State::listening;
@@ -201,10 +217,8 @@ bool benchTouch()
             times.push_back (watch.paintedMs - sentMs);
     }
 
-    window = nullptr;
-    editor = nullptr;
-    session = nullptr;
-    platform::MidiService::install (nullptr);
+    editor->removeChildComponent (&watch);
+    screen = nullptr;
 
     if (! ok)
     {

@@ -1,4 +1,5 @@
 #include "model/SurfaceMessages.h"
+#include "EditedMaps.h"
 #include "TestSupport.h"
 #include "model/Identifiers.h"
 
@@ -6,6 +7,7 @@
 
 using namespace catalogue;
 using namespace surfaceMessages;
+using testsupport::editStrip3Mute;
 using Unit = MappingSession::Unit;
 
 namespace
@@ -22,17 +24,6 @@ juce::String hexOf (const std::vector<juce::MidiMessage>& messages)
     for (auto& m : messages)
         texts.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
     return texts.joinIntoString (" | ");
-}
-
-/** The user-defined mode with strip 3 mute edited to controller 20 on channel 5. */
-void editStrip3Mute (MappingSession& session)
-{
-    session.setMode (userDefined);
-    auto& records = session.getRecords();
-    records.setType (userDefined, 19, session.getJog(), controllerCode);
-    records.setChannel (userDefined, 19, session.getJog(), 5);
-    records.setData (userDefined, 19, session.getJog(), 20);
-    session.getCurrentMap().getControlById (19).setProperty (ids::value, 20, nullptr);
 }
 
 struct Case

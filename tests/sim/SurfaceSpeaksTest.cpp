@@ -1,3 +1,4 @@
+#include "EditedMaps.h"
 #include "TestSupport.h"
 #include "model/Identifiers.h"
 #include "model/MappingSession.h"
@@ -90,12 +91,7 @@ TEST_F (Speaking, TouchSendsWhatTheControlSendsUnderTheFactoryMapThenUnderTheMap
 
     // The user-defined map with strip 3 mute on controller 20 of channel 5, sent to the surface.
     MappingSession session (MappingSession::Settings::untouched);
-    session.setMode (userDefined);
-    auto& records = session.getRecords();
-    records.setType (userDefined, 19, session.getJog(), controllerCode);
-    records.setChannel (userDefined, 19, session.getJog(), 5);
-    records.setData (userDefined, 19, session.getJog(), 20);
-    session.getCurrentMap().getControlById (19).setProperty (ids::value, 20, nullptr);
+    testsupport::editStrip3Mute (session);
     session.setOutputDeviceName ("Vantel M");
     ASSERT_TRUE (session.sendToDevice().wasOk());
 

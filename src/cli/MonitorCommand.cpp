@@ -118,7 +118,7 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
         if (connection.getState() == SurfaceConnection::State::gone)
-            fail (Status::failed, "the input " + port.quoted() + " has gone, after " + juce::String (numSeen) + " messages");
+            fail (Status::failed, "the input " + port.quoted() + " has gone, after " + juce::String (numSeen) + (numSeen == 1 ? " message" : " messages"));
     }
 
     return { {}, lines };

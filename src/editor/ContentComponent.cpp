@@ -65,9 +65,9 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     if (session.getOutputDeviceName().isNotEmpty())
         surface.connect (session.getOutputDeviceName());
 
-    statusLine.setMapChanged (session.hasUnsavedChanges());
     session.onUnsavedChangesChanged = [this]
-    { statusLine.setMapChanged (session.hasUnsavedChanges()); };
+    { updateStatus(); };
+    updateStatus();
 
     const std::pair<juce::Label*, juce::ComboBox*> lists[] = {
         { &modeLabel, &modeBox },
@@ -187,7 +187,8 @@ void ContentComponent::resized()
 
     // Right of the four lists on the M; the X, narrower, has room for it only beside the
     // firmware button, under the first two lists.
-    statusLine.setBounds (showsX() ? juce::Rectangle<int> (164, h - 39, 176, 38) : juce::Rectangle<int> (770, h - 81, 220, 45));
+    statusLine.setCompact (showsX());
+    statusLine.setBounds (showsX() ? juce::Rectangle<int> (163, h - 40, 176, 39) : juce::Rectangle<int> (770, h - 81, 220, 45));
 }
 
 void ContentComponent::paint (juce::Graphics& g)

@@ -129,6 +129,8 @@ void ContentComponent::showControl (MappableButton& control)
 
 void ContentComponent::updateStatus()
 {
+    statusLine.setMapChanged (session.getUnsavedModes().contains (session.getCurrentMode()));
+
     if (shownControl != nullptr)
         statusLine.setSelection (shownControl->getTitle(), shownControl->getDescription());
     else

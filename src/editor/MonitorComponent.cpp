@@ -148,3 +148,14 @@ MonitorWindow::MonitorWindow()
     setResizable (true, false);
     setResizeLimits (480, 240, 2000, 1600);
 }
+
+bool MonitorWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey || key.getKeyCode() == juce::KeyPress::F2Key)
+    {
+        setVisible (false);
+        return true;
+    }
+
+    return DocumentWindow::keyPressed (key);
+}

@@ -69,6 +69,9 @@ public:
 
     void closeButtonPressed() override { setVisible (false); }
 
+    /** Escape and F2 close it, as F2 opens it. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
 private:
     MonitorComponent monitor;
 

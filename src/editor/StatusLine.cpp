@@ -45,7 +45,17 @@ void StatusLine::setSelection (const juce::String& controlName, const juce::Stri
 
 void StatusLine::setMapChanged (bool changed)
 {
-    change.setText (changed ? "Map changed since last saved, loaded or sent" : "Map as last saved, loaded or sent", juce::dontSendNotification);
+    change.setText (changed ? "Map changed since saved, loaded or sent" : "Map unchanged since saved, loaded or sent", juce::dontSendNotification);
+}
+
+void StatusLine::setCompact (bool shouldBeCompact)
+{
+    compact = shouldBeCompact;
+
+    for (auto* label : { &surface, &selection, &change })
+        label->setFont (juce::Font (compact ? 11.0f : 12.0f));
+
+    resized();
 }
 
 void StatusLine::resized()
@@ -53,7 +63,7 @@ void StatusLine::resized()
     auto area = getLocalBounds();
     const int rowHeight = area.getHeight() / 3;
     auto top = area.removeFromTop (rowHeight);
-    monitorButton.setBounds (top.removeFromRight (54).reduced (0, 1));
+    monitorButton.setBounds (top.removeFromRight (compact ? 46 : 54));
     surface.setBounds (top);
     selection.setBounds (area.removeFromTop (rowHeight));
     change.setBounds (area);

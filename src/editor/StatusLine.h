@@ -21,6 +21,9 @@ public:
 
     void setMapChanged (bool changed);
 
+    /** A smaller text and button, for the narrower place the Vantel X leaves it. */
+    void setCompact (bool shouldBeCompact);
+
     juce::String getSurfaceText() const { return surface.getText(); }
     juce::String getSelectionText() const { return selection.getText(); }
     juce::String getChangeText() const { return change.getText(); }
@@ -33,6 +36,7 @@ public:
 private:
     juce::Label surface, selection, change;
     juce::TextButton monitorButton { "Monitor" };
+    bool compact = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusLine)
 };

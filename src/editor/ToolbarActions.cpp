@@ -42,6 +42,7 @@ bool ContentComponent::saveFile()
 
     session.setLastFolder (file->getParentDirectory());
     const auto result = session.saveToFile (*file);
+    updateStatus();
 
     if (result.failed())
         prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Save Mapping", result.getErrorMessage());
@@ -89,6 +90,7 @@ void ContentComponent::sendData()
     }
 
     const auto result = session.sendToDevice();
+    updateStatus();
     prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
 }
 

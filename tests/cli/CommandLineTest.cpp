@@ -545,7 +545,7 @@ TEST_F (CommandLine, MonitorEndsWithStatus1WhenThePortGoesAndWith0AtAnInterrupt)
     const auto gone = kelo ({ "monitor", "--port", "Vantel M" });
     surface.join();
     EXPECT_EQ (gone.status, 1);
-    EXPECT_TRUE (gone.err.contains ("kelo: the input \"Vantel M\" has gone, after 1 messages")) << gone.err;
+    EXPECT_TRUE (gone.err.contains ("kelo: the input \"Vantel M\" has gone, after 1 message")) << gone.err;
     EXPECT_TRUE (gone.out.contains ("Strip 3 mute")) << gone.out;
 
     auto jsonSurface = speakWhenHeard (devices ({ "Vantel M" }), [] (auto& s)

@@ -402,13 +402,19 @@ TEST_F (ClipboardTest, PasteToEveryStripThatWouldLeaveTheRangeChangesNothing)
 TEST_F (EditCommandsTest, TheStatusLineSaysWhetherTheMapChanged)
 {
     auto& status = editor->getStatusLine();
-    EXPECT_EQ (status.getChangeText(), "Map as last saved, loaded or sent");
+    EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent");
 
     useUserDefined();
     click (control (12));
     choose (editor->getChannelBox(), 5);
-    EXPECT_EQ (status.getChangeText(), "Map changed since last saved, loaded or sent");
+    EXPECT_EQ (status.getChangeText(), "Map changed since saved, loaded or sent");
+
+    // It speaks of the map shown: the MCP map, unchanged, while the user-defined one has changes.
+    choose (editor->getModeBox(), 1);
+    EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent");
+    choose (editor->getModeBox(), 4);
+    EXPECT_EQ (status.getChangeText(), "Map changed since saved, loaded or sent");
 
     press (undoKey);
-    EXPECT_EQ (status.getChangeText(), "Map as last saved, loaded or sent");
+    EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent");
 }

@@ -54,12 +54,12 @@ TEST (StatusLine, SaysWhatItIsToldInWords)
     StatusLine status;
     EXPECT_EQ (status.getSurfaceText(), "No surface connected");
     EXPECT_EQ (status.getSelectionText(), "No control selected");
-    EXPECT_EQ (status.getChangeText(), "Map as last saved, loaded or sent");
+    EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent");
 
     status.setSurface ("Vantel M", "listening");
     status.setSelection ("Strip 3 mute", "note C#(4) on channel 1");
     status.setMapChanged (true);
     EXPECT_EQ (status.getSurfaceText(), "Vantel M: listening");
     EXPECT_EQ (status.getSelectionText(), "Strip 3 mute: note C#(4) on channel 1");
-    EXPECT_EQ (status.getChangeText(), "Map changed since last saved, loaded or sent");
+    EXPECT_EQ (status.getChangeText(), "Map changed since saved, loaded or sent");
 }

@@ -16,6 +16,9 @@ bool reportTarget (const juce::String& name, double value, const juce::String& u
 /** The median, so that one run disturbed by the rest of the machine does not decide. */
 double median (std::vector<double> values);
 
+/** True when an X display is named; otherwise says that the benchmark of that name needs one. */
+bool hasDisplay (const char* benchmark);
+
 /** Benchmarks of the mapping transfer; returns false when a target is missed. */
 bool benchTransfer();
 

@@ -102,11 +102,8 @@ std::vector<double> measure (ContentComponent& editor, bool repaintNow, bool& ok
 
 bool benchEditor()
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-    {
-        std::cout << "editor: no X display (run under xvfb-run)" << std::endl;
+    if (! hasDisplay ("editor"))
         return false;
-    }
 
     auto screen = std::make_unique<EditorOnScreen>();
     screen->show();
@@ -169,11 +166,8 @@ struct PaintWatch final : public juce::Component
 
 bool benchTouch()
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-    {
-        std::cout << "touch: no X display (run under xvfb-run)" << std::endl;
+    if (! hasDisplay ("touch"))
         return false;
-    }
 
     auto screen = std::make_unique<EditorOnScreen>();
     auto& editor = screen->editor;

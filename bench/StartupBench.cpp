@@ -211,11 +211,8 @@ void explainStartup()
 
 bool benchStartup()
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-    {
-        std::cout << "start-up: no X display (run under xvfb-run)" << std::endl;
+    if (! hasDisplay ("start-up"))
         return false;
-    }
 
     // Both programs see a home, settings and runtime folders of their own, which nothing outside
     // the run touches; the runtime folder also holds Kelo's single-instance lock.

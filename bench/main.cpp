@@ -54,6 +54,15 @@ double median (std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+bool hasDisplay (const char* benchmark)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+        return true;
+
+    std::cout << benchmark << ": no X display (run under xvfb-run)" << std::endl;
+    return false;
+}
+
 int main (int argc, char** argv)
 {
     // "kelo_bench startup editor" runs only those; without names, all of them run.

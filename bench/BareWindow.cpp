@@ -3,6 +3,7 @@
 // monotonic clock at its first paint and quits, as Kelo's main window does.
 
 #include "app/FirstPaintProbe.h"
+#include "platform/gui/Display.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +26,11 @@ public:
 
     void closeButtonPressed() override { juce::JUCEApplicationBase::quit(); }
 
-    void paintOverChildren (juce::Graphics&) override { firstPaint.painted(); }
+    void paintOverChildren (juce::Graphics&) override
+    {
+        firstPaint.painted ([this]
+                            { return getPeer() != nullptr && platform::isOnScreen (*getPeer()); });
+    }
 
 private:
     FirstPaintProbe firstPaint;

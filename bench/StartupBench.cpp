@@ -29,6 +29,7 @@ struct Start
 {
     double msToFirstPaint = 0; // from just before the process was spawned
     double peakMiB = 0;        // the process's peak resident memory over its whole life
+    bool onScreen = false;     // whether the window was on the screen at that paint
 };
 
 double steadyNowNs()
@@ -127,7 +128,7 @@ std::optional<Start> runOnce (const juce::String& path, const std::vector<std::s
     }
 
     const double paintedNs = line.upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
-    return Start { (paintedNs - spawnedNs) / 1.0e6, usage.ru_maxrss / 1024.0 };
+    return Start { (paintedNs - spawnedNs) / 1.0e6, usage.ru_maxrss / 1024.0, line.contains (" on-screen") };
 }
 
 /** The pictures that Kelo decodes as it starts: those its first paint shows, the Vantel M, its
@@ -233,6 +234,7 @@ bool benchStartup()
 
     const juce::String kelo (KELO_APP_PATH), bare (KELO_BARE_WINDOW_PATH);
     std::vector<double> keloMs, bareMs, keloMiB, bareMiB;
+    int keloOnScreen = 0, bareOnScreen = 0;
 
     // One start of each first, not counted, so both find their files in the page cache. Then
     // they take turns, so that a busy moment of the machine falls on both alike. Each run ends
@@ -255,6 +257,8 @@ bool benchStartup()
         bareMiB.push_back (b->peakMiB);
         keloMs.push_back (k->msToFirstPaint);
         keloMiB.push_back (k->peakMiB);
+        bareOnScreen += b->onScreen ? 1 : 0;
+        keloOnScreen += k->onScreen ? 1 : 0;
     }
 
     home.deleteRecursively();
@@ -266,6 +270,10 @@ bool benchStartup()
 
     report ("bare window: start-up to first paint (median of " + juce::String (runs) + ")", bareTime, "ms", 0);
     report ("bare window: peak resident memory (median of " + juce::String (runs) + ")", bareMemory, "MiB", 0);
+    // A first paint into a window that the window manager has not put on the screen yet is not
+    // seen; the window is painted again when it comes.
+    std::cout << "first paints made while the window was on the screen: bare window " << bareOnScreen << " of " << runs
+              << ", Kelo " << keloOnScreen << " of " << runs << std::endl;
     report ("Kelo's " + juce::String (numPictures) + " pictures decoded at start (width x height x 4 bytes)", pictures, "MiB", 0);
 
     bool ok = reportTarget ("Kelo: start-up to first paint (median of " + juce::String (runs) + ") against the bare window",

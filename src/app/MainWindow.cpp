@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "editor/ContentComponent.h"
+#include "platform/gui/Display.h"
 #include "wizard/FirmwareUpgradeComponent.h"
 
 MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& session)
@@ -23,6 +24,37 @@ MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& sess
     centreWithSize (getWidth(), getHeight());
     addToDesktop();
     setVisible (true);
+
+    // The framework paints a new window at the next tick of its display timer, which comes up to
+    // a frame after the window manager has put the window on the screen, and now and then before
+    // it, into a window nobody sees yet, which is then painted again. So the window asks the
+    // window system every millisecond whether it is on the screen yet, and paints as soon as it is
+    // and the pictures are decoded (on other threads, as the program started: painting before
+    // would wait for them, holding their decoding's buffers and the window's image at once).
+    shownAt = juce::Time::getMillisecondCounter();
+    startTimer (1);
+}
+
+void MainApp::MainWindow::timerCallback()
+{
+    auto* peer = getPeer();
+
+    // Past a few seconds the framework's own painting will have done it long before.
+    if (peer == nullptr || juce::Time::getMillisecondCounter() - shownAt > 5000)
+    {
+        stopTimer();
+        return;
+    }
+
+    if (auto* editor = dynamic_cast<ContentComponent*> (getContentComponent()); editor != nullptr && ! editor->arePicturesReady())
+        return;
+
+    if (! platform::isOnScreen (*peer))
+        return;
+
+    stopTimer();
+    repaint();
+    peer->performAnyPendingRepaintsNow();
 }
 
 void MainApp::MainWindow::closeButtonPressed()
@@ -60,5 +92,6 @@ bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
 
 void MainApp::MainWindow::paintOverChildren (juce::Graphics&)
 {
-    firstPaint.painted();
+    firstPaint.painted ([this]
+                        { return getPeer() != nullptr && platform::isOnScreen (*getPeer()); });
 }

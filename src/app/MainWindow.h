@@ -5,7 +5,8 @@
 #include "firmware/UpgradeSession.h"
 
 /** The one window of the program: fixed size, centred, minimise and close buttons only. */
-class MainApp::MainWindow final : public juce::DocumentWindow
+class MainApp::MainWindow final : public juce::DocumentWindow,
+                                  private juce::Timer
 {
 public:
     MainWindow (const juce::String& title, MappingSession& session);
@@ -21,6 +22,11 @@ public:
 private:
     /** The close button's and Escape's way out: through the editor's question about unsaved changes. */
     void requestQuit();
+
+    /** Watches for the window to come on the screen and paints it then (see the constructor). */
+    void timerCallback() override;
+
+    juce::uint32 shownAt = 0;
 
     FirstPaintProbe firstPaint;
 

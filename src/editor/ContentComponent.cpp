@@ -149,6 +149,11 @@ void ContentComponent::decodePicturesAhead()
     ScaledPicture::decodeAhead (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
 }
 
+bool ContentComponent::arePicturesReady() const
+{
+    return (showsX() ? surfaceImageX : surfaceImageM).isReady() && (showsX() ? switchImageX : switchImageM).isReady();
+}
+
 //==============================================================================
 juce::Rectangle<int> ContentComponent::variantSwitchBounds() const
 {

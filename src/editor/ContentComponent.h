@@ -31,6 +31,11 @@ public:
     */
     static void decodePicturesAhead();
 
+    /** Whether the pictures that a paint shows now are decoded, so that it need not wait for them
+        (nor hold their decoding's buffers and a window's image at once).
+    */
+    bool arePicturesReady() const;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <map>
@@ -111,6 +112,12 @@ public:
 
         g.setOpacity (1.0f);
         g.drawImage (image, juce::Rectangle<int> (topLeft.x, topLeft.y, getWidth(), getHeight()).toFloat());
+    }
+
+    /** Whether the picture of the editor's own size can be drawn without waiting for a decode. */
+    bool isReady() const
+    {
+        return normal.isValid() || (pending.valid() && pending.wait_for (std::chrono::seconds (0)) == std::future_status::ready);
     }
 
     /** Whether either size of the picture has been decoded or is being decoded. */

@@ -60,6 +60,26 @@ TEST (ScaledPicture, SizeComesFromThePngHeader)
     EXPECT_EQ (ScaledPicture::pngSize (data.getData(), 20), juce::Point<int>());
 }
 
+// The main window paints early only when its pictures need no waiting.
+TEST (ScaledPicture, IsReadyWhenThePictureOfItsOwnSizeIsDecoded)
+{
+    const auto normal = testPicture (200, 120), doubled = testPicture (400, 240);
+
+    ScaledPicture drawn (normal.getData(), (int) normal.getSize(), doubled.getData(), (int) doubled.getSize());
+    EXPECT_FALSE (drawn.isReady());
+    drawn.forScale (2.0f);
+    EXPECT_FALSE (drawn.isReady()) << "only the picture of twice the size is decoded";
+    drawn.forScale (1.0f);
+    EXPECT_TRUE (drawn.isReady());
+
+    ScaledPicture soon (normal.getData(), (int) normal.getSize(), nullptr, 0, underlay);
+    soon.decodeSoon();
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! soon.isReady() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+    EXPECT_TRUE (soon.isReady());
+}
+
 TEST (ScaledPicture, WithItsUnderlayItLooksAsThePictureDrawnOverTheUnderlay)
 {
     const auto normal = testPicture (200, 120), doubled = testPicture (400, 240);

@@ -23,4 +23,22 @@ juce::String displayProblem()
 
     return {};
 }
+
+bool isOnScreen (juce::ComponentPeer& peer)
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+
+    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    XWindowAttributes attributes {};
+
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (windowSystem->getDisplay(), (::Window) peer.getNativeHandle(), &attributes) != 0
+           && attributes.map_state == IsViewable;
+#else
+    return peer.getComponent().isShowing();
+#endif
+}
 } // namespace platform

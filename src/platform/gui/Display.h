@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+namespace juce
+{
+class ComponentPeer;
+}
+
 namespace platform
 {
 /** Why the program cannot open a window here, or an empty string when it can. On Linux: no X
@@ -9,4 +14,10 @@ namespace platform
     DISPLAY means no display (the framework would otherwise try ":0.0", another session's).
 */
 juce::String displayProblem();
+
+/** True when the native window is on the screen: mapped, and so is every window around it (on
+    X11 the window manager's frame), so that what is drawn into it is seen. Asks the X server, a
+    round trip. On other systems, whether the window's component is showing.
+*/
+bool isOnScreen (juce::ComponentPeer& peer);
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "Bench.h"
 
+#include "editor/StoredPicture.h"
 #include "ui/KeloLookAndFeel.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -131,9 +132,10 @@ std::optional<Start> runOnce (const juce::String& path, const std::vector<std::s
     return Start { (paintedNs - spawnedNs) / 1.0e6, usage.ru_maxrss / 1024.0, line.contains (" on-screen") };
 }
 
-/** The pictures that Kelo decodes as it starts: those its first paint shows, the Vantel M, its
-    switch position and the logo. The Vantel X pictures wait until the user first switches to the
-    X, and the ones of twice the size (NAME@2x.png) until a screen at a scale above 1 needs them.
+/** The pictures of Kelo's first paint: the Vantel M, its switch position and the logo. The Vantel
+    X pictures wait until the user first switches to the X, and the ones of twice the size
+    (NAME@2x.png) until a screen at a scale above 1 needs them. The M itself is embedded unpacked
+    (surface_m.bmp), the others are decoded as the program starts.
 */
 juce::Array<juce::File> startupPictures()
 {
@@ -188,24 +190,40 @@ void explainStartup()
     juce::Font (15.0f).getStringWidthFloat ("Vantel M");
     const auto fontMs = juce::Time::getMillisecondCounterHiRes() - fontStart;
 
-    // The pictures decoded as Kelo decodes its embedded copies of them.
-    std::vector<double> decodeMs;
+    // The pictures as Kelo reads its embedded copies of them: the unit stored unpacked, the others
+    // decoded. Also what storing the unit spares: decoding its PNG.
+    std::vector<double> decodeMs, storedMs, unitPngMs;
     const auto files = startupPictures();
     std::vector<juce::MemoryBlock> data ((size_t) files.size());
     for (int i = 0; i < files.size(); ++i)
         files[i].loadFileAsData (data[(size_t) i]);
 
+    juce::MemoryBlock stored;
+    juce::File (KELO_RESOURCES_DIR).getChildFile ("surface_m.bmp").loadFileAsData (stored);
+
     for (int run = 0; run < runs; ++run)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        for (auto& d : data)
-            if (! juce::ImageFileFormat::loadFrom (d.getData(), d.getSize()).isValid())
+        auto start = juce::Time::getMillisecondCounterHiRes();
+        for (size_t i = 1; i < data.size(); ++i)
+            if (! juce::ImageFileFormat::loadFrom (data[i].getData(), data[i].getSize()).isValid())
                 return;
         decodeMs.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+
+        start = juce::Time::getMillisecondCounterHiRes();
+        if (! storedpicture::read (stored.getData(), stored.getSize()).isValid())
+            return;
+        storedMs.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+
+        start = juce::Time::getMillisecondCounterHiRes();
+        if (! juce::ImageFileFormat::loadFrom (data[0].getData(), data[0].getSize()).isValid())
+            return;
+        unitPngMs.push_back (juce::Time::getMillisecondCounterHiRes() - start);
     }
 
     std::cout << "where Kelo's start-up goes beyond the bare window's, measured in this process:" << std::endl;
-    report ("  decoding the " + juce::String (files.size()) + " pictures of its first paint, which Kelo does on other threads (median of " + juce::String (runs) + ")", median (decodeMs), "ms", 0);
+    report ("  decoding the switch and the logo, which Kelo does on other threads (median of " + juce::String (runs) + ")", median (decodeMs), "ms", 0);
+    report ("  reading the unit's picture, stored unpacked (median of " + juce::String (runs) + ")", median (storedMs), "ms", 0);
+    report ("  what storing it spares Kelo: decoding surface_m.png, before drawing it over its panel (median of " + juce::String (runs) + ")", median (unitPngMs), "ms", 0);
     report ("  reading Kelo's embedded typeface, on another thread in Kelo (once)", embeddedMs, "ms", 0);
     report ("  what the embedded typeface spares Kelo: JUCE's first text measurement with the system's fonts, which reads all their files (once)", fontMs, "ms", 0);
 }

@@ -38,7 +38,7 @@ void MainApp::initialise (const juce::String&)
     // and theme, which the threads started next would only slow down.
     juce::Desktop::getInstance();
 
-    // The main window's pictures are decoded on other threads while the rest starts.
+    // The main window's pictures that need decoding are decoded on other threads while the rest starts.
     ContentComponent::decodePicturesAhead();
 
     // Before anything measures a text: the embedded typeface spares JUCE its search of the

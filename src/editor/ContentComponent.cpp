@@ -1,6 +1,7 @@
 #include "editor/ContentComponent.h"
 
 #include "BinaryData.h"
+#include "editor/SurfaceLayout.h"
 #include "model/MappingTransfer.h"
 #include "platform/gui/OwnedWindow.h"
 #include "ui/AboutComponent.h"
@@ -9,30 +10,15 @@ using namespace catalogue;
 
 namespace
 {
-/** The editor's width with each unit shown. */
-constexpr int widthM = 1000, widthX = 786;
-
-/** The editor's background and the panel that the unit's picture lies on, for that editor width. */
-void paintPanel (juce::Graphics& g, int editorWidth)
-{
-    g.fillAll (juce::Colour (0xffeeeeee));
-
-    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) editorWidth - 24.0f, 455.0f);
-    g.setColour (juce::Colour (0xffc8c8c8));
-    g.fillRoundedRectangle (panel, 15.0f);
-    g.setColour (juce::Colour (0xffbbbbbb));
-    g.drawRoundedRectangle (panel, 15.0f, 2.0f);
-}
-
-void paintPanelM (juce::Graphics& g) { paintPanel (g, widthM); }
-void paintPanelX (juce::Graphics& g) { paintPanel (g, widthX); }
+void paintPanelM (juce::Graphics& g) { layout::paintPanel (g, layout::editorWidthM); }
+void paintPanelX (juce::Graphics& g) { layout::paintPanel (g, layout::editorWidthX); }
 } // namespace
 
 ContentComponent::ContentComponent (MappingSession& sessionToUse)
     : session (sessionToUse)
     , tooltipWindow (nullptr, 700)
-    , surfaceImageM (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize, paintPanelM)
-    , surfaceImageX (BinaryData::surface_x_png, BinaryData::surface_x_pngSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize, paintPanelX)
+    , surfaceImageM (BinaryData::surface_m_bmp, BinaryData::surface_m_bmpSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize, paintPanelM)
+    , surfaceImageX (BinaryData::surface_x_bmp, BinaryData::surface_x_bmpSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize, paintPanelX)
     , switchImageM (BinaryData::switch_m_png, BinaryData::switch_m_pngSize, BinaryData::switch_m2x_png, BinaryData::switch_m2x_pngSize)
     , switchImageX (BinaryData::switch_x_png, BinaryData::switch_x_pngSize, BinaryData::switch_x2x_png, BinaryData::switch_x2x_pngSize)
     , mixerSection (session)
@@ -43,7 +29,8 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     modeBox.showMode (session.getCurrentMode());
 
     // The pictures of the unit shown are decoded on other threads while the window is made, unless
-    // decodePicturesAhead started that already.
+    // decodePicturesAhead started that already (the unit's own picture is stored unpacked: it needs
+    // no decoding).
     (showsX() ? surfaceImageX : surfaceImageM).decodeSoon();
     (showsX() ? switchImageX : switchImageM).decodeSoon();
 
@@ -134,7 +121,7 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
 
     // The editor paints all of its area: the window need not paint its background underneath.
     setOpaque (true);
-    setSize (widthM, 576);
+    setSize (layout::editorWidthM, 576);
 }
 
 ContentComponent::~ContentComponent()
@@ -144,8 +131,7 @@ ContentComponent::~ContentComponent()
 
 void ContentComponent::decodePicturesAhead()
 {
-    // A new session shows the Vantel M.
-    ScaledPicture::decodeAhead (BinaryData::surface_m_png, BinaryData::surface_m_pngSize, paintPanelM);
+    // A new session shows the Vantel M; its surface is stored unpacked, its switch decoded here.
     ScaledPicture::decodeAhead (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
 }
 
@@ -327,7 +313,7 @@ void ContentComponent::setVariant (bool x)
     session.setUnit (x ? MappingSession::Unit::x : MappingSession::Unit::m);
     controlSection.setVisible (! x);
 
-    setSize (x ? widthX : widthM, getHeight());
+    setSize (x ? layout::editorWidthX : layout::editorWidthM, getHeight());
 }
 
 void ContentComponent::openMonitor()

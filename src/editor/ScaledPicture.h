@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/StoredPicture.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <chrono>
@@ -25,6 +27,9 @@
     image of both, made where it is decoded: drawing that is a copy, much cheaper than painting the
     underlay and blending the picture over it, and it holds three bytes a pixel instead of four.
     At a larger scale the underlay is painted and the picture of twice the size drawn over it.
+
+    The picture of the editor's own size can also be given stored unpacked (see StoredPicture.h),
+    as the artwork tool draws it over its underlay: it is then ready at once, with nothing decoded.
 */
 class ScaledPicture final
 {
@@ -38,8 +43,12 @@ public:
         , doubledSource (doubledData)
         , doubledSourceSize (doubledSize)
         , underlay (underlayToUse)
-        , size (pngSize (normalData, normalSize))
+        , size (pictureSize (normalData, normalSize))
+        , stored (storedpicture::isStored (normalData, (size_t) normalSize))
     {
+        if (stored)
+            return;
+
         const std::lock_guard<std::mutex> lock (aheadLock());
 
         if (auto started = aheadDecodes().find (normalData); started != aheadDecodes().end())
@@ -54,6 +63,9 @@ public:
     */
     static void decodeAhead (const void* normalData, int normalSize, Underlay underlayToUse = nullptr)
     {
+        if (storedpicture::isStored (normalData, (size_t) normalSize))
+            return;
+
         const std::lock_guard<std::mutex> lock (aheadLock());
 
         if (aheadDecodes().count (normalData) == 0)
@@ -70,7 +82,7 @@ public:
     */
     void decodeSoon()
     {
-        if (normal.isValid() || pending.valid())
+        if (normal.isValid() || pending.valid() || stored)
             return;
 
         pending = std::async (std::launch::async, [data = normalSource, bytes = normalSourceSize, under = underlay]
@@ -117,11 +129,20 @@ public:
     /** Whether the picture of the editor's own size can be drawn without waiting for a decode. */
     bool isReady() const
     {
-        return normal.isValid() || (pending.valid() && pending.wait_for (std::chrono::seconds (0)) == std::future_status::ready);
+        return normal.isValid() || stored || (pending.valid() && pending.wait_for (std::chrono::seconds (0)) == std::future_status::ready);
     }
 
-    /** Whether either size of the picture has been decoded or is being decoded. */
+    /** Whether either size of the picture has been decoded (a stored one: read) or is being decoded. */
     bool isDecoded() const { return normal.isValid() || pending.valid() || doubled.isValid(); }
+
+    /** The width and height that a PNG's header or a stored picture's gives (0 x 0 for anything else). */
+    static juce::Point<int> pictureSize (const void* data, int dataSize)
+    {
+        if (storedpicture::isStored (data, (size_t) dataSize))
+            return storedpicture::sizeOf (data, (size_t) dataSize);
+
+        return pngSize (data, dataSize);
+    }
 
     /** The width and height that a PNG's header gives (0 x 0 for anything else): after the 8-byte
         signature comes the IHDR chunk, its length, its name, then width and height big-endian.
@@ -145,13 +166,19 @@ private:
     int doubledSourceSize;
     Underlay underlay;
     juce::Point<int> size;
+    bool stored; // the normal picture is stored unpacked, over its underlay
 
     /** Each picture is decoded once and kept here: JUCE's image cache would add nothing. */
     static juce::Image decode (const void* data, int bytes) { return juce::ImageFileFormat::loadFrom (data, (size_t) bytes); }
 
-    /** The decoded picture; with an underlay, the opaque image of the picture drawn over that. */
+    /** The decoded picture; with an underlay, the opaque image of the picture drawn over that. A
+        stored picture is that already.
+    */
     static juce::Image decodeOver (const void* data, int bytes, Underlay under)
     {
+        if (storedpicture::isStored (data, (size_t) bytes))
+            return storedpicture::read (data, (size_t) bytes);
+
         auto picture = decode (data, bytes);
 
         if (under == nullptr || ! picture.isValid())

@@ -14,4 +14,15 @@ juce::Rectangle<int> controlBoundsInEditor (int id)
 
     return {};
 }
+
+void paintPanel (juce::Graphics& g, int editorWidth)
+{
+    g.fillAll (juce::Colour (0xffeeeeee));
+
+    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) editorWidth - 24.0f, 455.0f);
+    g.setColour (juce::Colour (0xffc8c8c8));
+    g.fillRoundedRectangle (panel, 15.0f);
+    g.setColour (juce::Colour (0xffbbbbbb));
+    g.drawRoundedRectangle (panel, 15.0f, 2.0f);
+}
 } // namespace layout

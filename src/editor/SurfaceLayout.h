@@ -154,4 +154,12 @@ const PanelLabel panelLabels[] = {
 /** The bounds of a control's button in editor coordinates (with the control panel shown). */
 juce::Rectangle<int> controlBoundsInEditor (int id);
 
+/** The editor's width with each unit shown. */
+constexpr int editorWidthM = 1000, editorWidthX = 786;
+
+/** What the unit's picture lies on, in the editor's coordinates: the editor's background and the
+    panel, for that editor width. The picture covers it but for its rounded corners and shadow.
+*/
+void paintPanel (juce::Graphics& g, int editorWidth);
+
 } // namespace layout

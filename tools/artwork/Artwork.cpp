@@ -9,6 +9,7 @@
 //
 // Usage: kelo_artwork OUTPUT_FOLDER
 
+#include "editor/StoredPicture.h"
 #include "editor/SurfaceLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -513,6 +514,17 @@ Image drawIcon (int size)
     return image;
 }
 
+/** The picture drawn over the panel it lies on in an editor of that width, as one opaque image. */
+Image overPanel (const Image& picture, int editorWidth)
+{
+    Image both (Image::RGB, picture.getWidth(), picture.getHeight(), true);
+    Graphics g (both);
+    layout::paintPanel (g, editorWidth);
+    g.setOpacity (1.0f);
+    g.drawImage (picture, both.getBounds().toFloat());
+    return both;
+}
+
 void drawUnitM (Graphics& g) { drawUnit (g, false); }
 void drawUnitX (Graphics& g) { drawUnit (g, true); }
 void drawSwitchM (Graphics& g) { drawSwitchPicture (g, false); }
@@ -524,7 +536,7 @@ bool save (const Image& image, const File& file)
     FileOutputStream out (file);
     PNGImageFormat png;
 
-    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+    if (! out.openedOk() || ! (file.hasFileExtension ("bmp") ? storedpicture::write (image, out) : png.writeImageToStream (image, out)))
     {
         std::cerr << "could not write " << file.getFullPathName() << std::endl;
         return false;
@@ -552,15 +564,16 @@ int main (int argc, char** argv)
         const char* name;
         int width, height;
         void (*draw) (Graphics&);
-        bool doubled; // also drawn at twice the size, as NAME@2x.png
+        bool doubled;    // also drawn at twice the size, as NAME@2x.png
+        int editorWidth; // for a unit, the editor's width with it shown: also stored over its panel
     };
 
     const Picture pictures[] = {
-        { "surface_m", 1000, 600, drawUnitM, true },
-        { "surface_x", 1000, 600, drawUnitX, true },
-        { "switch_m", 430, 40, drawSwitchM, true },
-        { "switch_x", 430, 40, drawSwitchX, true },
-        { "logo", 156, 50, drawLogo, false }, // the editor shows it at half this size
+        { "surface_m", 1000, 600, drawUnitM, true, layout::editorWidthM },
+        { "surface_x", 1000, 600, drawUnitX, true, layout::editorWidthX },
+        { "switch_m", 430, 40, drawSwitchM, true, 0 },
+        { "switch_x", 430, 40, drawSwitchX, true, 0 },
+        { "logo", 156, 50, drawLogo, false, 0 }, // the editor shows it at half this size
     };
 
     bool ok = true;
@@ -569,6 +582,15 @@ int main (int argc, char** argv)
         for (int scale : { 1, 2 })
             if (ok && (scale == 1 || p.doubled))
                 ok = save (drawPicture (p.width, p.height, scale, p.draw), folder.getChildFile (String (p.name) + (scale == 1 ? ".png" : "@2x.png")));
+
+    for (auto& p : pictures)
+    {
+        if (ok && p.editorWidth > 0)
+        {
+            const auto picture = ImageFileFormat::loadFrom (folder.getChildFile (String (p.name) + ".png"));
+            ok = picture.isValid() && save (overPanel (picture, p.editorWidth), folder.getChildFile (String (p.name) + ".bmp"));
+        }
+    }
 
     // The icon for the desktop, in the sizes of the icon theme (not embedded in the program).
     bool iconsOk = folder.getChildFile ("icons").createDirectory().wasOk();

@@ -8,17 +8,11 @@
 
 using namespace catalogue;
 
-namespace
-{
-void paintPanelM (juce::Graphics& g) { layout::paintPanel (g, layout::editorWidthM); }
-void paintPanelX (juce::Graphics& g) { layout::paintPanel (g, layout::editorWidthX); }
-} // namespace
-
 ContentComponent::ContentComponent (MappingSession& sessionToUse)
     : session (sessionToUse)
     , tooltipWindow (nullptr, 700)
-    , surfaceImageM (BinaryData::surface_m_bmp, BinaryData::surface_m_bmpSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize, paintPanelM)
-    , surfaceImageX (BinaryData::surface_x_bmp, BinaryData::surface_x_bmpSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize, paintPanelX)
+    , surfaceImageM (BinaryData::surface_m_bmp, BinaryData::surface_m_bmpSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize, layout::paintPanelM)
+    , surfaceImageX (BinaryData::surface_x_bmp, BinaryData::surface_x_bmpSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize, layout::paintPanelX)
     , switchImageM (BinaryData::switch_m_png, BinaryData::switch_m_pngSize, BinaryData::switch_m2x_png, BinaryData::switch_m2x_pngSize)
     , switchImageX (BinaryData::switch_x_png, BinaryData::switch_x_pngSize, BinaryData::switch_x2x_png, BinaryData::switch_x2x_pngSize)
     , mixerSection (session)

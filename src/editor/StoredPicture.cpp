@@ -53,7 +53,7 @@ bool framesRgbAsStored()
 class StoredPixelData final : public juce::ImagePixelData
 {
 public:
-    StoredPixelData (const Layout& layout)
+    explicit StoredPixelData (const Layout& layout)
         : ImagePixelData (juce::Image::RGB, layout.width, layout.height)
         , stored (layout.pixels)
         , lineStride (rowBytes (layout.width))

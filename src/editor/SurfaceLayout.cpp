@@ -25,4 +25,7 @@ void paintPanel (juce::Graphics& g, int editorWidth)
     g.setColour (juce::Colour (0xffbbbbbb));
     g.drawRoundedRectangle (panel, 15.0f, 2.0f);
 }
+
+void paintPanelM (juce::Graphics& g) { paintPanel (g, editorWidthM); }
+void paintPanelX (juce::Graphics& g) { paintPanel (g, editorWidthX); }
 } // namespace layout

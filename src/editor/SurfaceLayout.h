@@ -162,4 +162,8 @@ constexpr int editorWidthM = 1000, editorWidthX = 786;
 */
 void paintPanel (juce::Graphics& g, int editorWidth);
 
+/** The same for the editor with each unit shown. */
+void paintPanelM (juce::Graphics& g);
+void paintPanelX (juce::Graphics& g);
+
 } // namespace layout

@@ -152,10 +152,8 @@ TEST (StoredPicture, TheStoredUnitsAreTheirPicturesOverTheirPanels)
     };
 
     const Unit units[] = {
-        { "surface_m.png", "surface_m.bmp", [] (juce::Graphics& g)
-          { layout::paintPanel (g, layout::editorWidthM); } },
-        { "surface_x.png", "surface_x.bmp", [] (juce::Graphics& g)
-          { layout::paintPanel (g, layout::editorWidthX); } },
+        { "surface_m.png", "surface_m.bmp", layout::paintPanelM },
+        { "surface_x.png", "surface_x.bmp", layout::paintPanelX },
     };
 
     for (auto& unit : units)

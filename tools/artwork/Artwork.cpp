@@ -5,10 +5,12 @@
 // The units and the switch are drawn twice: at their size in the editor (NAME.png) and, for
 // screens with two physical pixels to a logical one, by the same code through a transform that
 // doubles everything (NAME@2x.png). The logo is drawn at twice the size the editor shows it, so
-// one picture serves both.
+// one picture serves both. The units are also stored over the panel they lie on, unpacked, as the
+// program embeds them (NAME.bmp, see editor/StoredPicture.h).
 //
 // Usage: kelo_artwork OUTPUT_FOLDER
 
+#include "editor/ScaledPicture.h"
 #include "editor/StoredPicture.h"
 #include "editor/SurfaceLayout.h"
 
@@ -514,17 +516,6 @@ Image drawIcon (int size)
     return image;
 }
 
-/** The picture drawn over the panel it lies on in an editor of that width, as one opaque image. */
-Image overPanel (const Image& picture, int editorWidth)
-{
-    Image both (Image::RGB, picture.getWidth(), picture.getHeight(), true);
-    Graphics g (both);
-    layout::paintPanel (g, editorWidth);
-    g.setOpacity (1.0f);
-    g.drawImage (picture, both.getBounds().toFloat());
-    return both;
-}
-
 void drawUnitM (Graphics& g) { drawUnit (g, false); }
 void drawUnitX (Graphics& g) { drawUnit (g, true); }
 void drawSwitchM (Graphics& g) { drawSwitchPicture (g, false); }
@@ -564,16 +555,16 @@ int main (int argc, char** argv)
         const char* name;
         int width, height;
         void (*draw) (Graphics&);
-        bool doubled;    // also drawn at twice the size, as NAME@2x.png
-        int editorWidth; // for a unit, the editor's width with it shown: also stored over its panel
+        bool doubled;                  // also drawn at twice the size, as NAME@2x.png
+        ScaledPicture::Underlay panel; // for a unit, the panel it lies on: also stored over that
     };
 
     const Picture pictures[] = {
-        { "surface_m", 1000, 600, drawUnitM, true, layout::editorWidthM },
-        { "surface_x", 1000, 600, drawUnitX, true, layout::editorWidthX },
-        { "switch_m", 430, 40, drawSwitchM, true, 0 },
-        { "switch_x", 430, 40, drawSwitchX, true, 0 },
-        { "logo", 156, 50, drawLogo, false, 0 }, // the editor shows it at half this size
+        { "surface_m", 1000, 600, drawUnitM, true, layout::paintPanelM },
+        { "surface_x", 1000, 600, drawUnitX, true, layout::paintPanelX },
+        { "switch_m", 430, 40, drawSwitchM, true, nullptr },
+        { "switch_x", 430, 40, drawSwitchX, true, nullptr },
+        { "logo", 156, 50, drawLogo, false, nullptr }, // the editor shows it at half this size
     };
 
     bool ok = true;
@@ -583,12 +574,16 @@ int main (int argc, char** argv)
             if (ok && (scale == 1 || p.doubled))
                 ok = save (drawPicture (p.width, p.height, scale, p.draw), folder.getChildFile (String (p.name) + (scale == 1 ? ".png" : "@2x.png")));
 
+    // The units over their panels, made from their PNGs as read back, the way the program would
+    // make them.
     for (auto& p : pictures)
     {
-        if (ok && p.editorWidth > 0)
+        if (ok && p.panel != nullptr)
         {
-            const auto picture = ImageFileFormat::loadFrom (folder.getChildFile (String (p.name) + ".png"));
-            ok = picture.isValid() && save (overPanel (picture, p.editorWidth), folder.getChildFile (String (p.name) + ".bmp"));
+            juce::MemoryBlock png;
+            ok = folder.getChildFile (String (p.name) + ".png").loadFileAsData (png);
+            ScaledPicture picture (png.getData(), (int) png.getSize(), nullptr, 0, p.panel);
+            ok = ok && save (picture.forScale (1.0f), folder.getChildFile (String (p.name) + ".bmp"));
         }
     }
 

@@ -31,6 +31,11 @@ MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& sess
     // window system every millisecond whether it is on the screen yet, and paints as soon as it is
     // and the pictures are decoded (on other threads, as the program started: painting before
     // would wait for them, holding their decoding's buffers and the window's image at once).
+    // While the window manager takes the window in, the framework can for a moment read the size
+    // the native window was created with (1 x 1) and take it for the window's; its first paint
+    // then sets that size for good. So the window paints early only at the size it was made with,
+    // and with the window system agreeing; otherwise the framework paints it as it always does.
+    madeBounds = getBounds();
     shownAt = juce::Time::getMillisecondCounter();
     startTimer (1);
 }
@@ -45,6 +50,9 @@ void MainApp::MainWindow::timerCallback()
         stopTimer();
         return;
     }
+
+    if (getWidth() != madeBounds.getWidth() || getHeight() != madeBounds.getHeight())
+        return;
 
     if (auto* editor = dynamic_cast<ContentComponent*> (getContentComponent()); editor != nullptr && ! editor->arePicturesReady())
         return;

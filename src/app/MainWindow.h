@@ -27,6 +27,7 @@ private:
     void timerCallback() override;
 
     juce::uint32 shownAt = 0;
+    juce::Rectangle<int> madeBounds;
 
     FirstPaintProbe firstPaint;
 

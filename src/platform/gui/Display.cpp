@@ -35,8 +35,12 @@ bool isOnScreen (juce::ComponentPeer& peer)
     juce::XWindowSystemUtilities::ScopedXLock xLock;
     XWindowAttributes attributes {};
 
-    return juce::X11Symbols::getInstance()->xGetWindowAttributes (windowSystem->getDisplay(), (::Window) peer.getNativeHandle(), &attributes) != 0
-           && attributes.map_state == IsViewable;
+    if (juce::X11Symbols::getInstance()->xGetWindowAttributes (windowSystem->getDisplay(), (::Window) peer.getNativeHandle(), &attributes) == 0
+        || attributes.map_state != IsViewable)
+        return false;
+
+    const auto size = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer.getBounds());
+    return attributes.width == size.getWidth() && attributes.height == size.getHeight();
 #else
     return peer.getComponent().isShowing();
 #endif

@@ -31,7 +31,8 @@ const std::vector<Verb>& verbs()
         { "send", { { "--mode=", "--port=", "--unit=", "--jog-page=", "--json" }, 1 }, true, sendMapping },
         { "monitor", { { "--port=", "--count=", "--json" }, 0 }, true, monitorSurface },
         { "firmware list", { { "--port=", "--product=", "--json" }, 0 }, true, listFirmware },
-        { "firmware upgrade", { { "--port=", "--file=", "--catalogue=", "--latest", "--product=", "--yes", "--json" }, 0 }, true, upgradeFirmware },
+        { "firmware upgrade", { { "--port=", "--file=", "--catalogue=", "--latest", "--product=", "--force", "--yes", "--json" }, 0 }, true, upgradeFirmware },
+        { "firmware history", { { "--json" }, 0 }, false, firmwareHistory },
     };
     return all;
 }
@@ -130,7 +131,7 @@ Outcome dispatch (const juce::StringArray& args, const Context& context, juce::S
     if (verb == nullptr)
     {
         if (args[0] == "firmware")
-            fail (Status::usage, args.size() > 1 && ! args[1].startsWith ("-") ? "unknown verb \"firmware " + args[1] + "\": firmware list or firmware upgrade" + helpHint ("firmware") : "firmware needs list or upgrade" + helpHint ("firmware"));
+            fail (Status::usage, args.size() > 1 && ! args[1].startsWith ("-") ? "unknown verb \"firmware " + args[1] + "\": firmware list or firmware upgrade" + helpHint ("firmware") : "firmware needs list, upgrade or history" + helpHint ("firmware"));
 
         fail (Status::usage, (args[0].startsWith ("-") ? "unknown option " : "unknown verb ") + args[0].quoted() + helpHint ({}));
     }

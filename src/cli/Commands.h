@@ -69,6 +69,7 @@ Outcome dumpTransfer (const Context&, const Arguments&);
 Outcome sendMapping (const Context&, const Arguments&);
 Outcome listFirmware (const Context&, const Arguments&);
 Outcome upgradeFirmware (const Context&, const Arguments&);
+Outcome firmwareHistory (const Context&, const Arguments&);
 Outcome monitorSurface (const Context&, const Arguments&);
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "firmware/FirmwareCatalogue.h"
+#include "firmware/UpgradeJournal.h"
 #include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
 
@@ -268,7 +269,7 @@ juce::ValueTree fetchEntries (int productId, const orvel::ServerTiming& timing)
 juce::String advice (int productId)
 {
     return "The device may still be waiting in firmware upgrade mode. To finish the upgrade, run kelo firmware upgrade --port "
-           + juce::String (orvel::loaderPortName).quoted() + " --product " + juce::String (productId) + " with the firmware again.";
+           + juce::String (orvel::loaderPortName).quoted() + " with the firmware again (Kelo's journal knows it waits as a " + orvel::getProductName (productId) + ").";
 }
 } // namespace
 
@@ -344,8 +345,15 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     const bool atLoader = orvel::isLoaderPort (port);
     const int recognised = orvel::identifyProduct (port);
 
-    if (atLoader && ! named.has_value())
-        fail (Status::usage, "the port " + port.quoted() + " is a firmware loader's: name the product that waits in it with --product ID" + help);
+    orvel::UpgradeMemory memory;
+    const auto journalled = atLoader ? memory.journal.getOpenEntry() : std::nullopt;
+
+    if (atLoader && ! named.has_value() && ! journalled.has_value())
+        fail (Status::usage, "the port " + port.quoted() + " is a firmware loader's, and Kelo cannot tell which product waits in it: its journal holds no upgrade that left one there. Name the product with --product ID" + help);
+
+    // A loader does not say what it belongs to: the journal remembers which product was sent there.
+    if (journalled.has_value() && named.has_value() && *named != journalled->productId && ! args.has ("--force"))
+        fail (Status::usage, "the firmware loader on " + port.quoted() + " waits for a " + orvel::getProductName (journalled->productId) + "'s firmware (" + juce::String (journalled->productId) + "), sent there on " + orvel::describeTime (journalled->started) + ", not for a " + orvel::getProductName (*named) + "'s (" + juce::String (*named) + "); another product's firmware can leave the device unusable. Give --force to upload it anyway" + help);
 
     if (! atLoader && recognised != orvel::UnknownProductId && named.has_value() && *named != recognised)
         fail (Status::usage, "the port " + port.quoted() + " belongs to a " + orvel::getProductName (recognised) + " (" + juce::String (recognised) + "), not to a " + orvel::getProductName (*named) + " (" + juce::String (*named) + ")");
@@ -354,11 +362,12 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     if (! atLoader && recognised == orvel::UnknownProductId && ! named.has_value())
         fail (Status::failed, "This device is not able to be upgraded by this software.");
 
-    const int productId = recognised != orvel::UnknownProductId && ! atLoader ? recognised : *named;
+    const int productId = atLoader ? named.value_or (journalled.has_value() ? journalled->productId : orvel::UnknownProductId)
+                                   : (recognised != orvel::UnknownProductId ? recognised : *named);
 
     // The upload opens the loader's ports by name: with two loaders it could reach the wrong device.
     if (! atLoader && ! loaderPorts().isEmpty())
-        fail (Status::failed, "another device waits in its firmware loader (port " + loaderPorts()[0].quoted() + "): finish its upgrade first with --port " + loaderPorts()[0].quoted() + " --product ID");
+        fail (Status::failed, "another device waits in its firmware loader (port " + loaderPorts()[0].quoted() + "): finish its upgrade first with --port " + loaderPorts()[0].quoted());
 
     // The firmware, checked before the device is touched.
     juce::File file;
@@ -371,11 +380,8 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         if (! file.existsAsFile())
             fail (Status::notFound, "no file " + args.get ("--file").quoted());
 
-        if (! orvel::isMatchingFirmwareFile (file.getFileName().toLowerCase().trim(), productId))
-            fail (Status::failed, "Not the matching firmware ! (" + file.getFileName().quoted() + " is not a firmware file of the " + orvel::getProductName (productId) + ")");
-
-        if (file.getSize() < (juce::int64) orvel::loader::minImageSize || file.getSize() > (juce::int64) orvel::loader::maxImageSize)
-            fail (Status::failed, "Wrong file size");
+        if (const auto checked = orvel::checkFirmwareFile (file, productId, true); checked.failed())
+            fail (Status::failed, checked.getErrorMessage());
     }
     else
     {
@@ -436,8 +442,10 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
                         "Cancel"))
         fail (Status::failed, "Nothing was done: the upgrade was not confirmed.");
 
-    orvel::UpgradeMemory memory;
-    orvel::UpgradeSession session (view, productId, file == juce::File(), memory, environment.timing);
+    // The command waits for the device's return itself, below, and says when it does not come.
+    auto timing = environment.timing;
+    timing.returnWaitMs = 0;
+    orvel::UpgradeSession session (view, productId, file == juce::File(), memory, timing);
 
     if (recognised == orvel::UnknownProductId && ! atLoader)
         session.toggleProductOverride();
@@ -463,6 +471,9 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     if (! atLoader)
     {
         runStep (1, ConsoleUpgradeView::Phase::connect, 1, port + ": could not open device");
+
+        // The journal names the firmware from the start, as this command knows it already.
+        memory.journal.update (file != juce::File() ? file.getFileName() : orvel::firmwareFileUrl (entry).getFileName(), entry["version"].toString().trim(), {});
         runStep (2, ConsoleUpgradeView::Phase::activate, 2, "Could not open the firmware loader's port");
     }
 
@@ -474,7 +485,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     view.endProgressLine();
 
     if (const auto& uploaded = session.getUploadResult(); uploaded.failed())
-        fail (Status::failed, uploaded.getErrorMessage() + "\n" + advice (productId));
+        fail (Status::failed, session.getStatusText() + "\n" + advice (productId));
 
     // After its reset the device comes back under its own name.
     auto isBack = [&]
@@ -489,6 +500,8 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     if (! waitUntil (isBack, environment.returnWaitMs))
         fail (Status::failed, "The firmware was upgraded, but the device did not come back " + (atLoader ? "as a " + orvel::getProductName (productId) : "under its name " + port.quoted()) + " within " + juce::String (environment.returnWaitMs / 1000) + " seconds.");
 
+    memory.journal.deviceCameBack (productId, true);
+
     const auto text = "Your firmware has been upgraded! The " + orvel::getProductName (productId) + " on " + port.quoted() + " runs " + firmwareText + ".\n";
 
     return { text,
@@ -498,5 +511,34 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
                        { "file", file != juce::File() ? juce::var (file.getFullPathName()) : juce::var() },
                        { "version", entry.isValid() ? juce::var (entry["version"].toString()) : juce::var() },
                        { "upgraded", true } }) };
+}
+
+Outcome firmwareHistory (const Context&, const Arguments&)
+{
+    const orvel::UpgradeJournal journal;
+    juce::Array<juce::var> entries;
+    juce::String text;
+
+    for (const auto& e : journal.getEntries())
+    {
+        const auto firmware = e.firmwareFile.isEmpty() ? juce::String ("no firmware chosen") : e.firmwareFile + (e.version.isNotEmpty() ? " (version " + e.version + ")" : juce::String());
+        const auto outcome = e.isOpen() ? "still in its loader: " + e.outcome : e.outcome + ", " + orvel::describeTime (e.ended);
+
+        text << orvel::describeTime (e.started) << "\t" << orvel::getProductName (e.productId) << " (" << e.productId << ")\t" << e.port.quoted() << "\t" << firmware << "\t" << outcome << "\n";
+
+        entries.add (object ({ { "product", productJson (e.productId) },
+                               { "port", e.port },
+                               { "file", e.firmwareFile.isEmpty() ? juce::var() : juce::var (e.firmwareFile) },
+                               { "version", e.version.isEmpty() ? juce::var() : juce::var (e.version) },
+                               { "started", e.started.toISO8601 (true) },
+                               { "ended", e.isOpen() ? juce::var() : juce::var (e.ended.toISO8601 (true)) },
+                               { "waiting", e.isOpen() },
+                               { "outcome", e.outcome } }));
+    }
+
+    if (entries.isEmpty())
+        text = "Kelo has asked no device into its firmware loader yet.\n";
+
+    return { text, object ({ { "upgrades", entries } }) };
 }
 } // namespace cli

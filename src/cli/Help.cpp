@@ -48,7 +48,7 @@ const VerbHelp verbs[] = {
       "catalogue's order, or says why there are none.\n" },
     { "firmware upgrade",
       "kelo firmware upgrade --port PORT (--file PATH | --catalogue VERSION | --latest)\n"
-      "                      [--product ID] [--yes] [--json]",
+      "                      [--product ID [--force]] [--yes] [--json]",
       "Upgrades the firmware of the device on the input PORT, as the wizard does: recognises the\n"
       "product by the port's name (--product names it when the port is a firmware loader's, or\n"
       "takes a device that Kelo does not recognise as that product), checks the file's name (and\n"
@@ -57,7 +57,15 @@ const VerbHelp verbs[] = {
       "--latest takes the catalogue's highest version. It asks once before it starts, unless\n"
       "--yes; when stdin is not a terminal it needs --yes (status 2 without). Do not unplug the\n"
       "device meanwhile: an upgrade cut short leaves it in its loader, and\n"
-      "kelo firmware upgrade --port \"Orvel firmware upgrade\" --product ID ... finishes it.\n" },
+      "kelo firmware upgrade --port \"Orvel firmware upgrade\" ... finishes it. A loader does not\n"
+      "say which product it belongs to: Kelo keeps a journal of the devices it asked into their\n"
+      "loader and takes the product from there; a --product other than the journal's is refused\n"
+      "(status 2) unless --force is given. Without a journal, --product must name it.\n" },
+    { "firmware history",
+      "kelo firmware history [--json]",
+      "Lists the upgrades in Kelo's journal, the oldest first: when each device was asked into its\n"
+      "firmware loader, the product, the port, the firmware, and how it ended (or that it still\n"
+      "waits). The journal keeps the last 20.\n" },
 };
 
 const char* optionsText =
@@ -75,6 +83,8 @@ const char* optionsText =
     "  --catalogue VERSION, --latest\n"
     "                     a version from the firmware catalogue on the maker's server\n"
     "  --count N          stop after N messages\n"
+    "  --force            finish an upgrade from a loader as another product than the one\n"
+    "                     the journal says was sent there\n"
     "  --yes              upgrade without asking\n"
     "  --json             stdout holds exactly one JSON document, also on failure:\n"
     "                     {\"error\": {\"code\": STATUS, \"message\": TEXT}}\n"

@@ -6,6 +6,25 @@
 
 namespace orvel
 {
+juce::Result checkFirmwareFile (const juce::File& file, int productId, bool checkName)
+{
+    const auto name = file.getFileName();
+
+    if (checkName && ! isMatchingFirmwareFile (name.toLowerCase().trim(), productId))
+        return juce::Result::fail ("Not the matching firmware ! The " + getProductName (productId) + " takes " + describeFirmwareFileName (productId) + "; this one is named " + name.quoted() + ".");
+
+    if (! file.existsAsFile())
+        return juce::Result::fail ("The firmware file " + name.quoted() + " cannot be read.");
+
+    const auto size = file.getSize();
+
+    if (size < (juce::int64) loader::minImageSize || size > (juce::int64) loader::maxImageSize)
+        return juce::Result::fail ("Wrong file size: a firmware file has between " + juce::String ((int) loader::minImageSize) + " and " + juce::String ((int) loader::maxImageSize)
+                                   + " bytes, this one has " + juce::String (size) + ".");
+
+    return juce::Result::ok();
+}
+
 FirmwareUpload::FirmwareUpload (UploadOwner& ownerIn, UploadTiming timingIn)
     : owner (ownerIn)
     , timing (timingIn)
@@ -155,6 +174,7 @@ juce::Result FirmwareUpload::upload()
 
     clearAnswers();
     numPolls = 0;
+    blocksWritten = 0;
     const int total = (int) imageSize + 3;
 
     owner.setUploadProgress (0, total);
@@ -187,11 +207,13 @@ juce::Result FirmwareUpload::upload()
         for (auto byte : block)
             output->sendMessageNow (encodeByte (byte));
 
-        owner.setUploadProgress ((int) offset, total);
-
         // A late block answer gets a little longer than the other stages.
         if (! waitFor (answers.blockWritten, timing.answerPolls) && ! waitFor (answers.blockWritten, timing.extraBlockPolls))
             return fail ("Could not write new firmware");
+
+        // The bar moves on once the loader has confirmed the block, not when it was sent.
+        ++blocksWritten;
+        owner.setUploadProgress ((int) juce::jmin (offset, imageSize), total);
     }
 
     owner.setUploadProgress ((int) imageSize, total);
@@ -201,6 +223,8 @@ juce::Result FirmwareUpload::upload()
 
     if (! waitFor (answers.resetDone, timing.answerPolls))
         return fail ("Could not reset the device");
+
+    owner.setUploadProgress (total, total);
 
     clearAnswers();
     return juce::Result::ok();

@@ -8,6 +8,12 @@
 
 namespace orvel
 {
+/** Whether a firmware file can go to the product's loader: a file that can be read, of a size the
+    loader takes, and (when checkName) named as the product's files are. Fails with the text to
+    show, which says what was expected.
+*/
+juce::Result checkFirmwareFile (const juce::File& file, int productId, bool checkName);
+
 /** What the upload needs of the upgrade session that owns it. */
 class UploadOwner
 {
@@ -78,6 +84,10 @@ public:
     /** The image's bytes (getImageSize of them, then a zero), or nullptr when none is loaded. */
     const uint8_t* getImage() const { return image.get(); }
 
+    /** How many blocks of the image the loader has confirmed, and how many it has in all. */
+    int getBlocksWritten() const { return blocksWritten; }
+    int getNumBlocks() const { return (int) ((imageSize + loader::blockPayloadSize - 1) / loader::blockPayloadSize); }
+
     /** How many polls the latest upload ran the message loop for. */
     int getNumPolls() const { return numPolls; }
 
@@ -108,6 +118,7 @@ private:
     size_t imageSize = 0;
     AnswerFlags answers;
     int numPolls = 0;
+    int blocksWritten = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpload)
 };

@@ -40,15 +40,44 @@ const juce::String portDialogTitle = "Choose Your Orvel Device";
 
 const juce::String alreadyInLoaderText = "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.";
 
-/** Every product, the preset one first: the devices a loader found on its own may belong to. */
-juce::Array<int> productsOffered (int presetProductId)
+/** Every product, the likeliest first: the devices a port that names none may belong to. */
+juce::Array<int> productsOffered (int likeliestProductId)
 {
     auto ids = getProductIds();
 
-    if (ids.contains (presetProductId))
-        ids.move (ids.indexOf (presetProductId), 0);
+    if (ids.contains (likeliestProductId))
+        ids.move (ids.indexOf (likeliestProductId), 0);
 
     return ids;
+}
+
+juce::StringArray productNames (const juce::Array<int>& ids)
+{
+    juce::StringArray names;
+
+    for (auto id : ids)
+        names.add (getProductName (id));
+
+    return names;
+}
+
+/** Whether the product's device answers under its own name (or under the name of the port it
+    was connected on), and no loader waits beside it.
+*/
+bool isBackUnderItsName (int productId, const juce::String& portName = {})
+{
+    const auto names = platform::listMidiPorts (false);
+    bool back = false;
+
+    for (const auto& name : names)
+    {
+        if (isLoaderPort (name))
+            return false;
+
+        back = back || identifyProduct (name) == productId || (name == portName && portName.isNotEmpty());
+    }
+
+    return back;
 }
 
 } // namespace
@@ -246,6 +275,7 @@ void UpgradeSession::connectDevice()
 {
     connectPortName.clear();
     setStep (-1);
+    view.showInstruction (4, getStepInstruction (4, catalogueMode));
 
     for (int attempt = 1; attempt <= connectTries; ++attempt)
     {
@@ -272,43 +302,87 @@ void UpgradeSession::connectDevice()
     }
 
     connectPortName = *name;
-    productId = identifyProduct (connectPortName);
+    const int recognised = identifyProduct (connectPortName);
+    productId = recognised;
 
-    if (productId == UnknownProductId && productOverride)
-        productId = presetProductId;
-
-    if (productId != UnknownProductId)
+    if (recognised != UnknownProductId)
     {
         // A device that answers under its own name has left its loader.
-        if (identifyProduct (connectPortName) != UnknownProductId)
-            deviceInLoader = false;
+        deviceInLoader = false;
 
-        setTitleSuffix (getProductName (productId));
-        setStep (0);
+        if (isBackUnderItsName (recognised))
+            if (const auto open = memory.journal.getOpenEntry(); open.has_value() && open->productId == recognised)
+                memory.journal.deviceCameBack (recognised, open->outcome == outcomes::uploaded);
+
+        takeProduct (recognised);
         return;
     }
 
-    if (isLoaderPort (connectPortName))
+    if (productOverride)
+        takeProduct (presetProductId);
+    else if (isLoaderPort (connectPortName))
         continueWithLoader();
     else
-        view.showMessage (Notice::info, windowTitle, "This device is not able to be upgraded by this software.");
+        chooseUnrecognisedProduct();
+}
+
+void UpgradeSession::takeProduct (int id)
+{
+    productId = id;
+    setTitleSuffix (getProductName (productId));
+    setStep (0);
+}
+
+void UpgradeSession::chooseUnrecognisedProduct()
+{
+    const auto products = productsOffered (presetProductId);
+    const auto text = "Kelo does not recognise a product by the port's name " + connectPortName.quoted()
+                      + " (a device without a name of its own is often called \"USB Audio Device\").\n\n"
+                        "If it is one of these, choose which one and click \"Continue\": the upgrade then puts that product's firmware into it, "
+                        "so choose the model that is connected.";
+    const auto choice = view.chooseFromList (windowTitle, text, productNames (products), "Continue", "Cancel");
+
+    if (! choice.has_value() || ! juce::isPositiveAndBelow (*choice, products.size()))
+    {
+        setTitleSuffix ({});
+        return;
+    }
+
+    takeProduct (products[*choice]);
 }
 
 bool UpgradeSession::continueWithLoader()
 {
-    const auto products = productsOffered (presetProductId);
-    juce::StringArray names;
+    // A loader does not say which product it belongs to: only the journal remembers.
+    const auto open = memory.journal.getOpenEntry();
+    const auto products = productsOffered (open.has_value() ? open->productId : presetProductId);
 
-    for (auto id : products)
-        names.add (getProductName (id));
+    juce::String text = alreadyInLoaderText + "\n\n";
 
-    const auto text = alreadyInLoaderText + "\n\nIf an upgrade of it was cut short, you can finish it now instead: choose the device and click \"Continue\".";
-    const auto choice = view.chooseFromList (windowTitle, text, names, "Continue", "Cancel");
+    if (open.has_value())
+        text << "The " << getProductName (open->productId) << " was left in its loader on " << describeTime (open->started)
+             << " (asked on the port " << open->port.quoted() << "). To finish its upgrade, keep it chosen and click \"Continue\".";
+    else
+        text << "Kelo cannot tell which product waits in this loader: it keeps no record of an upgrade that left one there. "
+                "If an upgrade was cut short, choose the device's model and click \"Continue\"; another product's firmware can leave the device unusable.";
+
+    const auto choice = view.chooseFromList (windowTitle, text, productNames (products), "Continue", "Cancel");
 
     if (! choice.has_value() || ! juce::isPositiveAndBelow (*choice, products.size()))
         return false;
 
-    productId = products[*choice];
+    const int chosen = products[*choice];
+
+    if (open.has_value() && chosen != open->productId
+        && ! view.confirm (Notice::warning,
+                           "Another Product's Firmware",
+                           "The device in this loader was sent there as a " + getProductName (open->productId) + ", not as a " + getProductName (chosen)
+                               + ". A " + getProductName (chosen) + "'s firmware can leave it unusable.\n\nFinish the upgrade as a " + getProductName (chosen) + " anyway?",
+                           "Continue",
+                           "Cancel"))
+        return false;
+
+    productId = chosen;
     loaderPortName = connectPortName;
 
     auto& loader = getOrCreateUpload();
@@ -319,6 +393,10 @@ bool UpgradeSession::continueWithLoader()
         view.showMessage (Notice::info, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
         return false;
     }
+
+    // From here on the journal knows the loader's product, whoever sent it there.
+    if (! open.has_value() || chosen != open->productId)
+        memory.journal.deviceSentToLoader (chosen, loaderPortName, {}, {});
 
     deviceInLoader = true;
     setTitleSuffix (getProductName (productId));
@@ -343,6 +421,7 @@ void UpgradeSession::enterUpgradeMode()
 
     output->sendMessageNow (makeUpgradeModeMessage (productId));
     deviceInLoader = true;
+    memory.journal.deviceSentToLoader (productId, connectPortName, {}, {});
 
     // The step counts as done once the device has had its moment to restart.
     pause (timing.eraseWaitMs, "Waiting a moment for the device to restart in firmware upgrade mode");
@@ -380,7 +459,7 @@ void UpgradeSession::obtainFirmware()
 
     setStep (2);
     disableConnectAndErase();
-    auto& loader = getOrCreateUpload();
+    getOrCreateUpload();
     const juce::ScopedValueSetter<bool> guard (obtainingFirmware, true);
 
     if (! catalogueMode)
@@ -428,9 +507,7 @@ void UpgradeSession::obtainFirmware()
     }
 
     // The image goes into memory now; the temporary file goes with this step.
-    loader.loadFirmwareImage (download.getFile());
-    setStep (3);
-    disableConnectAndErase();
+    takeFirmware (download.getFile(), url.getFileName(), entry->getProperty ("version").toString().trim(), false);
 }
 
 void UpgradeSession::chooseLocalFirmware()
@@ -444,18 +521,52 @@ void UpgradeSession::chooseLocalFirmware()
     if (! chosen.has_value())
         return;
 
-    firmwareFile = *chosen;
-    memory.lastFirmwareFolder = firmwareFile.getParentDirectory();
+    memory.lastFirmwareFolder = chosen->getParentDirectory();
+    takeFirmware (*chosen, chosen->getFileName(), {}, true);
+}
 
-    if (! isMatchingFirmwareFile (firmwareFile.getFileName().toLowerCase().trim(), productId))
+void UpgradeSession::takeFirmware (const juce::File& file, const juce::String& name, const juce::String& version, bool checkName)
+{
+    // Checked now, not at the upload: a file the loader would refuse is refused while another can
+    // still be chosen.
+    if (const auto checked = checkFirmwareFile (file, productId, checkName); checked.failed())
     {
-        view.showMessage (Notice::warning, "Load File", "Not the matching firmware !");
+        view.showMessage (Notice::warning, catalogueMode ? "Firmware Donwload" : "Load File", checked.getErrorMessage());
         return;
     }
 
-    getOrCreateUpload().loadFirmwareImage (firmwareFile);
+    auto& loader = getOrCreateUpload();
+    loader.loadFirmwareImage (file);
+
+    if (loader.getImageSize() != (size_t) file.getSize())
+    {
+        view.showMessage (Notice::warning, "Load File", "The firmware file " + name.quoted() + " cannot be read.");
+        return;
+    }
+
+    firmwareFile = file;
+
+    firmwareName = name;
+    firmwareVersion = version;
+    memory.journal.update (firmwareName, firmwareVersion, {});
+
     setStep (3);
     disableConnectAndErase();
+    setStatusText ("Ready to upload " + firmwareName.quoted());
+    view.showInstruction (4, "Click \"Upgrade\" to upload " + describeFirmware() + " into the " + getProductName (productId) + ".");
+}
+
+juce::String UpgradeSession::describeFirmware() const
+{
+    auto text = firmwareName.quoted();
+
+    if (firmwareVersion.isNotEmpty())
+        text << ", version " << firmwareVersion;
+
+    if (upload != nullptr)
+        text << " (" << juce::String ((juce::int64) upload->getImageSize()) << " bytes)";
+
+    return text;
 }
 
 void UpgradeSession::upgrade()
@@ -472,29 +583,74 @@ void UpgradeSession::upgrade()
     }();
     uploadResult = result;
     loader.closeDevices();
+
+    // Where the upload stopped, in the user's words; the other stages' texts name their stage.
+    const auto failure = result.getErrorMessage() == "Could not write new firmware"
+                             ? juce::String::formatted ("Upgrade failed at block %d of %d: ", loader.getBlocksWritten() + 1, loader.getNumBlocks()) + result.getErrorMessage()
+                             : "Upgrade failed: " + result.getErrorMessage();
+
     pause (timing.afterUploadMs, {});
     setStatusText (windowTitle);
 
     if (result.wasOk())
     {
         deviceInLoader = false;
+        memory.journal.update ({}, {}, outcomes::uploaded);
         view.showMessage (Notice::info, "Firmware Upgrade Success", "Your firmware has been upgraded!");
         pause (timing.afterSuccessMs, {});
         setStep (4);
+        awaitReturn();
     }
     else
     {
+        memory.journal.update ({}, {}, failure);
+        setStatusText (failure);
         view.showMessage (Notice::warning,
                           "Firmware Upgrade Error",
                           result.getErrorMessage() + "\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\".");
+        pause (timing.beforeUnlockMs, {});
+        lockSteps (false);
+
+        // The bar stays where the upload stopped, under the status line that says so; only Connect
+        // starts again.
+        endRun (-1);
+        pause (timing.afterResetMs, {});
+        setStatusText (failure);
+    }
+}
+
+void UpgradeSession::awaitReturn()
+{
+    const auto name = getProductName (productId);
+    const auto done = "Upgrade done: the " + name + " runs " + firmwareName.quoted();
+    const int pollMs = 100;
+
+    for (int waited = 0; ! isBackUnderItsName (productId, connectPortName); waited += pollMs)
+    {
+        if (waited >= timing.returnWaitMs)
+        {
+            endRun (4);
+            setStatusText ("Uploaded, but the " + name + " has not come back yet: replug it");
+            return;
+        }
+
+        if (! pause (pollMs, "Waiting for the " + name + " to restart"))
+            return;
     }
 
-    pause (timing.beforeUnlockMs, {});
-    lockSteps (false);
-    setStep (-1);
-    pause (timing.afterResetMs, {});
+    memory.journal.deviceCameBack (productId, true);
+    endRun (4);
+    setStatusText (done);
+}
+
+void UpgradeSession::endRun (int index)
+{
+    // The step and the bar keep showing how far this run went; only Connect starts another.
+    stepIndex = index;
+    enabledSteps.fill (false);
+    enabledSteps[0] = true;
+    view.showEnabledSteps();
     connectPortName.clear();
     loaderPortName.clear();
-    setStatusText (windowTitle);
 }
 } // namespace orvel

@@ -2,6 +2,7 @@
 
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareUpload.h"
+#include "firmware/UpgradeJournal.h"
 
 #include <array>
 #include <memory>
@@ -24,6 +25,9 @@ struct WizardTiming
     int afterSuccessMs = 600;
     int beforeUnlockMs = 300;
     int afterResetMs = 600;
+
+    /** How long a device is waited for to come back under its own name after its upgrade. */
+    int returnWaitMs = 20000;
     UploadTiming upload;
     orvel::ServerTiming server;
 };
@@ -35,6 +39,9 @@ struct UpgradeMemory
 {
     /** The folder of the last firmware file chosen from the disk; the file chooser starts there. */
     juce::File lastFirmwareFolder;
+
+    /** Which device Kelo asked into its firmware loader, kept across runs of the program. */
+    UpgradeJournal journal;
 };
 
 /** What an upgrade asks of the view that shows it. Every text the user sees comes from the
@@ -56,6 +63,9 @@ public:
 
     /** The progress bar, from 0 to 1. */
     virtual void showProgress (double progress) = 0;
+
+    /** A step's instruction has changed, such as the Upgrade step's once it knows the firmware. */
+    virtual void showInstruction (int /*stepIndex*/, const juce::String& /*text*/) {}
 
     /** Which steps can be started has changed: UpgradeSession::isStepEnabled tells. */
     virtual void showEnabledSteps() = 0;
@@ -152,6 +162,11 @@ public:
     double getProgress() const { return progress; }
     const juce::String& getStatusText() const { return statusText; }
     const juce::File& getFirmwareFile() const { return firmwareFile; }
+
+    /** The firmware chosen for the upload as the user knows it: the file's name in quotes, the
+        catalogue's version when it came from there, and its size in bytes.
+    */
+    juce::String describeFirmware() const;
     FirmwareUpload* getUpload() const { return upload.get(); }
 
     /** True while an upload or a download runs: the wizard's window must not close then. */
@@ -181,6 +196,25 @@ private:
     void obtainFirmware();
     void chooseLocalFirmware();
     void upgrade();
+
+    /** The product the steps after Connect work for. */
+    void takeProduct (int id);
+
+    /** Offers every product for a device whose port names none; the user's choice is taken. */
+    void chooseUnrecognisedProduct();
+
+    /** Checks the firmware file for the product and loads it for the upload; refuses it with the
+        reason and what was expected. name and version are what the user is told of it.
+    */
+    void takeFirmware (const juce::File& file, const juce::String& name, const juce::String& version, bool checkName);
+
+    /** After a successful upload, waits while the device restarts and ends the run once it is
+        back under its own name (or the wait is over).
+    */
+    void awaitReturn();
+
+    /** Ends a run at that step: the bar and the status keep what it reached; only Connect starts another. */
+    void endRun (int index);
 
     /** The port dialog of the Connect and Activate steps, offering every MIDI input; the chosen
         name, or nothing.
@@ -217,6 +251,7 @@ private:
 
     juce::String connectPortName, loaderPortName;
     juce::File firmwareFile;
+    juce::String firmwareName, firmwareVersion;
     juce::ValueTree firmwareList { "firmwares" };
     std::unique_ptr<FirmwareUpload> upload;
     juce::Result uploadResult = juce::Result::ok();

@@ -6,10 +6,10 @@
 juce::PropertiesFile::Options SettingsStore::options()
 {
     juce::PropertiesFile::Options o;
-    o.applicationName = "Vtl";
-    o.folderName = "OrvelAudio/Vtl";
-    o.filenameSuffix = ".conf";
-    o.osxLibrarySubFolder = "Application Support";
+    o.applicationName = platform::settingsName;
+    o.folderName = platform::settingsFolderName;
+    o.filenameSuffix = platform::settingsSuffix;
+    o.osxLibrarySubFolder = platform::settingsMacSubFolder;
     o.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     o.commonToAllUsers = true;
     // Only SettingsStore::save writes the files, never a timer of PropertiesFile's.

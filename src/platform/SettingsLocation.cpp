@@ -43,4 +43,14 @@ juce::File commonSettingsFile (const juce::PropertiesFile::Options& options)
     return withCommon (options, true).getDefaultFile();
 #endif
 }
+
+juce::File userSettingsFolder()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = settingsName;
+    options.folderName = settingsFolderName;
+    options.filenameSuffix = settingsSuffix;
+    options.osxLibrarySubFolder = settingsMacSubFolder;
+    return userSettingsFile (options).getParentDirectory();
+}
 } // namespace platform

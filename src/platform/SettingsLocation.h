@@ -4,6 +4,15 @@
 
 namespace platform
 {
+/** The settings' folder and file name, and the subfolder of the Library they lie in on macOS. */
+constexpr const char* settingsFolderName = "OrvelAudio/Vtl";
+constexpr const char* settingsName = "Vtl";
+constexpr const char* settingsSuffix = ".conf";
+constexpr const char* settingsMacSubFolder = "Application Support";
+
+/** The folder of the current user's settings, where Kelo's other files of its own lie beside them. */
+juce::File userSettingsFolder();
+
 /** Where a properties file with these options lives for the current user.
     On Linux: $XDG_CONFIG_HOME (or ~/.config), then the options' folder name.
 */

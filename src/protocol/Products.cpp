@@ -140,6 +140,21 @@ bool isMatchingFirmwareFile (juce::String fileName, int productId)
     return fileName.matchesWildcard (p->accept, true);
 }
 
+juce::String describeFirmwareFileName (int productId)
+{
+    const auto* p = findProduct (productId);
+
+    if (p == nullptr || p->accept == nullptr)
+        return {};
+
+    auto text = "a file named like " + juce::String (p->accept) + ".bin";
+
+    if (p->reject != nullptr)
+        text << ", and not " << p->reject;
+
+    return text;
+}
+
 uint8_t getEraseParameter (int productId)
 {
     // Only recognised products reach the upload; anything else gets the common value rather

@@ -38,6 +38,11 @@ juce::String getProductName (int productId);
 */
 bool isMatchingFirmwareFile (juce::String fileName, int productId);
 
+/** What isMatchingFirmwareFile takes for the product, in words for the user, such as "a file named
+    like *vantel_m*.bin, and not *vantel_m+*"; empty for a product without a file test.
+*/
+juce::String describeFirmwareFileName (int productId);
+
 /** The parameter byte of the loader's erase command for a product id from 0 to 199. */
 uint8_t getEraseParameter (int productId);
 

@@ -22,6 +22,8 @@ SimulatedFault SimulatedFault::parse (const juce::String& text)
         return { erase, 0, once };
     if (kind == "reset")
         return { reset, 0, once };
+    if (kind == "busy")
+        return { busy, 0, once };
     if (kind == "block" && hasCount)
         return { block, number.getIntValue(), once };
     if (kind == "vanish" && hasCount && ! once)

@@ -14,7 +14,10 @@ struct SimulatedFault
         erase,
         block,
         reset,
-        vanish
+        vanish,
+
+        /** The loader's ports refuse to be opened, as when another program holds them. */
+        busy
     };
 
     Kind kind = none;
@@ -25,8 +28,8 @@ struct SimulatedFault
     */
     bool once = false;
 
-    /** "connect", "erase", "block:N", "reset" or "vanish:N"; the loader's four may end in ":once".
-        Anything else is no fault.
+    /** "connect", "erase", "block:N", "reset", "vanish:N" or "busy"; all but vanish may end in
+        ":once". Anything else is no fault.
     */
     static SimulatedFault parse (const juce::String& text);
 };

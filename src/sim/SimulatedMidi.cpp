@@ -25,15 +25,25 @@ SimulatedMidiService::SimulatedMidiService (const Options& options)
     for (auto& entry : options.deviceNames)
     {
         const bool startsInLoader = entry.trim().startsWith ("loader:");
-        const auto name = (startsInLoader ? entry.trim().fromFirstOccurrenceOf (":", false, false) : entry).trim();
+        auto name = (startsInLoader ? entry.trim().fromFirstOccurrenceOf (":", false, false) : entry).trim();
+
+        // "117:USB Audio Device": a product whose ports carry a name that says nothing of it.
+        auto productId = orvel::identifyProduct (name);
+        const auto prefix = name.upToFirstOccurrenceOf (":", false, false).trim();
+
+        if (name.contains (":") && prefix.isNotEmpty() && prefix.containsOnly ("0123456789") && prefix.length() <= 9)
+        {
+            productId = prefix.getIntValue();
+            name = name.fromFirstOccurrenceOf (":", false, false).trim();
+        }
 
         if (name.isEmpty())
             continue;
 
-        devices.push_back ({ std::make_shared<SimulatedSurface> (name), nullptr });
+        devices.push_back ({ std::make_shared<SimulatedSurface> (name), nullptr, productId });
 
         if (startsInLoader)
-            restartIntoLoader (devices.back(), orvel::identifyProduct (name));
+            restartIntoLoader (devices.back(), productId);
     }
 
     if (options.logFile != juce::File())
@@ -107,6 +117,15 @@ juce::StringArray SimulatedMidiService::getOutputNames()
     return presentNames();
 }
 
+bool SimulatedMidiService::refusesToOpen (int index)
+{
+    if (fault.kind != SimulatedFault::busy || busyStruck || presentNames()[index] != loaderPortName)
+        return false;
+
+    busyStruck = fault.once;
+    return true;
+}
+
 std::unique_ptr<MidiOutputPort> SimulatedMidiService::openOutput (int index)
 {
     const juce::ScopedLock sl (lock);
@@ -127,7 +146,8 @@ std::unique_ptr<MidiInputPort> SimulatedMidiService::openInput (int index, MidiI
         const juce::ScopedLock sl (lock);
         const auto ports = presentPorts();
 
-        if (! juce::isPositiveAndBelow (index, (int) ports.size()))
+        // Only the input refuses: the upload needs both, and the output gets it a second try.
+        if (! juce::isPositiveAndBelow (index, (int) ports.size()) || refusesToOpen (index))
             return nullptr;
 
         listener->target = ports[(size_t) index];
@@ -204,7 +224,7 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
     log (device->surface->getName(), "<-", message);
     device->surface->receive (message);
 
-    if (const auto product = orvel::productOfUpgradeModeMessage (message); product == orvel::identifyProduct (device->surface->getName()))
+    if (const auto product = orvel::productOfUpgradeModeMessage (message); product == device->productId)
         restartIntoLoader (*device, *product);
 }
 

@@ -140,6 +140,9 @@ private:
         std::shared_ptr<SimulatedSurface> surface;
         std::shared_ptr<SimulatedLoader> loader;
 
+        /** The product it is, whatever its ports are called. */
+        int productId = orvel::UnknownProductId;
+
         /** Messages received by the surface and by its loader, which count alike towards vanishing. */
         int numReceived = 0;
 
@@ -158,10 +161,14 @@ private:
     void vanish (Device& device);
     void sendToListeners (const Target& target, const juce::MidiMessage& message);
 
+    /** Whether the busy fault keeps the port of that index from opening; called under the lock. */
+    bool refusesToOpen (int index);
+
     mutable juce::CriticalSection lock;
     std::vector<Device> devices;
     juce::StringArray vanished;
     SimulatedFault fault;
+    bool busyStruck = false;
     std::unique_ptr<juce::FileOutputStream> logStream;
     juce::File imageFile;
     std::vector<uint8_t> loaderImage;

@@ -195,6 +195,12 @@ void FirmwareUpgradeComponent::showProgress (double newProgress)
     progress = newProgress;
 }
 
+void FirmwareUpgradeComponent::showInstruction (int stepIndex, const juce::String& text)
+{
+    if (juce::isPositiveAndBelow (stepIndex, numSteps))
+        instructionLabels[(size_t) stepIndex].setText (text, juce::dontSendNotification);
+}
+
 void FirmwareUpgradeComponent::showEnabledSteps()
 {
     for (int i = 0; i < numSteps; ++i)

@@ -42,6 +42,7 @@ private:
     void showStatus (const juce::String& text) override;
     void showProgress (double progress) override;
     void showEnabledSteps() override;
+    void showInstruction (int stepIndex, const juce::String& text) override;
     void showTitle (const juce::String& title) override;
     std::optional<juce::String> choosePort (const juce::String& title, const juce::StringArray& names) override;
     std::optional<int> chooseFromList (const juce::String& title, const juce::String& text, const juce::StringArray& names, const juce::String& confirmText, const juce::String& cancelText) override;

@@ -152,7 +152,7 @@ TEST_F (CommandLine, WrongUsageEndsWithStatus2AndSaysWhy)
 
     const Case cases[] = {
         { { "frobnicate" }, "unknown verb \"frobnicate\"" },
-        { { "firmware" }, "firmware needs list or upgrade" },
+        { { "firmware" }, "firmware needs list, upgrade or history" },
         { { "ports", "--port", "x" }, "kelo ports has no option --port" },
         { { "show" }, "kelo show needs a mapping FILE" },
         { { "show", "a.kelo", "b.kelo" }, "takes no further word \"b.kelo\"" },
@@ -456,8 +456,8 @@ TEST_F (CommandLine, FirmwareUpgradeThatFailsSaysSoWithTheWizardsText)
     devices ({ "Vantel M" }, "cli.log", "erase");
     auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--yes" });
     EXPECT_EQ (ran.status, 1);
-    EXPECT_TRUE (ran.err.startsWith ("kelo: Could not erase existing firmware\n")) << ran.err;
-    EXPECT_TRUE (ran.err.contains ("--port \"Orvel firmware upgrade\" --product 117")) << ran.err;
+    EXPECT_TRUE (ran.err.startsWith ("kelo: Upgrade failed: Could not erase existing firmware\n")) << ran.err;
+    EXPECT_TRUE (ran.err.contains ("run kelo firmware upgrade --port \"Orvel firmware upgrade\" with the firmware again (Kelo's journal knows it waits as a Vantel M)")) << ran.err;
 
     // Finished from the loader's port.
     devices ({ "loader:Vantel M" });
@@ -465,6 +465,97 @@ TEST_F (CommandLine, FirmwareUpgradeThatFailsSaysSoWithTheWizardsText)
     ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--product", "117", "--file", "vantel_m_v1.2.bin", "--yes" });
     EXPECT_EQ (ran.status, 0) << ran.err;
     EXPECT_EQ (service->lastLoaderImage().size(), 1536u);
+}
+
+TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    std::string image (1500, '\x33');
+    temp.folder.getChildFile ("vantel_m_v1.2.bin").replaceWithData (image.data(), image.size());
+    temp.folder.getChildFile ("vantel_x_v1.2.bin").replaceWithData (image.data(), image.size());
+
+    // Without a journal Kelo cannot tell what waits in a loader.
+    devices ({ "loader:Vantel M" });
+    auto ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--file", "vantel_m_v1.2.bin", "--yes" });
+    EXPECT_EQ (ran.status, 2);
+    EXPECT_TRUE (ran.err.contains ("Kelo cannot tell which product waits in it")) << ran.err;
+
+    // An upgrade cut short at its second block leaves the Vantel M in its loader, in the journal.
+    devices ({ "Vantel M" }, "cli.log", "block:1");
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--yes" });
+    EXPECT_EQ (ran.status, 1);
+    EXPECT_TRUE (ran.err.startsWith ("kelo: Upgrade failed at block 2 of 3: Could not write new firmware\n")) << ran.err;
+
+    // Another product's firmware is refused before anything reaches the loader.
+    auto service = devices ({ "loader:Vantel M" }, "refused.log");
+    ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--product", "118", "--file", "vantel_x_v1.2.bin", "--yes", "--json" });
+    EXPECT_EQ (ran.status, 2);
+    EXPECT_EQ (ran.errorCode(), 2);
+    EXPECT_TRUE (ran.json()["error"]["message"].toString().contains ("waits for a Vantel M's firmware (117)")) << ran.out;
+    EXPECT_FALSE (temp.folder.getChildFile ("refused.log").loadFileAsString().contains ("<-")) << "the loader heard nothing";
+
+    // Without --product the journal's is taken, and the upgrade ends the journal's entry.
+    service = devices ({ "loader:Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--file", "vantel_m_v1.2.bin", "--yes", "--json" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ ((int) ran.json()["product"]["id"], 117);
+    EXPECT_EQ (service->lastLoaderImage().size(), 1536u);
+
+    ran = kelo ({ "firmware", "history", "--json" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    const auto upgrades = ran.json()["upgrades"];
+    ASSERT_EQ (upgrades.size(), 1) << ran.out;
+    EXPECT_EQ ((int) upgrades[0]["product"]["id"], 117);
+    EXPECT_EQ (upgrades[0]["port"].toString(), "Vantel M");
+    EXPECT_EQ (upgrades[0]["file"].toString(), "vantel_m_v1.2.bin");
+    EXPECT_EQ (upgrades[0]["outcome"].toString(), "upgraded");
+    EXPECT_FALSE ((bool) upgrades[0]["waiting"]);
+
+    // With --force another product's firmware goes in after all.
+    devices ({ "Vantel M" }, "cli.log", "block:0");
+    kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--yes" });
+    service = devices ({ "loader:Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--product", "118", "--force", "--file", "vantel_x_v1.2.bin", "--yes" });
+    EXPECT_EQ (service->lastLoaderImage().size(), 1536u) << ran.err;
+
+    ran = kelo ({ "firmware", "history" });
+    EXPECT_EQ (ran.status, 0);
+    EXPECT_EQ (juce::StringArray::fromLines (ran.out.trimEnd()).size(), 3) << ran.out;
+    EXPECT_TRUE (ran.out.contains ("Vantel X (118)\t\"Orvel firmware upgrade\"")) << ran.out;
+}
+
+TEST_F (CommandLine, AnUnreachableCatalogueFailsAndAMissingEntryIsNotFound)
+{
+    const juce::String catalogue = "<firmwares><firmware pid=\"117\" name=\"Vantel M\" version=\"1.10\" fw=\"vantel_m_v1.10.bin\"/></firmwares>";
+    LoopbackServer server ([&] (const juce::String& path)
+                           { return path == "/firmware.xml" ? LoopbackServer::Response { 200, catalogue.toStdString() } : LoopbackServer::Response { 404 }; });
+
+    struct Case
+    {
+        juce::String serverUrl;
+        juce::StringArray args;
+        int status;
+        const char* error;
+    };
+
+    const auto unreachable = "http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/";
+    const Case cases[] = {
+        { server.getBaseUrl(), { "firmware", "upgrade", "--port", "Vantel X", "--latest", "--yes" }, 3, "The catalogue holds no firmware for Vantel X." },
+        { unreachable, { "firmware", "upgrade", "--port", "Vantel X", "--latest", "--yes" }, 1, "The firmware server is currently unavailable." },
+        { unreachable, { "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes" }, 1, "The firmware server is currently unavailable." },
+        { unreachable, { "firmware", "list", "--product", "117" }, 1, "The firmware server is currently unavailable." },
+    };
+
+    for (auto& c : cases)
+    {
+        setenv ("KELO_FIRMWARE_SERVER", c.serverUrl.toRawUTF8(), 1);
+        devices ({ "Vantel M", "Vantel X" });
+        const auto ran = kelo (c.args);
+        unsetenv ("KELO_FIRMWARE_SERVER");
+
+        EXPECT_EQ (ran.status, c.status) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (ran.err.contains (c.error)) << ran.err;
+    }
 }
 
 //==============================================================================

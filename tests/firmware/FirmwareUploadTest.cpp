@@ -121,9 +121,11 @@ TEST_F (Upload, TheLoaderReceivesExactlyTheImage)
 
     const int total = (int) image.size() + 3;
     std::vector<std::pair<int, int>> progress { { 0, total }, { 1, total }, { 2, total } };
+    // Each block counts once the loader has confirmed it; the reset's answer fills the bar.
     for (int block = 1; block <= 124; ++block)
-        progress.push_back ({ block * 512, total });
+        progress.push_back ({ juce::jmin (block * 512, (int) image.size()), total });
     progress.push_back ({ (int) image.size(), total });
+    progress.push_back ({ total, total });
     EXPECT_EQ (owner.progress, progress);
     EXPECT_EQ (owner.statuses, juce::StringArray ({ "Connecting...", "Erasing...", "Installing...", "Resetting..." }));
 }
@@ -241,14 +243,17 @@ TEST_F (Upload, ASilentStageGivesItsText)
         const char* fault;
         const char* text;
         int framesSent, blocksSent;
+
+        /** Blocks the loader confirmed, and the bar's last value (of 2051) before the silence. */
+        int blocksWritten, lastProgress;
     };
 
     const Case cases[] = {
-        { "connect", "Could not connect to hardware", 1, 0 },
-        { "erase", "Could not erase existing firmware", 2, 0 },
-        { "block:0", "Could not write new firmware", 2, 1 },
-        { "block:2", "Could not write new firmware", 2, 3 },
-        { "reset", "Could not reset the device", 3, 4 },
+        { "connect", "Could not connect to hardware", 1, 0, 0, 0 },
+        { "erase", "Could not erase existing firmware", 2, 0, 0, 1 },
+        { "block:0", "Could not write new firmware", 2, 1, 0, 2 },
+        { "block:2", "Could not write new firmware", 2, 3, 2, 1024 },
+        { "reset", "Could not reset the device", 3, 4, 4, 2048 },
     };
 
     for (auto& c : cases)
@@ -259,8 +264,15 @@ TEST_F (Upload, ASilentStageGivesItsText)
         FirmwareUpload uploader (owner, quick);
         uploader.openDevices (loaderPort);
         uploader.loadFirmwareImage (writeImage (makeImage (4 * 512)));
+        owner.progress.clear();
 
         EXPECT_EQ (uploader.upload().getErrorMessage(), c.text) << c.fault;
+
+        // The bar has not moved past what the loader confirmed.
+        EXPECT_EQ (uploader.getBlocksWritten(), c.blocksWritten) << c.fault;
+        EXPECT_EQ (uploader.getNumBlocks(), 4) << c.fault;
+        ASSERT_FALSE (owner.progress.empty()) << c.fault;
+        EXPECT_EQ (owner.progress.back().first, c.lastProgress) << c.fault;
 
         // No frame or block is sent a second time, and nothing follows the missing answer.
         EXPECT_EQ (loaderLines ("<-").size(), c.framesSent * 17 + c.blocksSent * 530) << c.fault;

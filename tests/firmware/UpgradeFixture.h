@@ -33,6 +33,7 @@ inline std::string makeImage (size_t size)
 class UpgradeFixture : public testing::Test
 {
 protected:
+    UpgradeFixture() { memory.journal = orvel::UpgradeJournal (temp.folder.getChildFile ("settings/upgrades.xml")); }
     ~UpgradeFixture() override { platform::MidiService::install (nullptr); }
 
     void useDevices (const juce::StringArray& names, const juce::String& fault = {})

@@ -202,12 +202,20 @@ TEST_F (Upgrade, ConnectRecognisesTheProductOrRefusesTheDevice)
         int productId;
     };
 
+    const juce::String products = " {Vantel M|DorvoPro/DorvoEx|Dorvo Pro X|Vantel X|Dorvo Pro XS|Lumet 3Nano|Lumet 4Nano|Lumet 5Nano|Lumet 6Nano|Lumet 8Nano|Lumet 3X|Lumet 4X|Lumet 5X|Lumet 6X|Lumet 8X|Vantel M+|Vantel X+|Vantel B+|DorvoProG2/DorvoExG2} [Continue/Cancel]";
+    const auto unrecognised = "Firmware Upgrade: Kelo does not recognise a product by the port's name \"USB Audio Device\" (a device without a name of its own is often called \"USB Audio Device\").\n\n"
+                              "If it is one of these, choose which one and click \"Continue\": the upgrade then puts that product's firmware into it, so choose the model that is connected."
+                              + products;
+    const auto loader = "Firmware Upgrade: It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.\n\n"
+                        "Kelo cannot tell which product waits in this loader: it keeps no record of an upgrade that left one there. If an upgrade was cut short, choose the device's model and click \"Continue\"; another product's firmware can leave the device unusable."
+                        + products;
+
+    // The questions offer the products, the editor's unit first; the script cancels them.
     const Case cases[] = {
         { "Vantel M+", false, "Firmware Upgrade: Vantel M+", nullptr, 156 },
         { "VANTEL-X", false, "Firmware Upgrade: Vantel X", nullptr, 118 },
-        { "USB Audio Device", false, nullptr, "Firmware Upgrade: This device is not able to be upgraded by this software.", UnknownProductId },
-        // The question also offers to finish an upgrade with the device; the script cancels it.
-        { "Orvel firmware upgrade", false, nullptr, "Firmware Upgrade: It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.\n\nIf an upgrade of it was cut short, you can finish it now instead: choose the device and click \"Continue\". {Vantel M|DorvoPro/DorvoEx|Dorvo Pro X|Vantel X|Dorvo Pro XS|Lumet 3Nano|Lumet 4Nano|Lumet 5Nano|Lumet 6Nano|Lumet 8Nano|Lumet 3X|Lumet 4X|Lumet 5X|Lumet 6X|Lumet 8X|Vantel M+|Vantel X+|Vantel B+|DorvoProG2/DorvoExG2} [Continue/Cancel]", UnknownProductId },
+        { "USB Audio Device", false, nullptr, unrecognised.toRawUTF8(), UnknownProductId },
+        { "Orvel firmware upgrade", false, nullptr, loader.toRawUTF8(), UnknownProductId },
         { "USB Audio Device", true, "Firmware Upgrade: Vantel M", nullptr, 117 },
     };
 
@@ -288,13 +296,15 @@ TEST_F (Upgrade, AnUpgradeFromALocalFileReachesTheLoaderWhole)
     EXPECT_FALSE (busyBehindTheBox);
 
     EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
-    EXPECT_DOUBLE_EQ (progressBehindTheBox, 0.8 + 0.2 * 3000 / 3003) << "the bar stands at its end behind the box";
+    EXPECT_DOUBLE_EQ (progressBehindTheBox, 1.0) << "the bar stands at its end behind the box";
     EXPECT_EQ (midi->lastLoaderImage(), padded (image));
-    EXPECT_EQ (s.getStepIndex(), -1);
-    EXPECT_EQ (s.getProgress(), 0.0);
+
+    // The wizard stays at its end, saying so, until it is closed; Connect starts another run.
+    EXPECT_EQ (s.getStepIndex(), 4);
+    EXPECT_EQ (s.getProgress(), 1.0);
     EXPECT_EQ (enabledSteps(), "0----");
-    EXPECT_EQ (s.getStatusText(), "Firmware Upgrade");
-    EXPECT_EQ (view.status, "Firmware Upgrade");
+    EXPECT_EQ (s.getStatusText(), "Upgrade done: the Vantel M runs \"VANTEL_M_V1.BIN\"");
+    EXPECT_EQ (view.status, s.getStatusText());
     EXPECT_FALSE (s.getUpload()->areDevicesOpen());
     EXPECT_FALSE (s.isDeviceInLoader());
 
@@ -369,7 +379,11 @@ TEST_F (Upgrade, AFailedUpgradeSendsTheUserBackToConnect)
 
     EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\"."));
     EXPECT_EQ (enabledSteps(), "0----");
-    EXPECT_EQ (s.getProgress(), 0.0);
+
+    // The bar stays where the upload stopped (both blocks confirmed), under the stage that failed.
+    EXPECT_DOUBLE_EQ (s.getProgress(), 0.8 + 0.2 * 600 / 603);
+    EXPECT_EQ (s.getStatusText(), "Upgrade failed: Could not reset the device");
+    EXPECT_EQ (view.status, s.getStatusText());
 }
 
 TEST_F (Upgrade, RefusedChoicesLoadNothing)
@@ -382,7 +396,7 @@ TEST_F (Upgrade, RefusedChoicesLoadNothing)
     view.files.push_back (std::nullopt);
     click (3);
     EXPECT_EQ (view.startedAt, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "before any choice, in the home folder";
-    EXPECT_EQ (view.messages, juce::StringArray ("Load File: Not the matching firmware !"));
+    EXPECT_EQ (view.messages, juce::StringArray ("Load File: Not the matching firmware ! The Vantel M takes a file named like *vantel_m*.bin, and not *vantel_m+*; this one is named \"vantel_m+_v1.bin\"."));
     EXPECT_EQ (view.notices[0], UpgradeView::Notice::warning);
     click (3);
     EXPECT_EQ (view.startedAt, temp.folder) << "the chooser starts in the last file's folder";
@@ -410,4 +424,203 @@ TEST_F (Upgrade, TheLastFolderOutlivesTheSessionButTheOverrideDoesNot)
     EXPECT_FALSE (second.isProductOverride());
     click (3);
     EXPECT_EQ (view.startedAt, temp.folder) << "the next session's chooser starts where the last one's file lay";
+}
+
+TEST_F (Upgrade, APortThatNamesNoProductIsUpgradedAsTheProductChosen)
+{
+    // A Vantel M that the system calls by a name of its own, without the T key.
+    useDevices ({ "117:USB Audio Device" });
+    auto& s = open (118, false);
+    juce::StringArray listed;
+    view.listAnswer = [&listed] (const juce::StringArray& items)
+    {
+        listed = items;
+        return std::optional<int> (items.indexOf ("Vantel M"));
+    };
+    view.ports = { "USB Audio Device", "Orvel firmware upgrade" };
+
+    click (0);
+    EXPECT_EQ (listed[0], "Vantel X") << "the editor's unit first";
+    EXPECT_EQ (s.getProductId(), 117);
+    EXPECT_EQ (view.title, "Firmware Upgrade: Vantel M");
+    EXPECT_EQ (enabledSteps(), "01---");
+    EXPECT_FALSE (s.isProductOverride());
+
+    click (1);
+    click (2);
+    ASSERT_EQ (s.getStepIndex(), 2) << view.messages.joinIntoString ("\n");
+    const auto image = makeImage (1200);
+    view.files.push_back (writeFirmware ("vantel_m_v3.bin", image));
+    click (3);
+    click (4);
+    EXPECT_EQ (midi->lastLoaderImage(), padded (image));
+    EXPECT_EQ (s.getStepIndex(), 4);
+}
+
+TEST_F (Upgrade, TheJournalFollowsTheDeviceIntoItsLoaderAndOut)
+{
+    useDevices ({ "Vantel M" }, "block:3:once");
+    auto& s = open (117, false);
+    reachTheLoader();
+
+    const auto entry = memory.journal.getOpenEntry();
+    ASSERT_TRUE (entry.has_value()) << "written when the device was asked into its loader";
+    EXPECT_EQ (entry->productId, 117);
+    EXPECT_EQ (entry->port, "Vantel M");
+
+    view.files.push_back (writeFirmware ("vantel_m_v2.bin", makeImage (3000)));
+    click (3);
+    EXPECT_EQ (memory.journal.getOpenEntry()->firmwareFile, "vantel_m_v2.bin");
+
+    click (4);
+    EXPECT_EQ (s.getStatusText(), "Upgrade failed at block 4 of 6: Could not write new firmware");
+    EXPECT_DOUBLE_EQ (s.getProgress(), 0.8 + 0.2 * 1536 / 3003) << "three blocks were confirmed";
+    EXPECT_EQ (memory.journal.getOpenEntry()->outcome, s.getStatusText());
+
+    // The next session, with the Vantel X shown in the editor: the journal's product comes first
+    // and is named.
+    auto& next = open (118, false);
+    juce::StringArray listed;
+    view.listAnswer = [&listed] (const juce::StringArray& items)
+    {
+        listed = items;
+        return std::optional<int> (0);
+    };
+    view.ports = { "Orvel firmware upgrade" };
+    click (0);
+    EXPECT_EQ (listed[0], "Vantel M");
+    ASSERT_EQ (view.messages.size(), 1);
+    EXPECT_TRUE (view.messages[0].contains ("\n\nThe Vantel M was left in its loader on " + describeTime (entry->started) + " (asked on the port \"Vantel M\"). To finish its upgrade, keep it chosen")) << view.messages[0];
+    EXPECT_EQ (next.getProductId(), 117);
+
+    view.files.push_back (writeFirmware ("vantel_m_v2.bin", makeImage (3000)));
+    click (3);
+    click (4);
+    EXPECT_EQ (next.getStepIndex(), 4);
+    EXPECT_FALSE (memory.journal.getOpenEntry().has_value()) << "ended once the device was back";
+    EXPECT_EQ (memory.journal.getEntries().getLast().outcome, outcomes::upgraded);
+}
+
+TEST_F (Upgrade, AnotherProductThanTheJournalsAsksAgainWithAWarning)
+{
+    useDevices ({ "loader:Vantel M" });
+    memory.journal.deviceSentToLoader (117, "Vantel M", {}, {});
+
+    for (bool confirmed : { false, true })
+    {
+        auto& s = open (117, false);
+        view.confirmAnswer = confirmed;
+        view.listAnswer = [] (const juce::StringArray& items)
+        { return std::optional<int> (items.indexOf ("Vantel X")); };
+        view.ports = { "Orvel firmware upgrade" };
+        click (0);
+
+        ASSERT_EQ (view.messages.size(), 2) << confirmed;
+        EXPECT_EQ (view.messages[1], "Another Product's Firmware: The device in this loader was sent there as a Vantel M, not as a Vantel X. A Vantel X's firmware can leave it unusable.\n\nFinish the upgrade as a Vantel X anyway? [Continue/Cancel]");
+        EXPECT_EQ (view.notices[0], UpgradeView::Notice::warning);
+        EXPECT_EQ (s.getStepIndex(), confirmed ? 2 : -1);
+        EXPECT_EQ (s.isDeviceInLoader(), confirmed);
+    }
+
+    // Taken as a Vantel X, the journal now says so.
+    EXPECT_EQ (memory.journal.getOpenEntry()->productId, 118);
+}
+
+TEST_F (Upgrade, TheDeviceBackUnderItsNameIsNoLongerInItsLoader)
+{
+    // The wizard closed after Erase; the user switched the device off and on.
+    useDevices ({ "Vantel M" });
+    auto& s = open (117, false);
+    view.ports = { "Vantel M" };
+    click (0);
+    click (1);
+    EXPECT_TRUE (s.isDeviceInLoader());
+    ASSERT_TRUE (memory.journal.getOpenEntry().has_value());
+
+    useDevices ({ "Vantel M" });
+    view.ports = { "Vantel M" };
+    click (0);
+    EXPECT_FALSE (s.isDeviceInLoader());
+    EXPECT_FALSE (memory.journal.getOpenEntry().has_value());
+    EXPECT_EQ (memory.journal.getEntries().getLast().outcome, outcomes::cameBack);
+
+    const int shown = view.messages.size();
+    EXPECT_TRUE (s.mayClose());
+    EXPECT_EQ (view.messages.size(), shown) << "closing asks nothing";
+}
+
+TEST_F (Upgrade, ContinueRefusesALoaderPortThatDoesNotOpen)
+{
+    useDevices ({ "loader:Vantel M" }, "busy:once");
+    auto& s = open (117, false);
+    view.listAnswer = [] (const juce::StringArray&)
+    { return std::optional<int> (0); };
+    view.ports = { "Orvel firmware upgrade" };
+    click (0);
+
+    ASSERT_EQ (view.messages.size(), 2);
+    EXPECT_EQ (view.messages[1], "Midi Device: Could not open the selected MIDI input device: Orvel firmware upgrade");
+    EXPECT_EQ (s.getStepIndex(), -1);
+    EXPECT_FALSE (s.isDeviceInLoader());
+    EXPECT_FALSE (memory.journal.getOpenEntry().has_value()) << "nothing was taken up";
+
+    // The second time the port opens.
+    view.ports = { "Orvel firmware upgrade" };
+    click (0);
+    EXPECT_EQ (s.getStepIndex(), 2);
+    EXPECT_TRUE (s.isDeviceInLoader());
+}
+
+TEST (FirmwareFile, IsCheckedForTheProductAndTheLoader)
+{
+    const testsupport::TempFolder temp;
+
+    struct Case
+    {
+        const char* name;
+        int size;
+        int productId;
+        const char* refusal;
+    };
+
+    const Case cases[] = {
+        { "vantel_m_v1.bin", 512, 117, nullptr },
+        { "VANTEL_M_V1.BIN", 63487, 117, nullptr },
+        { "vantel_m_tiny.bin", 100, 117, "Wrong file size: a firmware file has between 512 and 63487 bytes, this one has 100." },
+        { "vantel_m_v1.bin", 511, 117, "Wrong file size: a firmware file has between 512 and 63487 bytes, this one has 511." },
+        { "vantel_m_v1.bin", 63488, 117, "Wrong file size: a firmware file has between 512 and 63487 bytes, this one has 63488." },
+        { "vantel_x_v1.bin", 1000, 117, "Not the matching firmware ! The Vantel M takes a file named like *vantel_m*.bin, and not *vantel_m+*; this one is named \"vantel_x_v1.bin\"." },
+        { "vantel_x+_v1.bin", 1000, 118, "Not the matching firmware ! The Vantel X takes a file named like *vantel_x*.bin, and not *vantel_x+*; this one is named \"vantel_x+_v1.bin\"." },
+        { "vantel_m_v1.bin", 1000, 156, "Not the matching firmware ! The Vantel M+ takes a file named like *vantel_m+*.bin; this one is named \"vantel_m_v1.bin\"." },
+        { "missing_vantel_m.bin", -1, 117, "The firmware file \"missing_vantel_m.bin\" cannot be read." },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto file = temp.folder.getChildFile (c.name);
+        file.deleteFile();
+
+        if (c.size >= 0)
+            file.replaceWithData (makeImage ((size_t) c.size).data(), (size_t) c.size);
+
+        const auto checked = checkFirmwareFile (file, c.productId, true);
+        EXPECT_EQ (checked.getErrorMessage(), c.refusal != nullptr ? c.refusal : "") << c.name << " " << c.size;
+    }
+
+    // A download is not judged by its name.
+    const auto download = temp.folder.getChildFile ("download.tmp");
+    download.replaceWithData (makeImage (600).data(), 600);
+    EXPECT_TRUE (checkFirmwareFile (download, 117, false).wasOk());
+}
+
+TEST_F (Upgrade, AFileTheLoaderWouldRefuseIsRefusedWhenChosen)
+{
+    auto& s = open (117, false);
+    reachTheLoader();
+    view.files.push_back (writeFirmware ("vantel_m_tiny.bin", makeImage (100)));
+    click (3);
+
+    EXPECT_EQ (view.messages, juce::StringArray ("Load File: Wrong file size: a firmware file has between 512 and 63487 bytes, this one has 100."));
+    EXPECT_EQ (s.getStepIndex(), 2) << "Upgrade stays off";
+    EXPECT_FALSE (s.isStepEnabled (4));
 }

@@ -239,6 +239,10 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
     EXPECT_TRUE (prompts->asked.contains ("Choose The Firmware File *.bin"));
     EXPECT_EQ (enabledSteps(), "--234");
 
+    // Before the upload the wizard says what it will upload, and into what.
+    EXPECT_EQ (w.getInstructionLabel (4).getText(), "Click \"Upgrade\" to upload \"VANTEL_M_V1.BIN\" (3000 bytes) into the Vantel M.");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"VANTEL_M_V1.BIN\"");
+
     // While the upload runs the message loop, the window's close button and Escape do nothing,
     // and the program knows not to end.
     bool closedDuringUpload = true, runningDuringUpload = false;
@@ -258,7 +262,10 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
     EXPECT_EQ (prompts->icons, std::vector<juce::MessageBoxIconType> { juce::MessageBoxIconType::InfoIcon });
     EXPECT_EQ (midi->lastLoaderImage(), padded (image));
     EXPECT_EQ (enabledSteps(), "0----");
-    EXPECT_EQ (w.getStatusLabel().getText(), "Firmware Upgrade");
+
+    // It stays at its end, saying that the upgrade is done, until it is closed.
+    EXPECT_EQ (w.getStatusLabel().getText(), "Upgrade done: the Vantel M runs \"VANTEL_M_V1.BIN\"");
+    EXPECT_EQ (w.getSession().getProgress(), 1.0);
 
     window->closeButtonPressed();
     EXPECT_FALSE (window->isVisible()) << "once the upload is over the window closes";
@@ -380,17 +387,19 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         std::string digest;
         int fileStatus;
         const char* message;
+        size_t size = 1000;
     };
 
     const auto image = makeImage (1000);
     const Case cases[] = {
         { "a damaged download", sha256Of (image + "!"), 200, "Firmware Donwload: The downloaded firmware file was damaged on the way: its SHA-256 digest does not match the catalogue's. Nothing was loaded." },
         { "a missing file", {}, 404, "Firmware Donwload: Could not download firmware file" },
+        { "a file too small for a firmware", {}, 200, "Firmware Donwload: Wrong file size: a firmware file has between 512 and 63487 bytes, this one has 511.", 511 },
     };
 
     for (auto& c : cases)
     {
-        CatalogueServer catalogue (image, c.digest, c.fileStatus);
+        CatalogueServer catalogue (makeImage (c.size), c.digest, c.fileStatus);
         useDevices ({ "Vantel M" });
         auto& w = open (117, true);
         prompts->messages.clear();
@@ -454,7 +463,7 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
     click (3);
 
     EXPECT_EQ (statusDuringDownload, "Downloading the firmware (given up after 10 seconds without progress)");
-    EXPECT_EQ (w.getStatusLabel().getText(), "Upgrade Progress");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"vantel_m_v1.10.bin\"");
     EXPECT_EQ (versionDialogs, 1);
     EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/fw/vantel_m_v1.10.bin" }));
     EXPECT_EQ (w.getSession().getStepIndex(), 3);

@@ -485,7 +485,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     view.endProgressLine();
 
     if (const auto& uploaded = session.getUploadResult(); uploaded.failed())
-        fail (Status::failed, session.getStatusText() + "\n" + advice (productId));
+        fail (Status::failed, uploaded.getErrorMessage() + (session.getUploadFailurePlace().isEmpty() ? juce::String() : " (" + session.getUploadFailurePlace() + ")") + "\n" + advice (productId));
 
     // After its reset the device comes back under its own name.
     auto isBack = [&]

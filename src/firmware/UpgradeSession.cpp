@@ -531,7 +531,7 @@ void UpgradeSession::takeFirmware (const juce::File& file, const juce::String& n
     // still be chosen.
     if (const auto checked = checkFirmwareFile (file, productId, checkName); checked.failed())
     {
-        view.showMessage (Notice::warning, catalogueMode ? "Firmware Donwload" : "Load File", checked.getErrorMessage());
+        view.showMessage (Notice::warning, checkName ? "Load File" : "Firmware Donwload", checked.getErrorMessage());
         return;
     }
 
@@ -585,9 +585,10 @@ void UpgradeSession::upgrade()
     loader.closeDevices();
 
     // Where the upload stopped, in the user's words; the other stages' texts name their stage.
-    const auto failure = result.getErrorMessage() == "Could not write new firmware"
-                             ? juce::String::formatted ("Upgrade failed at block %d of %d: ", loader.getBlocksWritten() + 1, loader.getNumBlocks()) + result.getErrorMessage()
-                             : "Upgrade failed: " + result.getErrorMessage();
+    uploadFailurePlace = result.getErrorMessage() == "Could not write new firmware"
+                             ? juce::String::formatted ("at block %d of %d", loader.getBlocksWritten() + 1, loader.getNumBlocks())
+                             : juce::String();
+    const auto failure = "Upgrade failed" + (uploadFailurePlace.isEmpty() ? juce::String() : " " + uploadFailurePlace) + ": " + result.getErrorMessage();
 
     pause (timing.afterUploadMs, {});
     setStatusText (windowTitle);

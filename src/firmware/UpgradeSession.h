@@ -189,6 +189,11 @@ public:
     */
     const juce::Result& getUploadResult() const { return uploadResult; }
 
+    /** Where the latest upload stopped when a block went unanswered ("at block 4 of 6"); empty
+        when it failed at another stage, whose text names it, or did not fail.
+    */
+    const juce::String& getUploadFailurePlace() const { return uploadFailurePlace; }
+
 private:
     void connectDevice();
     void enterUpgradeMode();
@@ -255,6 +260,7 @@ private:
     juce::ValueTree firmwareList { "firmwares" };
     std::unique_ptr<FirmwareUpload> upload;
     juce::Result uploadResult = juce::Result::ok();
+    juce::String uploadFailurePlace;
     bool busy = false, stepRunning = false, deviceInLoader = false, obtainingFirmware = false, productOverride = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpgradeSession)

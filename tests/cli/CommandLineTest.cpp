@@ -456,7 +456,7 @@ TEST_F (CommandLine, FirmwareUpgradeThatFailsSaysSoWithTheWizardsText)
     devices ({ "Vantel M" }, "cli.log", "erase");
     auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--yes" });
     EXPECT_EQ (ran.status, 1);
-    EXPECT_TRUE (ran.err.startsWith ("kelo: Upgrade failed: Could not erase existing firmware\n")) << ran.err;
+    EXPECT_TRUE (ran.err.startsWith ("kelo: Could not erase existing firmware\n")) << ran.err;
     EXPECT_TRUE (ran.err.contains ("run kelo firmware upgrade --port \"Orvel firmware upgrade\" with the firmware again (Kelo's journal knows it waits as a Vantel M)")) << ran.err;
 
     // Finished from the loader's port.
@@ -484,7 +484,7 @@ TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
     devices ({ "Vantel M" }, "cli.log", "block:1");
     ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--yes" });
     EXPECT_EQ (ran.status, 1);
-    EXPECT_TRUE (ran.err.startsWith ("kelo: Upgrade failed at block 2 of 3: Could not write new firmware\n")) << ran.err;
+    EXPECT_TRUE (ran.err.startsWith ("kelo: Could not write new firmware (at block 2 of 3)\n")) << ran.err;
 
     // Another product's firmware is refused before anything reaches the loader.
     auto service = devices ({ "loader:Vantel M" }, "refused.log");

@@ -133,7 +133,8 @@ for fault in "connect:Could not connect to hardware" "erase:Could not erase exis
     "block:1:Could not write new firmware" "reset:Could not reset the device"; do
     KELO_SIM_FAULT=${fault%:*} kelo firmware upgrade --port "Vantel M" --file fw/vantel_m_v1.2.bin --yes
     check "a loader silent at ${fault%:*} ends with status 1 (was $STATUS)" test "$STATUS" = 1
-    check "and says: ${fault##*:}" test "$(head -n 1 "$E2E_TMP/err")" = "kelo: ${fault##*:}"
+    # A block's failure also says which block.
+    check "and says: ${fault##*:}" bash -c "[[ \"\$(head -n 1 '$E2E_TMP/err')\" == 'kelo: ${fault##*:}'* ]]"
 done
 KELO_SIM_FAULT=connect kelo firmware upgrade --port "Vantel M" --file fw/vantel_m_v1.2.bin --yes --json
 check "a failed upgrade's --json is one JSON document with status 1" \

@@ -137,6 +137,11 @@ window_appears_now() {
     [ -n "$(find_window "$1")" ]
 }
 
+# question_is_up: a question of the wizard's own title stands beside the wizard.
+question_is_up() {
+    [ -n "$(find_window "Firmware Upgrade" | grep -vx "$WIZARD")" ]
+}
+
 wizard_title_is() {
     [ "$(xdotool getwindowname "$WIZARD" 2>/dev/null)" = "$1" ]
 }
@@ -371,6 +376,41 @@ cut_short_then_finished() {
     check "the surface holds the whole file, zero-padded to whole blocks" cmp "$E2E_TMP/expected4.bin" "$KELO_SIM_LOG.image"
 }
 
+# --- A Vantel M whose port names no product, as Windows calls a device without a name of its own:
+# Connect offers the products, the editor's unit first, and the upgrade goes through without the T key.
+a_port_that_names_no_product() {
+    local chosen="$E2E_TMP/downloads/vantel_m_v1.4.bin" question
+    mkdir -p "$E2E_TMP/downloads"
+    head -c 1500 /dev/urandom >"$chosen"
+    padded "$chosen" "$E2E_TMP/expected5.bin"
+    export KELO_FIRMWARE_SERVER="http://127.0.0.1:$(free_port)/" KELO_SIM_LOG="$E2E_TMP/sim5.log" KELO_SIM_DEVICES="117:USB Audio Device"
+    UPGRADE_REQUEST="USB Audio Device <- F0 1D 03 00 75 00 7F 7F F7"
+
+    editor_opens || return
+    check "Firmware Upgrade opens the wizard after its warning" open_wizard
+    [ -n "$WIZARD" ] || return
+    click_step 1
+    check "Connect offers the port that names no product" pick_port
+    check "the port is met with the list of products" wait_until 10 question_is_up
+    question=$(find_window "Firmware Upgrade" | grep -vx "$WIZARD" | head -n 1)
+    [ -n "$question" ] || return
+    press_in "$question" Return
+    check "Continue takes the product offered first, the editor's unit" wait_until 10 wizard_title_is "$CONNECTED_TITLE"
+    check "step 1 of 5 is done" wait_until 15 at_progress 20
+    click_step 2
+    check "Erase asks the device into its firmware loader as a Vantel M" wait_until 10 upgrade_mode_requested
+    check "step 2 of 5 is done" wait_until 15 at_progress 40
+    click_step 3
+    check "Activate offers the loader's port" pick_port
+    check "step 3 of 5 is done" wait_until 15 at_progress 60
+    click_step 4
+    check "the file chooser opens" wait_until 30 window_appears "$CHOOSER"
+    check "the file is chosen" choose_file "$CHOOSER" "$chosen"
+    check "step 4 of 5 is done" wait_until 15 at_progress 80
+    upgrade_reaches_the_loader "the chosen file" "$E2E_TMP/expected5.bin"
+    check "the bar stays full after the upgrade" wait_until 15 at_progress 100
+}
+
 from_the_catalogue
 quit
 stop_server
@@ -384,6 +424,9 @@ quit
 stop_server
 
 another_models_file
+quit
+
+a_port_that_names_no_product
 quit
 
 finish

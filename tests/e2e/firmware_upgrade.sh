@@ -43,6 +43,16 @@ padded() {
     truncate -s $((($(stat -c %s "$1") + 511) / 512 * 512)) "$2"
 }
 
+# firmware_file NAME EXPECTED: a 1500-byte firmware file NAME in the downloads folder, its path
+# printed, and the image the loader will keep of it in EXPECTED.
+firmware_file() {
+    local file="$E2E_TMP/downloads/$1"
+    mkdir -p "$E2E_TMP/downloads"
+    head -c 1500 /dev/urandom >"$file"
+    padded "$file" "$2"
+    echo "$file"
+}
+
 # The answers the loader gives to an upload of SIZE bytes: connected, erased, one per block, reset.
 expected_answers() {
     echo "90 7F 00"
@@ -335,10 +345,8 @@ another_models_file() {
 # --- An upload cut short at its second block, then finished from the loader's port in the same
 # wizard: Connect finds the loader, the user continues with the device offered first.
 cut_short_then_finished() {
-    local chosen="$E2E_TMP/downloads/vantel_m_v1.3.bin" question
-    mkdir -p "$E2E_TMP/downloads"
-    head -c 1500 /dev/urandom >"$chosen"
-    padded "$chosen" "$E2E_TMP/expected4.bin"
+    local chosen question
+    chosen=$(firmware_file vantel_m_v1.3.bin "$E2E_TMP/expected4.bin")
     export KELO_FIRMWARE_SERVER="http://127.0.0.1:$(free_port)/" KELO_SIM_LOG="$E2E_TMP/sim4.log" KELO_SIM_FAULT="block:1:once"
 
     editor_opens || return
@@ -379,10 +387,8 @@ cut_short_then_finished() {
 # --- A Vantel M whose port names no product, as Windows calls a device without a name of its own:
 # Connect offers the products, the editor's unit first, and the upgrade goes through without the T key.
 a_port_that_names_no_product() {
-    local chosen="$E2E_TMP/downloads/vantel_m_v1.4.bin" question
-    mkdir -p "$E2E_TMP/downloads"
-    head -c 1500 /dev/urandom >"$chosen"
-    padded "$chosen" "$E2E_TMP/expected5.bin"
+    local chosen question
+    chosen=$(firmware_file vantel_m_v1.4.bin "$E2E_TMP/expected5.bin")
     export KELO_FIRMWARE_SERVER="http://127.0.0.1:$(free_port)/" KELO_SIM_LOG="$E2E_TMP/sim5.log" KELO_SIM_DEVICES="117:USB Audio Device"
     UPGRADE_REQUEST="USB Audio Device <- F0 1D 03 00 75 00 7F 7F F7"
 

@@ -140,6 +140,17 @@ KELO_SIM_FAULT=connect kelo firmware upgrade --port "Vantel M" --file fw/vantel_
 check "a failed upgrade's --json is one JSON document with status 1" \
     bash -c "[ $STATUS = 1 ] && python3 -m json.tool '$E2E_TMP/out' >/dev/null && grep -q 'Could not connect to hardware' '$E2E_TMP/out'"
 
+# --- The journal: that last upgrade left the Vantel M in its loader, which does not say what it is.
+KELO_SIM_DEVICES="loader:Vantel M" KELO_SIM_LOG="$E2E_TMP/fw-wrong.log" kelo firmware upgrade --port orvel --product 118 --file fw/vantel_x_v1.2.bin --yes
+check "another product than the journal's is refused with status 2 (was $STATUS)" test "$STATUS" = 2
+check "and says which product waits there" grep -q "waits for a Vantel M's firmware (117)" "$E2E_TMP/err"
+check "and nothing reached the loader" bash -c "! grep -q '<-' '$E2E_TMP/fw-wrong.log' 2>/dev/null"
+KELO_SIM_DEVICES="loader:Vantel M" KELO_SIM_LOG="$E2E_TMP/fw-journal.log" kelo firmware upgrade --port orvel --file fw/vantel_m_v1.2.bin --yes
+check "without --product the journal's product finishes it (status $STATUS: $ERR)" test "$STATUS" = 0
+check "the loader holds the file, zero-padded" cmp "$E2E_TMP/expected-file.bin" "$E2E_TMP/fw-journal.log.image"
+kelo firmware history --json
+check "firmware history ends with that upgrade, done" test "$(json 'd["upgrades"][-1]["outcome"], d["upgrades"][-1]["product"]["id"]')" = "('upgraded', 117)"
+
 # --- Firmware from a loopback catalogue.
 mkdir -p server
 head -c 1500 /dev/urandom >server/vantel_m_v1.10.bin

@@ -390,7 +390,9 @@ TEST_F (ClipboardTest, ControlsJustPastTheStripRowsHaveNoRowToPasteTo)
 {
     // Scrub's id stands just below the knobs', the first transport button's just past the fader
     // touches', the jog wheel's just past the knobs' and the master fader's just past the faders'.
+    // A high note, which Scrub's row taken for the knobs' would step into range.
     useUserDefined();
+    setThroughLists (3, 1, 1, 110);
     ASSERT_TRUE (editor->copyMessage (control (3)).wasOk());
     const auto before = snapshot();
 

@@ -36,17 +36,37 @@ void useSettingsFolder (const juce::File& folder)
     setenv ("KELO_COMMON_CONFIG_DIR", folder.getChildFile ("common").getFullPathName().toRawUTF8(), 1);
 }
 
-ScopedSettingsFolder::ScopedSettingsFolder (const juce::File& folder)
-    : previousUser (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
-    , previousCommon (juce::SystemStats::getEnvironmentVariable ("KELO_COMMON_CONFIG_DIR", {}))
+ScopedEnvironment::ScopedEnvironment (const char* nameIn, const char* value)
+    : name (nameIn)
 {
-    useSettingsFolder (folder);
+    if (const auto* old = std::getenv (nameIn))
+        previous = old;
+
+    set (value);
 }
 
-ScopedSettingsFolder::~ScopedSettingsFolder()
+ScopedEnvironment::ScopedEnvironment (const char* nameIn, const juce::String& value)
+    : ScopedEnvironment (nameIn, value.toRawUTF8())
 {
-    setenv ("XDG_CONFIG_HOME", previousUser.toRawUTF8(), 1);
-    setenv ("KELO_COMMON_CONFIG_DIR", previousCommon.toRawUTF8(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    set (previous.has_value() ? previous->c_str() : nullptr);
+}
+
+void ScopedEnvironment::set (const char* value)
+{
+    if (value != nullptr)
+        setenv (name.c_str(), value, 1);
+    else
+        unsetenv (name.c_str());
+}
+
+ScopedSettingsFolder::ScopedSettingsFolder (const juce::File& folder)
+    : user ("XDG_CONFIG_HOME", folder.getChildFile ("user").getFullPathName())
+    , common ("KELO_COMMON_CONFIG_DIR", folder.getChildFile ("common").getFullPathName())
+{
 }
 
 TempFolder::TempFolder()

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace testsupport
@@ -16,13 +18,34 @@ bool runUntil (std::function<bool()> condition, int timeoutMs = 2000);
 /** Points the per-user and the all-users settings files into subfolders of folder. */
 void useSettingsFolder (const juce::File& folder);
 
+/** Gives an environment variable a value (or, for nullptr, takes it away) for as long as the
+    object lives, then puts back what was there before, set or not: a test that ends early, at a
+    failed ASSERT, leaks nothing into the tests after it.
+*/
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* name, const char* value);
+    ScopedEnvironment (const char* name, const juce::String& value);
+    ~ScopedEnvironment();
+
+    /** Another value while the object lives; nullptr takes the variable away. */
+    void set (const char* value);
+    void set (const juce::String& value) { set (value.toRawUTF8()); }
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedEnvironment)
+};
+
 /** Points the settings files into a folder for one test, and back where they were afterwards. */
 struct ScopedSettingsFolder
 {
     explicit ScopedSettingsFolder (const juce::File& folder);
-    ~ScopedSettingsFolder();
 
-    juce::String previousUser, previousCommon;
+    ScopedEnvironment user, common;
 };
 
 /** A folder of its own for one test, deleted with the object. */

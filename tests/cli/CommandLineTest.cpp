@@ -25,12 +25,14 @@ struct Ran
     int errorCode() const { return (int) json()["error"]["code"]; }
 };
 
-/** Quick waits, as the wizard's tests use them. */
+/** Quick waits, as the wizard's tests use them: none between the steps, and room for the loader's
+    answers on a busy machine.
+*/
 orvel::WizardTiming quickTiming()
 {
     orvel::WizardTiming t;
     t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
-    t.upload = { 5, 20, 5 };
+    t.upload = { 5, 400, 67 };
     return t;
 }
 
@@ -244,7 +246,7 @@ TEST_F (CommandLine, MissingFileModeProductOrVersionEndWithStatus3)
                                    "<firmware pid=\"117\" name=\"Vantel M\" version=\"1.9\" fw=\"vantel_m_v1.9.bin\"/></firmwares>";
     LoopbackServer server ([&] (const juce::String& path)
                            { return path == "/firmware.xml" ? LoopbackServer::Response { 200, catalogue.toStdString() } : LoopbackServer::Response { 404 }; });
-    setenv ("KELO_FIRMWARE_SERVER", server.getBaseUrl().toRawUTF8(), 1);
+    const testsupport::ScopedEnvironment setting ("KELO_FIRMWARE_SERVER", server.getBaseUrl());
 
     ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "2.0", "--yes" });
     EXPECT_EQ (ran.status, 3);
@@ -260,8 +262,6 @@ TEST_F (CommandLine, MissingFileModeProductOrVersionEndWithStatus3)
     EXPECT_EQ (ran.status, 0);
     EXPECT_TRUE (ran.out.isEmpty());
     EXPECT_TRUE (ran.err.contains ("The catalogue holds no firmware for Vantel X.")) << ran.err;
-
-    unsetenv ("KELO_FIRMWARE_SERVER");
 }
 
 TEST_F (CommandLine, AFileThatIsNoMappingEndsWithStatus1)
@@ -561,6 +561,30 @@ TEST_F (CommandLine, AnUnreachableCatalogueFailsAndAMissingEntryIsNotFound)
 //==============================================================================
 namespace
 {
+/** Takes SIGINT in place of what was there, until it goes. */
+class CaughtInterrupts
+{
+public:
+    CaughtInterrupts()
+    {
+        caught = 0;
+        struct sigaction action = {};
+        action.sa_handler = note;
+        sigemptyset (&action.sa_mask);
+        ::sigaction (SIGINT, &action, &previous);
+    }
+
+    ~CaughtInterrupts() { ::sigaction (SIGINT, &previous, nullptr); }
+
+    bool any() const { return caught != 0; }
+
+private:
+    static void note (int) { caught = 1; }
+
+    static inline volatile std::sig_atomic_t caught = 0;
+    struct sigaction previous = {};
+};
+
 /** A simulated surface that waits for the monitor to open its input, then says its piece. */
 std::thread speakWhenHeard (std::shared_ptr<sim::SimulatedMidiService> service, std::function<void (sim::SimulatedMidiService&)> piece)
 {
@@ -646,12 +670,20 @@ TEST_F (CommandLine, MonitorEndsWithStatus1WhenThePortGoesAndWith0AtAnInterrupt)
     EXPECT_EQ (goneJson.status, 1);
     EXPECT_EQ (goneJson.errorCode(), 1) << goneJson.out;
 
+    // A real interrupt, which the monitor's own handler takes. Should the monitor not take it,
+    // this test's handler does in place of the default, which would end the whole test run, and
+    // the surface goes a while later so that the monitor ends.
+    const CaughtInterrupts caught;
     auto interrupted = speakWhenHeard (devices ({ "Vantel M" }), [] (auto& s)
                                        {
                                            say (s, { "B0 12 41", "E8 00 40" });
-                                           ::kill (::getpid(), SIGINT); });
+                                           ::kill (::getpid(), SIGINT);
+                                           for (int i = 0; i < 10000 && s.getNumOpenPorts() > 0; ++i)
+                                               juce::Thread::sleep (1);
+                                           s.unplug ("Vantel M"); });
     const auto stopped = kelo ({ "monitor", "--port", "Vantel M", "--json" });
     interrupted.join();
+    EXPECT_FALSE (caught.any()) << "the interrupt came while the monitor's handler was not in place";
     EXPECT_EQ (stopped.status, 0) << stopped.out;
     ASSERT_TRUE (stopped.json().isArray()) << stopped.out;
     EXPECT_EQ (stopped.json().size(), 2);

@@ -360,6 +360,8 @@ TEST_F (ClipboardTest, PasteToEveryStripStepsAsTheDefaultsStep)
         { "knobs: controller numbers step", 65, { controllerCode, 3, 20 }, 65, 65, { { { controllerCode, 3, 20 }, { controllerCode, 3, 21 }, { controllerCode, 3, 22 }, { controllerCode, 3, 23 }, { controllerCode, 3, 24 }, { controllerCode, 3, 25 }, { controllerCode, 3, 26 }, { controllerCode, 3, 27 } } } },
         { "mutes from strip 3: notes step around it", 5, { noteCode, 2, 60 }, 19, 17, { { { noteCode, 2, 58 }, { noteCode, 2, 59 }, { noteCode, 2, 60 }, { noteCode, 2, 61 }, { noteCode, 2, 62 }, { noteCode, 2, 63 }, { noteCode, 2, 64 }, { noteCode, 2, 65 } } } },
         { "faders: channels step", 77, { pitchBendCode, 5, 0 }, 77, 77, { { { pitchBendCode, 5, 0 }, { pitchBendCode, 6, 0 }, { pitchBendCode, 7, 0 }, { pitchBendCode, 8, 0 }, { pitchBendCode, 9, 0 }, { pitchBendCode, 10, 0 }, { pitchBendCode, 11, 0 }, { pitchBendCode, 12, 0 } } } },
+        { "fader touches from strip 8, the last row of buttons: notes step down", 5, { noteCode, 2, 60 }, 48, 41, { { { noteCode, 2, 53 }, { noteCode, 2, 54 }, { noteCode, 2, 55 }, { noteCode, 2, 56 }, { noteCode, 2, 57 }, { noteCode, 2, 58 }, { noteCode, 2, 59 }, { noteCode, 2, 60 } } } },
+        { "records from strip 1, the first row of buttons: up to the last data byte", 5, { noteCode, 1, 120 }, 1, 1, { { { noteCode, 1, 120 }, { noteCode, 1, 121 }, { noteCode, 1, 122 }, { noteCode, 1, 123 }, { noteCode, 1, 124 }, { noteCode, 1, 125 }, { noteCode, 1, 126 }, { noteCode, 1, 127 } } } },
     };
 
     for (const auto& c : cases)
@@ -381,6 +383,72 @@ TEST_F (ClipboardTest, PasteToEveryStripStepsAsTheDefaultsStep)
         EXPECT_TRUE (prompts->messages.isEmpty());
         press (undoKey);
         EXPECT_TRUE (snapshot() == before) << "one step takes the whole row back";
+    }
+}
+
+TEST_F (ClipboardTest, ControlsJustPastTheStripRowsHaveNoRowToPasteTo)
+{
+    // Scrub's id stands just below the knobs', the first transport button's just past the fader
+    // touches', the jog wheel's just past the knobs' and the master fader's just past the faders'.
+    // A high note, which Scrub's row taken for the knobs' would step into range.
+    useUserDefined();
+    setThroughLists (3, 1, 1, 110);
+    ASSERT_TRUE (editor->copyMessage (control (3)).wasOk());
+    const auto before = snapshot();
+
+    for (int id : { 49, 64, 73, 85 })
+    {
+        EXPECT_EQ (entries (editor->makeControlMenu (control (id))),
+                   juce::StringArray ({ "Copy", "Paste", "(Paste to this control of every strip)", "(Only the controls of a channel strip have one in every strip)" }))
+            << id;
+        EXPECT_EQ (editor->pasteToEveryStrip (control (id)).getErrorMessage(), "Only the controls of a channel strip have one in every strip") << id;
+        EXPECT_TRUE (snapshot() == before) << id;
+    }
+}
+
+TEST_F (ClipboardTest, OnTheWheelBothJogControlsTakeAPasteAndOnAPageTheOneChosenAlone)
+{
+    struct Case
+    {
+        const char* what;
+        int pageSwitch; // clicked first; 0 for the wheel itself
+        int target, other;
+        bool together;
+    };
+
+    const Case cases[] = {
+        { "the wheel, left", 0, 73, 74, true },
+        { "the wheel, right", 0, 74, 73, true },
+        { "page 1, left", 75, 73, 74, false },
+        { "page 2, right", 76, 74, 73, false },
+    };
+
+    const Sent cc74 { controllerCode, 7, 74 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        model().resetMaps();
+        editor->getModeBox().showMode (model().getCurrentMode());
+        editor->refreshBindings();
+        useUserDefined();
+        setThroughLists (30, 2, 7, 74);
+        ASSERT_TRUE (editor->copyMessage (control (30)).wasOk());
+
+        if (c.pageSwitch != 0)
+            click (control (c.pageSwitch));
+
+        const auto otherBefore = sent (c.other);
+        ASSERT_FALSE (otherBefore == cc74);
+        ASSERT_TRUE (editor->pasteMessage (control (c.target)).wasOk());
+        EXPECT_EQ (sent (c.target), cc74);
+        EXPECT_EQ (sent (c.other), c.together ? cc74 : otherBefore);
+
+        // Back to the wheel for the next case.
+        if (c.pageSwitch != 0)
+            click (control (c.pageSwitch));
+
+        ASSERT_EQ (model().getJog().page, 0);
     }
 }
 

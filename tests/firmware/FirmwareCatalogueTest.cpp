@@ -22,8 +22,12 @@ const std::string catalogueXml = R"(<?xml version="1.0"?>
 /** Points the firmware server setting at a URL for one test. */
 struct ScopedServerSetting
 {
-    explicit ScopedServerSetting (const juce::String& url) { setenv ("KELO_FIRMWARE_SERVER", url.toRawUTF8(), 1); }
-    ~ScopedServerSetting() { unsetenv ("KELO_FIRMWARE_SERVER"); }
+    explicit ScopedServerSetting (const juce::String& url)
+        : setting ("KELO_FIRMWARE_SERVER", url)
+    {
+    }
+
+    testsupport::ScopedEnvironment setting;
 };
 
 juce::StringArray versionsOf (const juce::ValueTree& list)

@@ -26,8 +26,10 @@ public:
     juce::StringArray statuses;
 };
 
-/** Short waits, so that a silent loader fails in a fraction of a second. */
-constexpr UploadTiming quick { 5, 20, 5 };
+/** The program's proportions in shorter polls: two seconds for an answer, which the simulated
+    loader's thread meets on a busy machine too, and a sixth of that more for a block's.
+*/
+constexpr UploadTiming quick { 5, 400, 67 };
 
 constexpr const char* loaderPort = sim::SimulatedMidiService::loaderPortName;
 
@@ -432,7 +434,10 @@ protected:
     }();
     std::shared_ptr<ScriptedLoaderService> service = std::make_shared<ScriptedLoaderService>();
     RecordingOwner owner;
-    FirmwareUpload uploader { owner, quick };
+
+    // The answers come inside the sends, so the first poll finds them: a stage without its answer
+    // may end after a tenth of a second.
+    FirmwareUpload uploader { owner, { 5, 20, 5 } };
 };
 } // namespace
 

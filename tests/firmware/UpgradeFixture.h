@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
-/** No waits between the steps, and short ones for the loader's answers. */
+/** No waits between the steps. The loader's answers come from a thread of their own, which a busy
+    machine may hold back for a good part of a second: they are waited for as the program waits,
+    in shorter polls, two seconds and a sixth of that more for a block.
+*/
 inline orvel::WizardTiming quickTiming()
 {
     orvel::WizardTiming t;
     t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
-    t.upload = { 5, 20, 5 };
+    t.upload = { 5, 400, 67 };
     return t;
 }
 

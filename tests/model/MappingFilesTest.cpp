@@ -382,6 +382,10 @@ TEST (UntrustedXml, OnlyThePartOfXmlBothFormatsUseIsRead)
         { "  <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<map mode=\"logic\">\n  <controls>\n    <control id=\"1\"\n      type='cc'/>\n  </controls>\n</map>\n", true },
         { "<a x=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x41;&#X10FFFF;\">&amp; text &#9; > </a >", true },
         { "<a><!-- <b> & <!DOCTYPE x> <?x?> --></a>", true },
+        // White space around '=', as other programs write it: after it, before it, tabs and line ends.
+        { "<map mode= \"logic\"/>", true },
+        { "<map mode =\"logic\"/>", true },
+        { "<map mode\t=\t'logic'\r\n  name\n=\n\"x\"/>", true },
         { "<?xml version=\"1.0\"?", false },            // a declaration that never ends
         { "<a/><?xml version=\"1.0\"?>", false },       // a declaration anywhere but the start
         { "<?xml-stylesheet href=\"s\"?><a/>", false }, // a processing instruction at the start
@@ -410,6 +414,11 @@ TEST (UntrustedXml, OnlyThePartOfXmlBothFormatsUseIsRead)
 
     for (auto c : cases)
         EXPECT_EQ (platform::keepsToPlainXml (c.xml), c.plain) << c.xml;
+
+    // What is let through is read as written.
+    const auto spaced = platform::parseUntrustedXml ("<map mode = \"logic\"/>");
+    ASSERT_NE (spaced, nullptr);
+    EXPECT_EQ (spaced->getStringAttribute ("mode"), "logic");
 
     // A name character past ASCII whose lowest byte is that of '<' (U+013C).
     EXPECT_TRUE (platform::keepsToPlainXml (juce::String (juce::CharPointer_UTF8 ("<a \xc4\xbc=\"1\"/>"))));

@@ -106,6 +106,29 @@ TEST_F (Listening, UnpluggedTheSurfaceIsGoneAndPluggedBackItIsHeardAgain)
     EXPECT_EQ (service->getNumOpenPorts(), 0);
 }
 
+TEST_F (Listening, WhatTheSurfaceSaidBeforeItWentArrivesBeforeTheStateSaysGone)
+{
+    connection.connect ("Vantel M");
+    std::vector<int> receivedWhenGone;
+    connection.onStateChange = [&] (State s)
+    {
+        if (s == State::gone)
+            receivedWhenGone = received;
+    };
+
+    // Its last words still wait for the message thread when the port goes: a monitor that ends
+    // at the state gone would never show them.
+    sendFromThread (0, 3);
+    ASSERT_EQ (connection.getNumWaiting(), 3);
+    service->unplug ("Vantel M");
+    connection.checkPorts();
+
+    EXPECT_EQ (connection.getState(), State::gone);
+    EXPECT_EQ (receivedWhenGone, (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (received, (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (connection.getNumWaiting(), 0);
+}
+
 TEST_F (Listening, ASurfaceNotThereWhenChosenIsHeardOnceItComes)
 {
     service->unplug ("Vantel M");

@@ -46,11 +46,22 @@ const Case cases[] = {
     { nuendo, Unit::m, 0, 73, "B0 3C 40" }, // Jog wheel left, page 0
     { nuendo, Unit::m, 1, 73, "90 62 40" }, // page 1: a pair of functions
     { nuendo, Unit::m, 1, 74, "90 63 40" },
-    { nuendo, Unit::m, 0, 75, "" }, // Jog page 1 sends nothing
+    { nuendo, Unit::m, 0, 75, "" },         // Jog page 1 sends nothing
+    { nuendo, Unit::m, 0, 47, "90 6E 7F" }, // Strip 7 and 8 fader touch: rows of their own, not the fixed note rows
+    { nuendo, Unit::m, 0, 48, "90 6F 7F" }, // whose device rows carry the same numbers
+    { nuendo, Unit::m, 0, 64, "90 65 7F" }, // Scrub, the last button
     { nuendo, Unit::x, 0, 19, "90 12 7F" },
     { nuendo, Unit::x, 0, 79, "E2 00 00" },
     { nuendo, Unit::x, 0, 60, "" }, // no Play on the X
     { nuendo, Unit::x, 0, 85, "" },
+    { nuendo, Unit::x, 0, 1, "90 00 7F" },  // the first and the last control of each kind the X has,
+    { nuendo, Unit::x, 0, 48, "90 6F 7F" }, // and the M's controls just past them
+    { nuendo, Unit::x, 0, 49, "" },
+    { nuendo, Unit::x, 0, 65, "B0 10 40" },
+    { nuendo, Unit::x, 0, 72, "B0 17 40" },
+    { nuendo, Unit::x, 0, 73, "" },
+    { nuendo, Unit::x, 0, 77, "E0 00 00" },
+    { nuendo, Unit::x, 0, 84, "E7 00 00" },
     { proTools, Unit::m, 0, 19, "B0 0F 02 | B0 2F 42" }, // zone 2 (strip 3), port 2 (mute)
     { proTools, Unit::m, 0, 67, "B0 42 40" },            // V-pot 3
     { proTools, Unit::m, 0, 79, "B0 02 00 | B0 22 00" }, // fader 3, high then low byte

@@ -50,11 +50,11 @@ TEST (SimulatedMidi, DevicesComeFromTheEnvironment)
     const testsupport::TempFolder temp;
     const auto log = temp.folder.getChildFile ("midi.log");
 
-    setenv ("KELO_SIM_DEVICES", "Vantel M, Vantel X,,Other", 1);
-    setenv ("KELO_SIM_LOG", log.getFullPathName().toRawUTF8(), 1);
+    testsupport::ScopedEnvironment devices ("KELO_SIM_DEVICES", "Vantel M, Vantel X,,Other");
+    testsupport::ScopedEnvironment logPath ("KELO_SIM_LOG", log.getFullPathName());
     const auto service = sim::SimulatedMidiService::fromEnvironment();
-    unsetenv ("KELO_SIM_DEVICES");
-    unsetenv ("KELO_SIM_LOG");
+    devices.set (nullptr);
+    logPath.set (nullptr);
 
     EXPECT_EQ (service->getOutputNames(), juce::StringArray ({ "Vantel M", "Vantel X", "Other" }));
     EXPECT_EQ (service->getInputNames(), service->getOutputNames());
@@ -68,15 +68,14 @@ TEST (SimulatedMidi, DevicesComeFromTheEnvironment)
 
     EXPECT_EQ (sim::SimulatedMidiService::fromEnvironment()->getOutputNames(), juce::StringArray ({ "Vantel M" })) << "the default surface";
 
-    setenv ("KELO_SIM_DEVICES", "", 1);
+    devices.set ("");
     EXPECT_TRUE (sim::SimulatedMidiService::fromEnvironment()->getOutputNames().isEmpty()) << "set but empty: no surface";
 
     // A surface that starts in its loader, as after an upgrade cut short, shows the loader's port.
-    setenv ("KELO_SIM_DEVICES", "loader:Vantel M,Vantel X", 1);
+    devices.set ("loader:Vantel M,Vantel X");
     const auto inLoader = sim::SimulatedMidiService::fromEnvironment();
     EXPECT_EQ (inLoader->getOutputNames(), juce::StringArray ({ "Orvel firmware upgrade", "Vantel X" }));
     EXPECT_NE (inLoader->findSurface ("Vantel M"), nullptr);
-    unsetenv ("KELO_SIM_DEVICES");
 }
 
 namespace

@@ -153,7 +153,7 @@ TEST_F (FirmwareDialogs, CancelClosesTheDeviceSelectionAfterAPause)
 
 TEST_F (FirmwareDialogs, VersionSelectionListsTheCatalogueInOrder)
 {
-    setenv ("KELO_FIRMWARE_SERVER", "https://fw.example.org/vantel", 1);
+    const testsupport::ScopedEnvironment server ("KELO_FIRMWARE_SERVER", "https://fw.example.org/vantel");
     auto list = catalogue ({ { "Vantel M", "1.04", "vantel_m_v1.04.bin" }, { "Vantel M", "1.10", "beta/vantel_m_v1.10.bin" }, { "Vantel M", nullptr, "vantel_m.bin" } });
 
     FirmwareSelectComponent dialog (list);
@@ -178,8 +178,6 @@ TEST_F (FirmwareDialogs, VersionSelectionListsTheCatalogueInOrder)
     // The dialog shares the list's data.
     list.getChild (1).setProperty ("fw", "other.bin", nullptr);
     EXPECT_EQ (dialog.getFirmwareUrl().toString (false), "https://fw.example.org/vantel/other.bin");
-
-    unsetenv ("KELO_FIRMWARE_SERVER");
 }
 
 TEST_F (FirmwareDialogs, AnEmptyCatalogueGivesNoUrl)
@@ -215,12 +213,14 @@ TEST (FirmwareServer, OnlyHttpsOrALoopbackHostIsUsed)
         { "https://", "" },
     };
 
+    testsupport::ScopedEnvironment server ("KELO_FIRMWARE_SERVER", nullptr);
+
     for (auto& c : cases)
     {
-        setenv ("KELO_FIRMWARE_SERVER", c.setting, 1);
+        server.set (c.setting);
         EXPECT_EQ (firmwareServerBaseUrl(), c.base) << c.setting;
     }
 
-    unsetenv ("KELO_FIRMWARE_SERVER");
+    server.set (nullptr);
     EXPECT_EQ (firmwareServerBaseUrl(), KELO_FIRMWARE_SERVER);
 }

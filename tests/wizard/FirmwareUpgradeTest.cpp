@@ -335,12 +335,12 @@ struct CatalogueServer
                           return { fileStatus, image, {}, -1, fileDelayMs };
                       return { 404 }; })
     {
-        setenv ("KELO_FIRMWARE_SERVER", server.getBaseUrl().toRawUTF8(), 1);
     }
 
     std::string image;
     int fileDelayMs = 0;
     LoopbackServer server;
+    const testsupport::ScopedEnvironment setting { "KELO_FIRMWARE_SERVER", server.getBaseUrl() };
 };
 
 std::string sha256Of (const std::string& s)
@@ -428,7 +428,7 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         EXPECT_EQ (prompts->startedAt, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "not where downloads go";
     }
 
-    setenv ("KELO_FIRMWARE_SERVER", ("http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/").toRawUTF8(), 1);
+    const testsupport::ScopedEnvironment unreachable ("KELO_FIRMWARE_SERVER", "http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/");
     auto& w = open (117, true);
     prompts->asked.clear();
     click (3);

@@ -19,24 +19,6 @@ owner_of() {
     [ -n "$hex" ] && echo $((hex))
 }
 
-# centre_of WINDOW: the screen position of the window's centre, as "X Y". From xwininfo: xdotool
-# counts a window manager's frame into the position of the window inside it.
-centre_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-                             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print int(x + w / 2), int(y + h / 2) }'
-}
-
-# centred_over DIALOG OWNER: the two centres lie within 2 pixels of each other across, and within
-# the height of a title bar (24 pixels) up and down: a window manager puts the frame of a new window
-# with a title bar where the window asked to be, and the window itself that much lower.
-centred_over() {
-    local dx dy ox oy
-    read -r dx dy <<<"$(centre_of "$1")"
-    read -r ox oy <<<"$(centre_of "$2")"
-    echo "  centre $dx,$dy over $ox,$oy"
-    [ $(((dx - ox) * (dx - ox))) -le 4 ] && [ $(((dy - oy) * (dy - oy))) -le 576 ]
-}
-
 # in_front DIALOG OWNER: the dialog stands above its owner in the window manager's stacking order.
 in_front() {
     local order index=0 dialog_at=-1 owner_at=-1 w

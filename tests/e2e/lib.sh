@@ -138,6 +138,30 @@ start_kelo() {
     done
 }
 
+# centre_of WINDOW: the screen position of the window's centre, as "X Y". From xwininfo: xdotool
+# counts a window manager's frame into the position of the window inside it.
+centre_of() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+                             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print int(x + w / 2), int(y + h / 2) }'
+}
+
+# centres_match DX DY OX OY: a dialog's centre DX,DY lies within 2 pixels of its owner's centre OX,OY
+# across, and within the height of a title bar (24 pixels) up and down: a window manager puts the
+# frame of a new window with a title bar where the window asked to be, and the window itself that
+# much lower.
+centres_match() {
+    [ $((($1 - $3) * ($1 - $3))) -le 4 ] && [ $((($2 - $4) * ($2 - $4))) -le 576 ]
+}
+
+# centred_over DIALOG OWNER: the dialog's centre matches its owner's (centres_match).
+centred_over() {
+    local dx dy ox oy
+    read -r dx dy <<<"$(centre_of "$1")"
+    read -r ox oy <<<"$(centre_of "$2")"
+    echo "  centre $dx,$dy over $ox,$oy"
+    centres_match "$dx" "$dy" "$ox" "$oy"
+}
+
 # press_in WINDOW KEY: presses KEY once WINDOW has the focus. A window that has just appeared
 # gets the focus from the window manager a moment later; a person would not type before that.
 press_in() {

@@ -50,6 +50,30 @@ void markAsDialogOf (::Window dialog, ::Window owner)
 
     x11.xFlush (d);
 }
+
+/** Gives an unmapped window its first paint, before the window manager starts taking it in.
+
+    On its first paint the framework sends the window's bounds once more, as it last knew them.
+    It knows them from what the X server reports whenever the window is reconfigured or
+    reparented, and while a window manager takes a new window in, those reports lag behind: the
+    window manager applies the window's earlier requests of place and size at its own pace, and
+    reparents the window into a frame that it only then moves to the window's place (openbox
+    puts the frame at the screen's top-left corner until then). Painted at that moment, as the
+    framework's repaint timer may do on a busy machine, the window asks for the passing place
+    or size as its own, and the window manager keeps it there: a dialog at 0,0 or with the size
+    it had before its layout. Painted here, before it is mapped and before any such report has
+    been read, the request carries the bounds the dialog was given. Later paints send none (the
+    framework sends them again only after it has let go of the image of a window left unpainted
+    for seconds).
+*/
+void paintBeforeMapping (juce::Component& window)
+{
+    if (auto* peer = window.getPeer())
+    {
+        peer->repaint (window.getLocalBounds());
+        peer->performAnyPendingRepaintsNow();
+    }
+}
 #endif
 } // namespace
 
@@ -67,6 +91,7 @@ void showOver (juce::TopLevelWindow& dialog, juce::Component* owner)
 
 #if JUCE_LINUX || JUCE_BSD
     markAsDialogOf (handleOf (&dialog), ownerWindow != nullptr && ownerWindow->isOnDesktop() ? handleOf (ownerWindow) : 0);
+    paintBeforeMapping (dialog);
 #endif
 
     dialog.setVisible (true);

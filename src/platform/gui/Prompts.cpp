@@ -23,6 +23,37 @@ int runOver (juce::Component* owner, juce::TopLevelWindow& dialog)
     return dialog.runModalLoop();
 }
 
+/** The dialog the framework makes of launch options, made off the desktop for showOver to put
+    there. The framework's own is put on the desktop first, and when it then takes a native title
+    bar, its window is made anew and brought to the front, which maps it: the window manager would
+    take it in before showOver named its owner and gave it its first paint. The same steps in the
+    same order otherwise, so the dialog has the framework's layout and size.
+*/
+class LaunchedDialog final : public juce::DialogWindow
+{
+public:
+    explicit LaunchedDialog (juce::DialogWindow::LaunchOptions& options)
+        : DialogWindow (options.dialogTitle,
+                        options.dialogBackgroundColour,
+                        options.escapeKeyTriggersCloseButton,
+                        false,
+                        options.componentToCentreAround != nullptr ? getApproximateScaleFactorForComponent (options.componentToCentreAround) : 1.0f)
+    {
+        if (options.content.willDeleteObject())
+            setContentOwned (options.content.release(), true);
+        else
+            setContentNonOwned (options.content.release(), true);
+
+        setResizable (options.resizable, options.useBottomRightCornerResizer);
+        setUsingNativeTitleBar (options.useNativeTitleBar);
+    }
+
+    void closeButtonPressed() override
+    {
+        setVisible (false);
+    }
+};
+
 class NativePrompts final : public Prompts
 {
 public:
@@ -110,7 +141,7 @@ public:
     int runModalDialog (juce::DialogWindow::LaunchOptions& options) override
     {
         // Deleted by the framework when its modal state ends, as JUCE's own launch does.
-        auto* dialog = options.create();
+        auto* dialog = new LaunchedDialog (options);
         showOver (*dialog, options.componentToCentreAround);
         dialog->enterModalState (true, nullptr, true);
         return dialog->runModalLoop();

@@ -59,8 +59,9 @@ check "Send Data shows its alert" send_and_close_alert
 check "the surface received the user-defined map" test "$(transfer 1 | head -n 1)" = "F0 1D 03 00 75 00 04 7F F7"
 check "with the edited control" test "$(transfer 1 | sed -n 2,7p | tr '\n' ' ')" = "9F 00 0B 9F 0B 04 9F 01 0E 9F 07 0F 9F 00 00 9F 00 00 "
 check "a whole transfer: header, 588 notes, closing note" test "$(transfer 1 | wc -l)" -eq 590
-"$KELO" dump --mode user-defined --unit m >"$E2E_TMP/defaults.txt"
-check "which is not the default map" test "$(transfer 1)" != "$(cat "$E2E_TMP/defaults.txt")"
+"$KELO" dump --mode user-defined --unit m >"$E2E_TMP/defaults.txt" 2>/dev/null
+check "the default user-defined map is a transfer of as many messages" test "$(wc -l <"$E2E_TMP/defaults.txt")" -eq 590
+check "which differs from the one sent" test "$(transfer 1)" != "$(cat "$E2E_TMP/defaults.txt")"
 quit_with_escape
 check "a sent map needs no question at quit" test "$EXIT_CODE" = 0
 

@@ -19,6 +19,8 @@ PortPicker::PortPicker (Options optionsIn)
 
     emptyNotice.setText (options.whenEmpty, juce::dontSendNotification);
     emptyNotice.setJustificationType (juce::Justification::centred);
+    // Dark on the dialogs' light grey, as the editor's own labels are.
+    emptyNotice.setColour (juce::Label::textColourId, juce::Colours::black);
     emptyNotice.setMinimumHorizontalScale (1.0f);
 
     showNames (options.names);

@@ -186,7 +186,7 @@ struct ModalDialog final : juce::DialogWindow
     {
         setContentNonOwned (&content, true);
         setVisible (true);
-        enterModalState (true, nullptr, false);
+        enterModalState (false, nullptr, false);
     }
 
     ~ModalDialog() override { exitModalState (0); }

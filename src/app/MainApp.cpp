@@ -72,12 +72,15 @@ void MainApp::initialise (const juce::String&)
     midi.getInputNames();
     midi.getOutputNames();
 
+    // The maps and the mode as the user last kept them come back before the editor shows them.
     session = std::make_unique<MappingSession>();
+    session->restoreFromSettings();
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *session);
     x11WakeUp = std::make_unique<platform::X11WakeUp>();
 
-    // Simulated surfaces hold the editor's first map until they receive another (touching one
-    // before any transfer sends what that map says); made while the window waits to be shown.
+    // Simulated surfaces hold the first mode's default map until they receive another (touching
+    // one before any transfer sends what that map says), as a surface fresh from its maker would
+    // whatever the editor restored; made while the window waits to be shown.
     if (simulated != nullptr)
         juce::MessageManager::callAsync ([simulated]
                                          {

@@ -98,6 +98,16 @@ bool MainApp::MainWindow::keyPressed (const juce::KeyPress& key)
     return DocumentWindow::keyPressed (key);
 }
 
+void MainApp::MainWindow::focusGained (FocusChangeType)
+{
+    // The window system gives its focus to the window only once the window manager has taken the
+    // window in and made it active, well after it was made; the framework then gives the keyboard
+    // focus back to whatever in the window had it last, or, at the first time, to the window
+    // itself, whose keys (but Escape) would never reach the editor. So the window passes it on.
+    if (auto* editor = getContentComponent(); editor != nullptr && editor->getWantsKeyboardFocus())
+        editor->grabKeyboardFocus();
+}
+
 void MainApp::MainWindow::paintOverChildren (juce::Graphics&)
 {
     firstPaint.painted ([this]

@@ -14,6 +14,9 @@ public:
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
+    /** Hands the keyboard focus on to the editor (see the definition). */
+    void focusGained (FocusChangeType cause) override;
+
     /** Only for the start-up benchmark (see FirstPaintProbe). */
     void paintOverChildren (juce::Graphics& g) override;
 

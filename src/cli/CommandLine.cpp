@@ -73,7 +73,7 @@ public:
         {
             if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
             {
-                // Simulated surfaces hold the editor's first map until they receive another.
+                // Simulated surfaces hold the first mode's default map until they receive another.
                 auto service = sim::SimulatedMidiService::fromEnvironment();
                 const auto factory = MappingSession (MappingSession::Settings::untouched).buildTransfer();
                 service->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() });

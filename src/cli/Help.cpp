@@ -36,8 +36,8 @@ const VerbHelp verbs[] = {
       "kelo monitor --port PORT [--count N] [--json]",
       "Listens to the surface on the input PORT and prints a line for each message it sends: the\n"
       "time it arrived, its bytes in hexadecimal, what it is in words, and the control that sends\n"
-      "it (\"Strip 3 mute\"), or \"no control sends this\". The controls are read under the editor's\n"
-      "first map, nuendo's defaults, for the unit of the port's product (the Vantel M when Kelo\n"
+      "it (\"Strip 3 mute\"), or \"no control sends this\". The controls are read under the first\n"
+      "mode's default map, nuendo's, for the unit of the port's product (the Vantel M when Kelo\n"
       "does not recognise it), jog page 0. It stops after N messages, or at Ctrl+C or SIGTERM\n"
       "(status 0), or when the port goes (status 1). With --json the lines come at the end as one\n"
       "JSON array of objects with time, bytes, message, controlId (0 for none) and control (null\n"

@@ -70,7 +70,7 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
     const int count = countFromArgument (args);
     const auto port = findPort (platform::listMidiPorts (false), args.get ("--port"), "input");
 
-    // The map the lines are read under: the editor's first map, for the unit of the port's product.
+    // The map the lines are read under: the first mode's default map, for the unit of the port's product.
     MappingSession session (MappingSession::Settings::untouched);
     const auto product = orvel::identifyProduct (port);
     const bool isX = product == orvel::productIds::vantelX || product == orvel::productIds::vantelXPlus;

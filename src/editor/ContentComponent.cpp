@@ -113,6 +113,10 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
             control->onMenu = [this, control]
             { openControlMenu (*control); };
 
+    // Its keys (M, X, R, F1, F2, Ctrl+Z...) work before anything in it has been clicked: the window
+    // hands it the focus it gets.
+    setWantsKeyboardFocus (true);
+
     // The editor paints all of its area: the window need not paint its background underneath.
     setOpaque (true);
     setSize (layout::editorWidthM, 576);

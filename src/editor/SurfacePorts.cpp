@@ -26,6 +26,8 @@ PortPicker::Options pickerOptions()
     PortPicker::Options options;
     options.names = listAcceptedOutputDevices();
     options.accepts = isAcceptedDeviceName;
+    options.listNames = listAcceptedOutputDevices;
+    options.whenEmpty = noSurfaceText;
     return options;
 }
 } // namespace surfacePorts

@@ -11,6 +11,11 @@ bool isAcceptedDeviceName (const juce::String& name);
 /** The system's output port names in its order, without duplicates or blank names, that are accepted. */
 juce::StringArray listAcceptedOutputDevices();
 
-/** The "Select your device" dialog's picker: the accepted outputs, and Connect only for one of them. */
+/** What "Select your device" says while no surface is there to choose. */
+inline constexpr const char* noSurfaceText = "No Vantel M or Vantel X found.\n\nConnect the surface with its USB cable and switch it on; it appears here by itself.";
+
+/** The "Select your device" dialog's picker: the accepted outputs, following the ports as they
+    come and go, Connect only for one of them, and while there is none, noSurfaceText.
+*/
 PortPicker::Options pickerOptions();
 } // namespace surfacePorts

@@ -77,14 +77,21 @@ juce::ValueTree read (const juce::File& file, juce::String& whyNot)
         return {};
     }
 
-    // Well-formed XML of another kind would load as a map of blank controls, and be sent as one.
-    if (! xml->hasTagName (ids::map.toString()) || xml->getChildByName (ids::controls) == nullptr)
-    {
-        whyNot = "The file holds no mapping.";
-        return {};
-    }
+    auto map = mapFromXml (*xml);
 
-    return juce::ValueTree::fromXml (*xml);
+    if (! map.isValid())
+        whyNot = "The file holds no mapping.";
+
+    return map;
+}
+
+juce::ValueTree mapFromXml (const juce::XmlElement& xml)
+{
+    // Well-formed XML of another kind would load as a map of blank controls, and be sent as one.
+    if (! xml.hasTagName (ids::map.toString()) || xml.getChildByName (ids::controls) == nullptr)
+        return {};
+
+    return juce::ValueTree::fromXml (xml);
 }
 
 void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, JogFunction jog)

@@ -23,6 +23,11 @@ juce::ValueTree read (const juce::File& file);
 */
 juce::ValueTree read (const juce::File& file, juce::String& whyNot);
 
+/** The map that an element holds, as read takes it from a file; an invalid tree when the element
+    holds no mapping (another tag, or no "controls").
+*/
+juce::ValueTree mapFromXml (const juce::XmlElement& xml);
+
 /** Copies the messages of a user-defined map into the user-defined record table. */
 void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, catalogue::JogFunction jog);
 } // namespace mappingfiles

@@ -5,6 +5,7 @@
 #include "model/MappingTransfer.h"
 #include "model/SettingsStore.h"
 #include "platform/MidiService.h"
+#include "platform/SafeXml.h"
 
 #include "protocol/Products.h"
 
@@ -14,6 +15,9 @@ namespace
 {
 /** The settings key of the folder of the mapping file last saved or loaded. */
 constexpr const char* lastFolderKey = "lastFolder";
+
+/** The settings key of the maps and the current mode: the "modes" tree as one line of XML. */
+constexpr const char* modesKey = "modes";
 } // namespace
 
 /** What a change leaves behind besides its tree writes: the record tables, the current mode, and
@@ -70,7 +74,9 @@ public:
         root.setProperty (ids::current, modeIdString (mode), nullptr);
     }
 
-    /** Writes every map into the settings store; runs when the model is destroyed. Nothing reads them back. */
+    /** Writes the maps as they were last saved, loaded or sent into the settings store; runs when
+        the model is destroyed, and restoreFromSettings reads them at the next start.
+    */
     void saveSettings()
     {
         if (settings == Settings::untouched)
@@ -79,8 +85,29 @@ public:
         auto& common = properties->getCommonSettings();
 
         // One line of XML with its declaration (the framework's own Xml setter would drop it).
-        if (const auto xml = root.createXml())
-            common.setValue ("modes", xml->toString (juce::XmlElement::TextFormat().singleLine()));
+        if (const auto xml = savedRoot().createXml())
+            common.setValue (modesKey, xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    }
+
+    /** The maps as the user last kept them (saved, loaded or sent), with the current mode: what
+        the quit question's Discard leaves behind.
+    */
+    juce::ValueTree savedRoot() const
+    {
+        juce::ValueTree saved (ids::modes);
+        saved.copyPropertiesFrom (root, nullptr);
+
+        for (const auto& map : root)
+        {
+            const auto mode = (size_t) ControlMap (map).getMode();
+
+            if (versions[mode] == savedVersions[mode])
+                saved.appendChild (map.createCopy(), nullptr);
+            else if (savedMaps[mode].isValid())
+                saved.appendChild (savedMaps[mode].createCopy(), nullptr);
+        }
+
+        return saved;
     }
 
     /** Puts the map in place of any map of its mode, or adds it, and makes it current. */
@@ -108,7 +135,21 @@ public:
     void markSaved (int mode)
     {
         if (juce::isPositiveAndBelow (mode, numModes))
+        {
             savedVersions[(size_t) mode] = versions[(size_t) mode];
+            savedMaps[(size_t) mode] = findMap ((CtMode) mode).createCopy();
+        }
+    }
+
+    /** Every map as it stands counts as saved, and there is nothing to undo: as at start. */
+    void forgetChanges()
+    {
+        undoManager.clearUndoHistory();
+        versions = {};
+        savedVersions = {};
+
+        for (int m = 0; m < numModes; ++m)
+            savedMaps[(size_t) m] = findMap ((CtMode) m).createCopy();
     }
 
     juce::UndoManager undoManager;
@@ -119,6 +160,11 @@ public:
         map make its version the saved one.
     */
     std::array<int, numModes> versions {}, savedVersions {};
+
+    /** Each mode's map as it was when its version last became the saved one (invalid for a mode
+        that had no map then).
+    */
+    std::array<juce::ValueTree, numModes> savedMaps;
     int lastVersion = 0;
     bool reportedUnsaved = false;
 
@@ -136,11 +182,45 @@ MappingSession::MappingSession (Settings settings)
     : impl (std::make_unique<Impl> (settings))
 {
     impl->createDefaultMaps (records, jog);
+    impl->forgetChanges();
 }
 
 MappingSession::~MappingSession()
 {
     impl->saveSettings();
+}
+
+void MappingSession::restoreFromSettings()
+{
+    if (impl->settings == Settings::untouched)
+        return;
+
+    // The settings file comes from outside: it goes through the same guard as a mapping file, and
+    // each map it holds is taken only as a mapping file's would be.
+    const auto xml = platform::parseUntrustedXml (impl->properties->getCommonSettings().getValue (modesKey));
+
+    if (xml == nullptr || ! xml->hasTagName (ids::modes.toString()))
+        return;
+
+    for (auto* element : xml->getChildIterator())
+    {
+        const ControlMap map (mappingfiles::mapFromXml (*element));
+
+        if (! map.isValid())
+            continue;
+
+        impl->replaceMap (map);
+
+        if (map.getMode() == userDefined)
+            mappingfiles::copyIntoUserDefinedTable (map, records, jog);
+    }
+
+    const auto current = xml->getStringAttribute (ids::current.toString());
+    const auto mode = modeFromId (current);
+    impl->setMode (modeIdString (mode) == current && impl->findMap (mode).isValid() ? mode : nuendo);
+
+    impl->forgetChanges();
+    reportUnsavedChanges();
 }
 
 void MappingSession::useDefaultMap (CtMode mode)
@@ -152,9 +232,7 @@ void MappingSession::resetMaps()
 {
     impl->createDefaultMaps (records, jog);
     impl->outputDeviceName.clear();
-    impl->undoManager.clearUndoHistory();
-    impl->versions = {};
-    impl->savedVersions = {};
+    impl->forgetChanges();
     reportUnsavedChanges();
 }
 

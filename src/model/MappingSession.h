@@ -38,8 +38,19 @@ public:
     */
     explicit MappingSession (Settings settings = Settings::written);
 
-    /** Writes every map into the settings store, unless made to leave the settings untouched. */
+    /** Writes the maps and the current mode into the settings store, unless made to leave the
+        settings untouched: each map as it was when last saved, loaded or sent (a change made since
+        is left out, as the question at quit offers), and a map that has never been is not written.
+    */
     ~MappingSession();
+
+    /** Puts back the maps and the current mode that the settings store holds, as the editor starts:
+        each map in place of the default of its mode (a user-defined one also into the record
+        tables, as loading it from a file does), none of them changed, with nothing to undo. What
+        cannot be read (a damaged or foreign file, a map that is no mapping, a mode without a map)
+        stays as it was. A session that leaves the settings untouched reads nothing either.
+    */
+    void restoreFromSettings();
 
     catalogue::CtMode getCurrentMode() const;
     ControlMap getCurrentMap() const;

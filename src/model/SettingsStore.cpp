@@ -1,7 +1,10 @@
 #include "model/SettingsStore.h"
 
 #include "platform/SafeFile.h"
+#include "platform/SafeXml.h"
 #include "platform/SettingsLocation.h"
+
+#include <cstring>
 
 juce::PropertiesFile::Options SettingsStore::options()
 {
@@ -28,35 +31,54 @@ juce::PropertiesFile::Options optionsFor (bool common)
 
 // What PropertiesFile reads first in a compressed file: "CPRP" as a little-endian int.
 constexpr int compressedMagicNumber = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+
+/** Fills the settings with what the file holds, if anything. */
+void readInto (juce::PropertiesFile& settings, const juce::File& file)
+{
+    if (const auto bytes = platform::readOrdinaryFile (file, SettingsStore::maxFileBytes))
+    {
+        const auto pairs = SettingsStore::parse (*bytes);
+
+        for (int i = 0; i < pairs.size(); ++i)
+            settings.getAllProperties().set (pairs.getAllKeys()[i], pairs.getAllValues()[i]);
+    }
+}
 } // namespace
 
+// PropertiesFile reads the file it is given as it is made, trusting what it finds (a named pipe
+// there would hold the program up for ever, and its XML form goes to a parser that is not for
+// outside documents): it is given none, and the store reads and writes the files itself.
 SettingsStore::SettingsStore()
-    : user (platform::userSettingsFile (options()), optionsFor (false))
-    , common (platform::commonSettingsFile (options()), optionsFor (true))
+    : userFile (platform::userSettingsFile (options()))
+    , commonFile (platform::commonSettingsFile (options()))
+    , user (juce::File(), optionsFor (false))
+    , common (juce::File(), optionsFor (true))
 {
+    readInto (user, userFile);
+    readInto (common, commonFile);
 }
 
 SettingsStore::~SettingsStore()
 {
-    for (auto* settings : { &user, &common })
-        if (settings->needsToBeSaved())
-            save (*settings);
+    if (user.needsToBeSaved())
+        save (user, userFile);
+
+    if (common.needsToBeSaved())
+        save (common, commonFile);
 }
 
 juce::PropertiesFile& SettingsStore::getCommonSettings()
 {
     if (! commonIsWritable.has_value())
-        commonIsWritable = save (common);
+        commonIsWritable = save (common, commonFile);
 
     return *commonIsWritable ? common : user;
 }
 
-bool SettingsStore::save (juce::PropertiesFile& settings)
+bool SettingsStore::save (juce::PropertiesFile& settings, const juce::File& file)
 {
     const juce::ScopedLock lock (settings.getLock());
     settings.setNeedsToBeSaved (false);
-
-    const auto file = settings.getFile();
 
     if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return false;
@@ -77,4 +99,57 @@ bool SettingsStore::save (juce::PropertiesFile& settings)
     }
 
     return platform::replaceFileWithBytes (file, bytes.getData(), bytes.getDataSize());
+}
+
+juce::StringPairArray SettingsStore::parse (const juce::MemoryBlock& bytes)
+{
+    juce::StringPairArray pairs (false);
+
+    if (bytes.getSize() < 4 || (int) juce::ByteOrder::littleEndianInt (bytes.getData()) != compressedMagicNumber)
+        return pairs;
+
+    // Unpacked up to one byte past the limit, so that a file that unpacks to more shows.
+    juce::MemoryInputStream packed (static_cast<const char*> (bytes.getData()) + 4, bytes.getSize() - 4, false);
+    juce::GZIPDecompressorInputStream unzipped (packed);
+    juce::MemoryBlock unpacked;
+
+    if ((juce::int64) unzipped.readIntoMemoryBlock (unpacked, (ssize_t) maxUnpackedBytes + 1) > maxUnpackedBytes)
+        return pairs;
+
+    // A count, then each key and value as UTF-8 ending in a zero byte; the count says nothing
+    // about how many follow in a damaged file, the zero bytes do.
+    const auto* data = static_cast<const char*> (unpacked.getData());
+    const auto size = unpacked.getSize();
+
+    if (size < 4)
+        return pairs;
+
+    const auto count = (int) juce::ByteOrder::littleEndianInt (data);
+    size_t position = 4;
+
+    auto next = [&] (juce::String& text)
+    {
+        const auto* start = data + position;
+        const auto* end = static_cast<const char*> (std::memchr (start, 0, size - position));
+
+        if (end == nullptr)
+            return false;
+
+        text = platform::textFromBytes (juce::MemoryBlock (start, (size_t) (end - start)));
+        position += (size_t) (end - start) + 1;
+        return true;
+    };
+
+    for (int i = 0; i < count; ++i)
+    {
+        juce::String key, value;
+
+        if (! next (key) || ! next (value))
+            break;
+
+        if (key.isNotEmpty())
+            pairs.set (key, value);
+    }
+
+    return pairs;
 }

@@ -15,23 +15,58 @@ PortPicker::PortPicker (Options optionsIn)
     addAndMakeVisible (connectButton);
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (deviceList);
+    addChildComponent (emptyNotice);
 
-    deviceList.addItemList (options.names, 1);
-    deviceList.setSelectedItemIndex (0, juce::dontSendNotification);
-    selectedName = deviceList.getText();
+    emptyNotice.setText (options.whenEmpty, juce::dontSendNotification);
+    emptyNotice.setJustificationType (juce::Justification::centred);
+    // Dark on the dialogs' light grey, as the editor's own labels are.
+    emptyNotice.setColour (juce::Label::textColourId, juce::Colours::black);
+    emptyNotice.setMinimumHorizontalScale (1.0f);
+
+    showNames (options.names);
 
     cancelButton.addListener (this);
     connectButton.addListener (this);
     deviceList.addListener (this);
 
     setSize (width, height);
+
+    if (options.listNames != nullptr)
+        startTimer (refreshIntervalMs);
 }
 
 PortPicker::~PortPicker() = default;
 
+void PortPicker::refreshNames()
+{
+    if (options.listNames == nullptr)
+        return;
+
+    if (const auto names = options.listNames(); names != shownNames)
+        showNames (names);
+}
+
+void PortPicker::showNames (const juce::StringArray& names)
+{
+    // The name chosen stays chosen while it is offered; otherwise the first is, as at first.
+    const auto chosen = selectedName;
+    shownNames = names;
+
+    deviceList.clear (juce::dontSendNotification);
+    deviceList.addItemList (names, 1);
+    deviceList.setSelectedItemIndex (juce::jmax (0, names.indexOf (chosen)), juce::dontSendNotification);
+    selectedName = deviceList.getText();
+
+    const bool nothingToOffer = names.isEmpty() && options.whenEmpty.isNotEmpty();
+    emptyNotice.setVisible (nothingToOffer);
+    deviceList.setVisible (! nothingToOffer);
+    connectButton.setEnabled (! nothingToOffer);
+}
+
 void PortPicker::resized()
 {
     deviceList.setBounds (8, getHeight() / 2 - 24, getWidth() - 16, 24);
+    emptyNotice.setBounds (8, 8, getWidth() - 16, getHeight() - 56);
 
     auto strip = getLocalBounds().removeFromBottom (30).translated (-10, -10);
 
@@ -68,6 +103,9 @@ void PortPicker::buttonClicked (juce::Button* button)
     }
     else if (button == &connectButton)
     {
+        if (! connectButton.isEnabled())
+            return;
+
         if (options.accepts == nullptr || options.accepts (deviceList.getText()))
             dialog->exitModalState (1);
     }

@@ -13,7 +13,8 @@
 */
 class PortPicker final : public juce::Component,
                          public juce::Button::Listener,
-                         public juce::ComboBox::Listener
+                         public juce::ComboBox::Listener,
+                         private juce::Timer
 {
 public:
     struct Options
@@ -29,7 +30,21 @@ public:
 
         /** Cancel waits this long before the dialog closes. */
         int cancelDelayMs = 0;
+
+        /** When set, the names are asked for again every refreshIntervalMs while the picker
+            lives, and the list follows them: a device plugged in or out while the dialog is open
+            comes or goes, and the name chosen stays chosen while it is offered.
+        */
+        std::function<juce::StringArray()> listNames;
+
+        /** When set, shown in place of the list while there is no name to offer, and Connect is off
+            meanwhile; otherwise an empty list is shown, and Connect works as for any name.
+        */
+        juce::String whenEmpty;
     };
+
+    /** As often as the editor's connection compares the port list. */
+    static constexpr int refreshIntervalMs = 500;
 
     explicit PortPicker (Options options);
     ~PortPicker() override;
@@ -40,12 +55,23 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
+    /** Asks options.listNames for the names now, as the timer does, and shows them if they changed. */
+    void refreshNames();
+
+    /** The text shown in place of an empty list (see Options::whenEmpty); hidden otherwise. */
+    juce::Label& getEmptyNotice() { return emptyNotice; }
+
     juce::ComboBox& getDeviceList() { return deviceList; }
     juce::TextButton& getConnectButton() { return connectButton; }
     juce::TextButton& getCancelButton() { return cancelButton; }
 
 private:
+    void timerCallback() override { refreshNames(); }
+    void showNames (const juce::StringArray& names);
+
     const Options options;
+    juce::StringArray shownNames;
+    juce::Label emptyNotice;
     juce::ComboBox deviceList;
     juce::TextButton cancelButton { "Cancel" }, connectButton { "Connect" };
     juce::String selectedName;

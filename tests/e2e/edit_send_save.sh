@@ -12,30 +12,6 @@ export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M" KELO_SIM_LOG="$E2E_TMP/si
 start_window_manager || exit 1
 
 
-# pick_from_list X Y STEPS: opens the list at X,Y and moves STEPS items down from the current one.
-# The keys wait for the list's window: a slow build (the sanitizers') opens it after a while.
-pick_from_list() {
-    local windows
-    windows=$(xdotool search --onlyvisible --pid "$KELO_PID" 2>/dev/null | wc -l)
-    click_at "$WINDOW" "$1" "$2"
-    for _ in $(seq 50); do
-        [ "$(xdotool search --onlyvisible --pid "$KELO_PID" 2>/dev/null | wc -l)" -gt "$windows" ] && break
-        sleep 0.1
-    done
-    for _ in $(seq "$3"); do xdotool key Down; sleep 0.05; done
-    xdotool key Return
-    sleep 0.3
-}
-
-send_and_close_alert() {
-    click_at "$WINDOW" 496 554
-    local alert
-    alert=$(wait_for_window "Send Mapping") || return 1
-    xdotool windowactivate --sync "$alert" 2>/dev/null
-    xdotool key Return
-    wait_for_window_to_close "Send Mapping"
-}
-
 # confirm_alert TITLE: answers the alert of that title with its first button (Return).
 confirm_alert() {
     local alert
@@ -93,7 +69,7 @@ xdotool key Escape
 wait_for_exit "$KELO_PID" 10
 check "Escape with a control focused ends the program with 0" test "$EXIT_CODE" = 0
 
-# After a restart the port and the mode start afresh; loading brings the mapping back.
+# After a restart the port starts afresh; loading brings the mapping back.
 start_kelo
 check "Connect again" connect_to_surface
 click_at "$WINDOW" 602 554

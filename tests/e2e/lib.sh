@@ -189,6 +189,31 @@ connect_to_surface() {
     wait_for_window_to_close "Select your device"
 }
 
+# pick_from_list X Y STEPS: opens the list at X,Y and moves STEPS items down from the current one.
+# The keys wait for the list's window: a slow build (the sanitizers') opens it after a while.
+pick_from_list() {
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$KELO_PID" 2>/dev/null | wc -l)
+    click_at "$WINDOW" "$1" "$2"
+    for _ in $(seq 50); do
+        [ "$(xdotool search --onlyvisible --pid "$KELO_PID" 2>/dev/null | wc -l)" -gt "$windows" ] && break
+        sleep 0.1
+    done
+    for _ in $(seq "$3"); do xdotool key Down; sleep 0.05; done
+    xdotool key Return
+    sleep 0.3
+}
+
+# send_and_close_alert: Send Data, and its alert closed.
+send_and_close_alert() {
+    click_at "$WINDOW" 496 554
+    local alert
+    alert=$(wait_for_window "Send Mapping") || return 1
+    xdotool windowactivate --sync "$alert" 2>/dev/null
+    xdotool key Return
+    wait_for_window_to_close "Send Mapping"
+}
+
 # free_port: a TCP port of the loopback interface that nothing listens on just now.
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'

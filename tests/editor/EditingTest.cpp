@@ -176,6 +176,99 @@ TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
     EXPECT_EQ (selector.getSelectedDeviceName(), "Orvel MIDI");
 }
 
+namespace
+{
+/** A dialog window for a picker, off the desktop, in its modal state as the editor runs it. */
+struct ModalDialog final : juce::DialogWindow
+{
+    explicit ModalDialog (juce::Component& content)
+        : DialogWindow ("Select your device", juce::Colours::white, true, false)
+    {
+        setContentNonOwned (&content, true);
+        setVisible (true);
+        enterModalState (false, nullptr, false);
+    }
+
+    ~ModalDialog() override { exitModalState (0); }
+};
+} // namespace
+
+TEST_F (EditorTest, SelectYourDeviceWithoutASurfaceSaysSoAndShowsOneThatComes)
+{
+    sim::SimulatedMidiService::Options options;
+    options.deviceNames = { "Vantel M" };
+    auto service = std::make_shared<sim::SimulatedMidiService> (options);
+    platform::MidiService::install (service);
+    service->unplug ("Vantel M");
+
+    PortPicker selector (surfacePorts::pickerOptions());
+    ModalDialog dialog (selector);
+
+    auto& notice = selector.getEmptyNotice();
+    auto& connect = selector.getConnectButton();
+    EXPECT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.getText(), "No Vantel M or Vantel X found.\n\nConnect the surface with its USB cable and switch it on; it appears here by itself.");
+    EXPECT_FALSE (selector.getDeviceList().isVisible());
+    EXPECT_FALSE (connect.isEnabled());
+
+    // The notice lies clear of the buttons, and its lines fit it.
+    EXPECT_FALSE (notice.getBounds().intersects (connect.getBounds()));
+    const auto area = notice.getBorderSize().subtractedFrom (notice.getLocalBounds());
+    juce::AttributedString text;
+    text.append (notice.getText(), notice.getFont());
+    juce::TextLayout layout;
+    layout.createLayout (text, (float) area.getWidth());
+    EXPECT_LE (layout.getHeight(), (float) area.getHeight());
+
+    // Connect does nothing then.
+    selector.buttonClicked (&connect);
+    EXPECT_TRUE (dialog.isCurrentlyModal());
+
+    // A surface plugged in appears, chosen, and Connect takes it.
+    service->plug ("Vantel M");
+    selector.refreshNames();
+    EXPECT_FALSE (notice.isVisible());
+    EXPECT_TRUE (selector.getDeviceList().isVisible());
+    EXPECT_TRUE (connect.isEnabled());
+    EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
+    selector.buttonClicked (&connect);
+    EXPECT_FALSE (dialog.isCurrentlyModal());
+
+    // The dialog follows the ports by itself, as they go and come.
+    service->unplug ("Vantel M");
+    EXPECT_TRUE (testsupport::runUntil ([&]
+                                        { return notice.isVisible(); }));
+    EXPECT_FALSE (connect.isEnabled());
+    EXPECT_EQ (selector.getSelectedDeviceName(), "");
+    service->plug ("Vantel M");
+    EXPECT_TRUE (testsupport::runUntil ([&]
+                                        { return connect.isEnabled(); }));
+    EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
+}
+
+TEST_F (EditorTest, SelectYourDeviceKeepsTheChosenSurfaceAsOthersComeAndGo)
+{
+    sim::SimulatedMidiService::Options options;
+    options.deviceNames = { "Vantel M", "Vantel X", "Synth" };
+    auto service = std::make_shared<sim::SimulatedMidiService> (options);
+    platform::MidiService::install (service);
+    service->unplug ("Vantel M");
+
+    PortPicker selector (surfacePorts::pickerOptions());
+    EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel X");
+
+    service->plug ("Vantel M");
+    selector.refreshNames();
+    EXPECT_EQ (selector.getDeviceList().getNumItems(), 2);
+    EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel X") << "the one chosen stays chosen";
+
+    service->unplug ("Vantel X");
+    selector.refreshNames();
+    EXPECT_EQ (selector.getDeviceList().getNumItems(), 1);
+    EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
+    EXPECT_FALSE (selector.getEmptyNotice().isVisible());
+}
+
 TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
 {
     prompts->dialogAnswer = [] (juce::Component& content)

@@ -38,8 +38,6 @@ constexpr int connectTries = 5;
 const juce::String windowTitle = "Firmware Upgrade";
 const juce::String portDialogTitle = "Choose Your Orvel Device";
 
-const juce::String alreadyInLoaderText = "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.";
-
 /** Every product, the likeliest first: the devices a port that names none may belong to. */
 juce::Array<int> productsOffered (int likeliestProductId)
 {
@@ -357,7 +355,9 @@ bool UpgradeSession::continueWithLoader()
     const auto open = memory.journal.getOpenEntry();
     const auto products = productsOffered (open.has_value() ? open->productId : presetProductId);
 
-    juce::String text = alreadyInLoaderText + "\n\n";
+    // The refusal's advice to switch the device off and on does not stand here: a device waits in
+    // its loader until an upgrade finishes, and this offer finishes it.
+    juce::String text = "It looks like your device is already in firmware upgrade mode.\n\n";
 
     if (open.has_value())
         text << "The " << getProductName (open->productId) << " was left in its loader on " << describeTime (open->started)

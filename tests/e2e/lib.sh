@@ -64,7 +64,9 @@ find_window() {
     xdotool search --name "^$1\$" 2>/dev/null
 }
 
-# wait_for_window TITLE [PID]: prints the id of the first window with that exact title.
+# wait_for_window TITLE [PID]: prints the id of the first window with that exact title, once it
+# is on the screen (or gone again). A window has its title before it is mapped: the program paints
+# a new dialog before it maps it, and a click meanwhile would reach the window below.
 wait_for_window() {
     local title=$1 pid=${2:-}
     for _ in $(seq 100); do
@@ -75,7 +77,13 @@ wait_for_window() {
             ids=$(find_window "$title")
         fi
         if [ -n "$ids" ]; then
-            echo "$ids" | head -n 1
+            local id
+            id=$(echo "$ids" | head -n 1)
+            for _ in $(seq 50); do
+                xwininfo -id "$id" 2>/dev/null | grep -q "IsUnMapped" || break
+                sleep 0.1
+            done
+            echo "$id"
             return 0
         fi
         sleep 0.1

@@ -206,7 +206,7 @@ TEST_F (Upgrade, ConnectRecognisesTheProductOrRefusesTheDevice)
     const auto unrecognised = "Firmware Upgrade: Kelo does not recognise a product by the port's name \"USB Audio Device\" (a device without a name of its own is often called \"USB Audio Device\").\n\n"
                               "If it is one of these, choose which one and click \"Continue\": the upgrade then puts that product's firmware into it, so choose the model that is connected."
                               + products;
-    const auto loader = "Firmware Upgrade: It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on the device and try again.\n\n"
+    const auto loader = "Firmware Upgrade: It looks like your device is already in firmware upgrade mode.\n\n"
                         "Kelo cannot tell which product waits in this loader: it keeps no record of an upgrade that left one there. If an upgrade was cut short, choose the device's model and click \"Continue\"; another product's firmware can leave the device unusable."
                         + products;
 

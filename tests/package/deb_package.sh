@@ -93,10 +93,11 @@ while IFS='|' read -r line expected; do
 done <<'CASES'
 kelo |dump firmware monitor ports send show
 kelo --|--help --version
-kelo firmware |list upgrade
+kelo firmware |history list upgrade
 kelo firmware list --|--help --json --port --product
-kelo firmware upgrade --|--catalogue --file --help --json --latest --port --product --yes
-kelo firmware upgrade --port X --yes --|--catalogue --file --help --json --latest --product
+kelo firmware upgrade --|--catalogue --file --force --help --json --latest --port --product --yes
+kelo firmware upgrade --port X --yes --|--catalogue --file --force --help --json --latest --product
+kelo firmware history --|--help --json
 kelo ports --|--help --json
 kelo monitor --|--count --help --json --port
 kelo monitor --port X --count |

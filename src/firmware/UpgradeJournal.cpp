@@ -43,15 +43,13 @@ juce::Array<JournalEntry> readEntries (const juce::File& file)
 {
     juce::Array<JournalEntry> entries;
 
-    if (! file.existsAsFile() || file.getSize() > maxJournalBytes)
+    // Only an ordinary file: a named pipe put there would hold the upgrade up for ever.
+    const auto bytes = platform::readOrdinaryFile (file, maxJournalBytes);
+
+    if (! bytes.has_value())
         return entries;
 
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
-        return entries;
-
-    const auto xml = platform::parseUntrustedXml (platform::textFromBytes (bytes));
+    const auto xml = platform::parseUntrustedXml (platform::textFromBytes (*bytes));
 
     if (xml == nullptr || ! xml->hasTagName (rootTag.toString()))
         return entries;

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace orvel;
 
@@ -102,6 +103,15 @@ TEST_F (Journal, AJournalThatCannotBeReadIsNoneAndIsReplacedWhole)
         ASSERT_TRUE (journal.deviceSentToLoader (118, "Vantel X", {}, {})) << text;
         EXPECT_EQ (journal.getEntries().size(), 1) << text;
     }
+
+    // A named pipe in its place is not waited on, nor is a folder read.
+    file().deleteFile();
+    ASSERT_EQ (mkfifo (file().getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (journal.getOpenEntry().has_value());
+    file().deleteFile();
+    ASSERT_TRUE (file().createDirectory());
+    EXPECT_FALSE (journal.getOpenEntry().has_value());
+    ASSERT_TRUE (file().deleteRecursively());
 
     // A journal far larger than Kelo writes is not read.
     ASSERT_TRUE (file().replaceWithText ("<upgrades><upgrade product=\"117\" port=\"Vantel M\" started=\"2026-12-17T14:33:00.000Z\" ended=\"\" outcome=\"\"/>" + juce::String::repeatedString (" ", 300 * 1024) + "</upgrades>"));

@@ -35,18 +35,7 @@ geometry_of() {
 # size before it is mapped, and no request moves or sizes it afterwards. The window manager takes
 # whatever such a request asks for as the dialog's place, even when the program sends it with what
 # it read back while the window manager was still taking the dialog in.
-PROXY=$((200 + RANDOM % 300))
-while [ -e "/tmp/.X11-unix/X$PROXY" ]; do PROXY=$((PROXY + 1)); done
-xtrace -D ":$PROXY" -d "$DISPLAY" -o "$E2E_TMP/requests.txt" >"$E2E_TMP/xtrace.log" 2>&1 &
-E2E_PIDS+=($!)
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$PROXY" ] && break
-    sleep 0.1
-done
-# Only the program talks through xtrace; the tools here look on the display itself.
-DISPLAY=":$PROXY" "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
-KELO_PID=$!
-E2E_PIDS+=($KELO_PID)
+start_kelo_through_xtrace
 WINDOW=$(wait_for_window "Vantel M/X Kelo v2.00" "$KELO_PID")
 [ -n "$WINDOW" ] || { echo "FAILED: through xtrace, the editor's window did not appear" >&2; exit 1; }
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null

@@ -222,6 +222,23 @@ send_and_close_alert() {
     wait_for_window_to_close "Send Mapping"
 }
 
+# start_kelo_through_xtrace: starts $KELO on a display of its own that xtrace relays to $DISPLAY,
+# recording every request into $E2E_TMP/requests.txt; sets KELO_PID. Only the program talks
+# through xtrace; the tools here look on the display itself.
+start_kelo_through_xtrace() {
+    local proxy=$((200 + RANDOM % 300))
+    while [ -e "/tmp/.X11-unix/X$proxy" ]; do proxy=$((proxy + 1)); done
+    xtrace -D ":$proxy" -d "$DISPLAY" -o "$E2E_TMP/requests.txt" >"$E2E_TMP/xtrace.log" 2>&1 &
+    E2E_PIDS+=($!)
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$proxy" ] && break
+        sleep 0.1
+    done
+    DISPLAY=":$proxy" "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
+    KELO_PID=$!
+    E2E_PIDS+=($KELO_PID)
+}
+
 # free_port: a TCP port of the loopback interface that nothing listens on just now.
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'

@@ -16,18 +16,7 @@ TITLE="Vantel M/X Kelo v2.00"
 
 # --- What the program asks of the X server, on the display it was given.
 start_window_manager || exit 1
-PROXY=$((200 + RANDOM % 300))
-while [ -e "/tmp/.X11-unix/X$PROXY" ]; do PROXY=$((PROXY + 1)); done
-xtrace -D ":$PROXY" -d "$DISPLAY" -o "$E2E_TMP/requests.txt" >"$E2E_TMP/xtrace.log" 2>&1 &
-E2E_PIDS+=($!)
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$PROXY" ] && break
-    sleep 0.1
-done
-# Only the program talks through xtrace; the tools here look on the display itself.
-DISPLAY=":$PROXY" "$KELO" >>"$E2E_TMP/kelo.log" 2>&1 &
-KELO_PID=$!
-E2E_PIDS+=($KELO_PID)
+start_kelo_through_xtrace
 kelo_window_appears() { wait_for_window "$TITLE" "$KELO_PID" >/dev/null; }
 check "through xtrace, the window opens" kelo_window_appears
 sleep 1

@@ -1,5 +1,6 @@
 #include "app/MainApp.h"
 #include "cli/CommandLine.h"
+#include "platform/Program.h"
 
 #include <iostream>
 
@@ -13,14 +14,10 @@ int main (int argc, char* argv[])
 {
     if (argc > 1)
     {
-        juce::StringArray args;
-
-        for (int i = 1; i < argc; ++i)
-            args.add (juce::CharPointer_UTF8 (argv[i]));
-
-        return cli::run (args, std::cout, std::cerr, cli::processEnvironment());
+        const platform::ConsoleSession console;
+        return cli::run (platform::commandLineArguments (argc, argv), std::cout, std::cerr, cli::processEnvironment());
     }
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    return platform::runApplication (argc, argv);
 }

@@ -1,14 +1,5 @@
 #include "app/SingleInstance.h"
 
-#if JUCE_WINDOWS
-#include <juce_core/juce_core.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace
 {
 constexpr juce::uint32 magicHeader = 0x4b454c4f; // "KELO"
@@ -18,73 +9,14 @@ constexpr int retryIntervalMs = 50;
 
 juce::String randomToken()
 {
-    juce::MemoryBlock bytes;
-    juce::File urandom ("/dev/urandom");
-
-    if (urandom.existsAsFile())
-        if (auto in = urandom.createInputStream())
-            in->readIntoMemoryBlock (bytes, 16);
+    const auto bytes = platform::secureRandomBytes (16);
 
     if (bytes.getSize() == 16)
         return juce::String::toHexString (bytes.getData(), (int) bytes.getSize(), 0);
 
     return juce::Uuid().toString() + juce::Uuid().toString();
 }
-
-/** Writes text into a file that only its owner can read. */
-bool writePrivateFile (const juce::File& file, const juce::String& text)
-{
-#if ! JUCE_WINDOWS
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-
-    if (fd < 0)
-        return false;
-
-    ::fchmod (fd, 0600);
-    const auto utf8 = text.toStdString();
-    const bool ok = ::write (fd, utf8.data(), utf8.size()) == (ssize_t) utf8.size();
-    ::close (fd);
-    return ok;
-#else
-    return file.replaceWithText (text);
-#endif
-}
 } // namespace
-
-//==============================================================================
-/** Held by the first instance for its whole life; released by the system if it dies. */
-class SingleInstance::Lock
-{
-public:
-#if JUCE_WINDOWS
-    Lock (const juce::File& file, const juce::String& name)
-        : processLock ("KeloInstance_" + juce::File::createLegalFileName (name) + "_" + juce::SystemStats::getLogonName())
-    {
-        juce::ignoreUnused (file);
-    }
-
-    bool tryEnter() { return processLock.enter (0); }
-
-private:
-    juce::InterProcessLock processLock;
-#else
-    Lock (const juce::File& file, const juce::String&)
-    {
-        fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    }
-
-    ~Lock()
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-
-    bool tryEnter() { return fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) == 0; }
-
-private:
-    int fd = -1;
-#endif
-};
 
 //==============================================================================
 /** Accepts connections on a loopback port and reads from each, within a second, the 8-byte header
@@ -225,7 +157,7 @@ SingleInstance::SingleInstance (const juce::String& appName, const juce::File& f
     folder.createDirectory();
     lockFile = folder.getChildFile (base + ".lock");
     rendezvousFile = folder.getChildFile (base + ".instance");
-    lock = std::make_unique<Lock> (lockFile, appName);
+    lock = std::make_unique<platform::InstanceLock> (lockFile, appName);
 }
 
 SingleInstance::~SingleInstance()
@@ -260,7 +192,7 @@ bool SingleInstance::claim (std::function<void()> callback)
     listener = std::make_unique<Listener> (token, std::move (callback));
 
     if (listener->start())
-        writePrivateFile (rendezvousFile, juce::String (listener->getPort()) + " " + token + "\n");
+        platform::writePrivateFile (rendezvousFile, juce::String (listener->getPort()) + " " + token + "\n");
     else
         listener = nullptr;
 

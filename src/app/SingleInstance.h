@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InstanceLock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -38,12 +40,11 @@ public:
 
 private:
     class Listener;
-    class Lock;
 
     bool notifyRunningInstance() const;
 
     juce::File lockFile, rendezvousFile;
-    std::unique_ptr<Lock> lock;
+    std::unique_ptr<platform::InstanceLock> lock;
     std::unique_ptr<Listener> listener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SingleInstance)

@@ -2,13 +2,13 @@
 
 #include "cli/Commands.h"
 #include "model/MappingSession.h"
+#include "platform/Program.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
 
 #include <juce_events/juce_events.h>
 
 #include <iostream>
-#include <unistd.h>
 
 namespace cli
 {
@@ -279,8 +279,8 @@ Environment processEnvironment()
 {
     Environment environment;
     environment.input = &std::cin;
-    environment.inputIsTerminal = isatty (STDIN_FILENO) != 0;
-    environment.showProgress = isatty (STDOUT_FILENO) != 0 && isatty (STDERR_FILENO) != 0;
+    environment.inputIsTerminal = platform::isTerminal (0);
+    environment.showProgress = platform::isTerminal (1) && platform::isTerminal (2);
     return environment;
 }
 

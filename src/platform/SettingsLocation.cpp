@@ -16,7 +16,7 @@ juce::File fileIn (const juce::File& base, const juce::PropertiesFile::Options& 
         .getChildFile (options.applicationName + options.filenameSuffix);
 }
 
-#if ! (JUCE_LINUX || JUCE_BSD)
+#if JUCE_MAC
 juce::PropertiesFile::Options withCommon (juce::PropertiesFile::Options options, bool common)
 {
     options.commonToAllUsers = common;
@@ -30,6 +30,9 @@ juce::File userSettingsFile (const juce::PropertiesFile::Options& options)
 #if JUCE_LINUX || JUCE_BSD
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     return fileIn (folderFromEnvironment ("XDG_CONFIG_HOME", home.getChildFile (".config")), options);
+#elif JUCE_WINDOWS
+    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return fileIn (folderFromEnvironment ("APPDATA", appData), options);
 #else
     return withCommon (options, false).getDefaultFile();
 #endif
@@ -39,6 +42,9 @@ juce::File commonSettingsFile (const juce::PropertiesFile::Options& options)
 {
 #if JUCE_LINUX || JUCE_BSD
     return fileIn (folderFromEnvironment ("KELO_COMMON_CONFIG_DIR", juce::File ("/var/lib")), options);
+#elif JUCE_WINDOWS
+    const auto programData = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+    return fileIn (folderFromEnvironment ("ProgramData", programData), options);
 #else
     return withCommon (options, true).getDefaultFile();
 #endif

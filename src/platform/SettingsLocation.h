@@ -14,12 +14,15 @@ constexpr const char* settingsMacSubFolder = "Application Support";
 juce::File userSettingsFolder();
 
 /** Where a properties file with these options lives for the current user.
-    On Linux: $XDG_CONFIG_HOME (or ~/.config), then the options' folder name.
+    On Linux: $XDG_CONFIG_HOME (or ~/.config), then the options' folder name. On Windows: %APPDATA%
+    (the user's roaming application data, which Windows names in that variable too), then the
+    options' folder name.
 */
 juce::File userSettingsFile (const juce::PropertiesFile::Options& options);
 
 /** Where the file shared by all users lives, in a folder only an administrator can write.
-    On Linux: $KELO_COMMON_CONFIG_DIR (or /var/lib), then the options' folder name.
+    On Linux: $KELO_COMMON_CONFIG_DIR (or /var/lib), then the options' folder name. On Windows:
+    %ProgramData% (the machine's application data), then the options' folder name.
 */
 juce::File commonSettingsFile (const juce::PropertiesFile::Options& options);
 } // namespace platform

@@ -1,9 +1,6 @@
 #include "sim/SimulatedInput.h"
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "platform/FollowedFile.h"
 
 namespace sim
 {
@@ -35,32 +32,17 @@ InputFollower::~InputFollower()
 
 void InputFollower::run()
 {
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-    const auto path = file.getFullPathName();
-    int fd = -1;
+    platform::FollowedFile followed (file);
     std::string pending;
     bool skipping = false;
     char buffer[1024];
 
     while (! threadShouldExit())
     {
-        if (fd < 0)
+        const auto n = followed.read (buffer, sizeof (buffer));
+
+        if (n == 0)
         {
-            // Without O_NONBLOCK, opening a FIFO would wait for a writer and could not be stopped.
-            fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK);
-
-            if (fd < 0)
-            {
-                wait (pollMs);
-                continue;
-            }
-        }
-
-        const auto n = ::read (fd, buffer, sizeof (buffer));
-
-        if (n <= 0)
-        {
-            // The end of the file, or a FIFO without a writer (or none yet): wait for more.
             wait (pollMs);
             continue;
         }
@@ -101,11 +83,5 @@ void InputFollower::run()
             onLine (asciiText (line));
         }
     }
-
-    if (fd >= 0)
-        ::close (fd);
-#else
-    juce::ignoreUnused (file, onLine);
-#endif
 }
 } // namespace sim

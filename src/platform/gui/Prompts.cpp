@@ -1,6 +1,7 @@
 #include "platform/gui/Prompts.h"
 
 #include "platform/gui/OwnedWindow.h"
+#include "platform/gui/SystemFileDialog.h"
 
 namespace platform
 {
@@ -155,9 +156,9 @@ public:
 private:
     static std::optional<juce::File> browse (juce::Component* owner, const juce::String& title, const juce::String& patterns, const juce::File& start, int mode)
     {
+#if JUCE_LINUX || JUCE_BSD
         const int flags = mode | juce::FileBrowserComponent::canSelectFiles;
 
-#if JUCE_LINUX || JUCE_BSD
         // The framework's own chooser, as a window of ours: the desktop's choosers can neither be
         // tied to our window nor be kept from changing the program's working folder.
         juce::WildcardFileFilter filter (patterns, {}, {});
@@ -170,12 +171,7 @@ private:
 
         return browser.getSelectedFile (0);
 #else
-        juce::FileChooser chooser (title, start, patterns, true, false, owner);
-
-        if (! chooser.showDialog (flags, nullptr))
-            return std::nullopt;
-
-        return chooser.getResult();
+        return chooseWithSystemDialog (owner, title, patterns, start, (mode & juce::FileBrowserComponent::saveMode) != 0);
 #endif
     }
 

@@ -18,6 +18,10 @@ import sys
 RT_VERSION = 16
 
 
+class NoVersion(ValueError):
+    pass
+
+
 class Image:
     def __init__(self, data):
         self.data = data
@@ -50,7 +54,7 @@ class Image:
     def resource(self, kind):
         """The data of the first resource of that type (any name, any language)."""
         if self.resource_rva == 0:
-            raise ValueError("the program has no resources")
+            raise NoVersion("the program has no resources")
         base = self.offset(self.resource_rva)
         entry = self._find(base, base, kind)
         for _ in range(2):  # name, then language: the first of each
@@ -68,7 +72,7 @@ class Image:
         for name, target in self._entries(base, directory):
             if name == kind and target & 0x80000000:
                 return base + (target & 0x7FFFFFFF)
-        raise ValueError("the program has no version resource")
+        raise NoVersion("the program has no version resource")
 
     def _first(self, base, directory):
         for _, target in self._entries(base, directory):
@@ -98,8 +102,11 @@ def blocks(data, start, end):
 def version_info(path):
     with open(path, "rb") as program:
         image = Image(program.read())
-    data = image.resource(RT_VERSION)
-    fields = {}
+    fields = {"Symbols": str(image.symbol_count)}
+    try:
+        data = image.resource(RT_VERSION)
+    except NoVersion:
+        return fields
     for key, value, _, (children, end) in blocks(data, 0, len(data)):
         if key != "VS_VERSION_INFO":
             raise ValueError("the version resource starts with %r" % key)
@@ -115,7 +122,6 @@ def version_info(path):
             for _, _, _, (strings, table_end) in blocks(data, tables, child_end):
                 for name, text, _, _ in blocks(data, strings, table_end):
                     fields.setdefault(name, text.decode("utf-16-le").rstrip("\0"))
-    fields["Symbols"] = str(image.symbol_count)
     return fields
 
 

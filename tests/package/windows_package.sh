@@ -8,6 +8,9 @@
 # Usage: windows_package.sh SOURCE_FOLDER LINUX_PROGRAM COPYRIGHT
 # It skips (77) when the Windows build has never been configured, unless CI is set: making that
 # build from nothing takes most of an hour.
+# The libraries built for Windows lie in the user's cache (scripts/windows.sh), which the home of
+# the test's own, below, would hide.
+export KELO_WINDOWS_CACHE="${KELO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelo-windows}"
 source "$(dirname "$0")/../e2e/lib.sh"
 
 SOURCE=$1
@@ -23,7 +26,7 @@ require wine wineboot wineserver winepath makensis zip unzip convert python3 x86
 export TMPDIR="$E2E_TMP/tmp"
 mkdir -p "$TMPDIR"
 
-export WINEPREFIX="$E2E_TMP/wine" WINEARCH=win64 WINEDEBUG=-all
+export WINEPREFIX="$E2E_TMP/wine" KELO_WINEPREFIX="$E2E_TMP/wine" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko prompt; no menu entries or MIME types of the Linux desktop for what is installed
 # in the prefix (winemenubuilder would write them into $HOME); no ALSA.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d"

@@ -33,6 +33,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d"
 trap 'wineserver -k 2>/dev/null; cleanup' EXIT
 
 VERSION=$("$LINUX_KELO" --version | sed -n 's/^kelo //p')
+[ -n "$VERSION" ] || {
+    echo "FAILED: $LINUX_KELO --version gives no version" >&2
+    exit 1
+}
 echo "version: $VERSION"
 
 started=$SECONDS

@@ -9,8 +9,10 @@ BUILD_DIR="$ROOT/build"
 BUILD_TYPE=RelWithDebInfo
 TEST_BUILD_DIR="$ROOT/build-test"
 
-# Builds in different folders share ccache's results for the same sources and flags.
-export CCACHE_BASEDIR="$ROOT"
+# Builds in different folders share ccache's results for the same sources and flags, also with
+# debug information, which names the compiler's working folder: ccache would otherwise count that
+# folder in, and a checkout elsewhere (CI's) would find nothing in the cache.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 
 BUILD_PACKAGES=(
     build-essential cmake pkg-config ccache

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows editor under Wine, beside the Linux one: its window's title and size, a picture of it
 # the same as the Linux program's, the settings file where Windows keeps the all-users settings, one
-# instance (a second start quits and brings the first window forward), and the desktop's scale.
+# instance (a second start quits and brings the first window forward), Escape and the close button,
+# and the desktop's scale.
 # Usage: editor.sh FOLDER_OF_KELO_EXE PATH_TO_LINUX_KELO
 source "$(dirname "$0")/lib.sh"
 require import compare xwininfo
@@ -101,9 +102,9 @@ twice_the_size() {
     [ "$w" -ge 2000 ] && [ "$w" -le 2004 ] && [ "$h" -ge 1152 ] && [ "$h" -le 1156 ]
 }
 check "at a desktop scale of 2 the window is 2000x1152 (was $(size_of "$WINDOW"))" wait_until 10 twice_the_size
-xdotool windowactivate --sync "$WINDOW" 2>/dev/null
-press_in "$WINDOW" Escape
+# The window's close button, as the window manager passes it on.
+wmctrl -i -c "$WINDOW"
 wait_for_exit "$KELO_PID" 30
-check "Escape quits it (status $EXIT_CODE)" test "$EXIT_CODE" = 0
+check "the close button quits (status $EXIT_CODE)" test "$EXIT_CODE" = 0
 
 finish

@@ -2,9 +2,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace testsupport
 {
 std::vector<uint8_t> hexBytes (const char* hex)
@@ -32,16 +29,14 @@ bool runUntil (std::function<bool()> condition, int timeoutMs)
 
 void useSettingsFolder (const juce::File& folder)
 {
-    setenv ("XDG_CONFIG_HOME", folder.getChildFile ("user").getFullPathName().toRawUTF8(), 1);
-    setenv ("KELO_COMMON_CONFIG_DIR", folder.getChildFile ("common").getFullPathName().toRawUTF8(), 1);
+    host::setVariable (host::userSettingsVariable, folder.getChildFile ("user").getFullPathName().toRawUTF8());
+    host::setVariable (host::commonSettingsVariable, folder.getChildFile ("common").getFullPathName().toRawUTF8());
 }
 
 ScopedEnvironment::ScopedEnvironment (const char* nameIn, const char* value)
     : name (nameIn)
 {
-    if (const auto* old = std::getenv (nameIn))
-        previous = old;
-
+    previous = host::variable (nameIn);
     set (value);
 }
 
@@ -57,15 +52,12 @@ ScopedEnvironment::~ScopedEnvironment()
 
 void ScopedEnvironment::set (const char* value)
 {
-    if (value != nullptr)
-        setenv (name.c_str(), value, 1);
-    else
-        unsetenv (name.c_str());
+    host::setVariable (name.c_str(), value);
 }
 
 ScopedSettingsFolder::ScopedSettingsFolder (const juce::File& folder)
-    : user ("XDG_CONFIG_HOME", folder.getChildFile ("user").getFullPathName())
-    , common ("KELO_COMMON_CONFIG_DIR", folder.getChildFile ("common").getFullPathName())
+    : user (host::userSettingsVariable, folder.getChildFile ("user").getFullPathName())
+    , common (host::commonSettingsVariable, folder.getChildFile ("common").getFullPathName())
 {
 }
 

@@ -15,6 +15,34 @@ std::vector<uint8_t> hexBytes (const char* hex);
 /** Pumps the message loop until the condition holds or the time is up; returns the condition. */
 bool runUntil (std::function<bool()> condition, int timeoutMs = 2000);
 
+/** What differs between the systems the tests run on (TestSupportPosix.cpp, TestSupportWindows.cpp). */
+namespace host
+{
+/** The variables that name the folders of the per-user and of the all-users settings. */
+extern const char* const userSettingsVariable;
+extern const char* const commonSettingsVariable;
+
+/** An environment variable's value, or none when it is not set. */
+std::optional<std::string> variable (const char* name);
+
+/** Sets a variable, or takes it away for nullptr, where both the C library and the system
+    (whence child processes take theirs) read it.
+*/
+void setVariable (const char* name, const char* value);
+
+/** Interrupts this process as Ctrl+C at its terminal would. */
+void interruptThisProcess();
+
+/** Makes file a file of this size that takes next to no room on the disk (a sparse file). */
+bool makeSparseFile (const juce::File& file, juce::int64 size);
+
+/** True when windows can be put on the desktop. On X11, a bare server without a window manager
+    lacks atoms the framework asks for: from then on the server's errors are only noted, as the
+    application does, instead of ending the tests at the first.
+*/
+bool haveDisplay();
+} // namespace host
+
 /** Points the per-user and the all-users settings files into subfolders of folder. */
 void useSettingsFolder (const juce::File& folder);
 

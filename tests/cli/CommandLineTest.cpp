@@ -10,7 +10,6 @@
 #include <csignal>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 using namespace catalogue;
 
@@ -548,10 +547,9 @@ TEST_F (CommandLine, AnUnreachableCatalogueFailsAndAMissingEntryIsNotFound)
 
     for (auto& c : cases)
     {
-        setenv ("KELO_FIRMWARE_SERVER", c.serverUrl.toRawUTF8(), 1);
+        const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", c.serverUrl);
         devices ({ "Vantel M", "Vantel X" });
         const auto ran = kelo (c.args);
-        unsetenv ("KELO_FIRMWARE_SERVER");
 
         EXPECT_EQ (ran.status, c.status) << c.args.joinIntoString (" ");
         EXPECT_TRUE (ran.err.contains (c.error)) << ran.err;
@@ -568,13 +566,10 @@ public:
     CaughtInterrupts()
     {
         caught = 0;
-        struct sigaction action = {};
-        action.sa_handler = note;
-        sigemptyset (&action.sa_mask);
-        ::sigaction (SIGINT, &action, &previous);
+        previous = std::signal (SIGINT, note);
     }
 
-    ~CaughtInterrupts() { ::sigaction (SIGINT, &previous, nullptr); }
+    ~CaughtInterrupts() { std::signal (SIGINT, previous == SIG_ERR ? SIG_DFL : previous); }
 
     bool any() const { return caught != 0; }
 
@@ -582,7 +577,7 @@ private:
     static void note (int) { caught = 1; }
 
     static inline volatile std::sig_atomic_t caught = 0;
-    struct sigaction previous = {};
+    void (*previous) (int) = nullptr;
 };
 
 /** A simulated surface that waits for the monitor to open its input, then says its piece. */
@@ -677,7 +672,7 @@ TEST_F (CommandLine, MonitorEndsWithStatus1WhenThePortGoesAndWith0AtAnInterrupt)
     auto interrupted = speakWhenHeard (devices ({ "Vantel M" }), [] (auto& s)
                                        {
                                            say (s, { "B0 12 41", "E8 00 40" });
-                                           ::kill (::getpid(), SIGINT);
+                                           testsupport::host::interruptThisProcess();
                                            for (int i = 0; i < 10000 && s.getNumOpenPorts() > 0; ++i)
                                                juce::Thread::sleep (1);
                                            s.unplug ("Vantel M"); });

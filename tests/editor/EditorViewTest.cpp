@@ -1,7 +1,6 @@
 #include "EditorFixture.h"
 #include "editor/SurfaceLayout.h"
 #include "model/Identifiers.h"
-#include "platform/X11Queue.h"
 #include "ui/AboutComponent.h"
 
 using namespace catalogue;
@@ -373,7 +372,7 @@ TEST_F (EditorTest, ScreenReadersHearEveryControlsNameAndMessage)
 {
     // Accessibility handlers exist only for components in a window. Without a window manager, JUCE
     // asks for some of its atoms in vain; the display's errors are noted instead of ending the test.
-    ASSERT_TRUE (x11queue::haveDisplay());
+    ASSERT_TRUE (testsupport::host::haveDisplay());
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
 
     auto heard = [] (juce::Component& c)

@@ -1,7 +1,5 @@
 #include "EditorFixture.h"
 
-#include <sys/stat.h>
-
 using namespace catalogue;
 
 /** The question at quit, and where the file dialogs start. */
@@ -144,8 +142,6 @@ TEST_F (ToolbarActionsTest, FileDialogsStartInTheFolderLastUsed)
 TEST_F (ToolbarActionsTest, AFailedLoadSaysWhyOnASecondLine)
 {
     const auto folder = temp.folder;
-    const auto fifo = folder.getChildFile ("pipe.kelo");
-    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
     juce::MemoryBlock large;
     large.setSize (1024 * 1024 + 1, true);
@@ -164,7 +160,6 @@ TEST_F (ToolbarActionsTest, AFailedLoadSaysWhyOnASecondLine)
 
     for (auto c : { Case { "missing.kelo", "The file does not exist." },
                     Case { "folder.kelo", "That is a folder, not a file." },
-                    Case { "pipe.kelo", "That is no ordinary file." },
                     Case { "large.kelo", "The file is too large for a mapping file (more than 1 MB)." },
                     Case { "text.kelo", "The file is not XML, or XML of a kind that mapping files do not use." },
                     Case { "empty.kelo", "The file is not XML, or XML of a kind that mapping files do not use." },

@@ -7,7 +7,6 @@
 #include <juce_events/juce_events.h>
 
 #include <thread>
-#include <unistd.h>
 
 using namespace orvel;
 
@@ -221,8 +220,8 @@ TEST_F (Upload, FilesThatGiveNoImage)
     // Never loaded, missing, a folder, and a file far too large, which is not read whole: a sparse
     // file of 4 GiB takes no room on the disk.
     const auto huge = temp.folder.getChildFile ("huge.bin");
-    huge.create();
-    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 4LL << 30), 0);
+    ASSERT_TRUE (testsupport::host::makeSparseFile (huge, 4LL << 30));
+    ASSERT_EQ (huge.getSize(), 4LL << 30);
 
     EXPECT_EQ (uploader.upload().getErrorMessage(), "Wrong file size");
 

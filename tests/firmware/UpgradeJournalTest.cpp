@@ -2,7 +2,6 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace orvel;
 
@@ -104,10 +103,7 @@ TEST_F (Journal, AJournalThatCannotBeReadIsNoneAndIsReplacedWhole)
         EXPECT_EQ (journal.getEntries().size(), 1) << text;
     }
 
-    // A named pipe in its place is not waited on, nor is a folder read.
-    file().deleteFile();
-    ASSERT_EQ (mkfifo (file().getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_FALSE (journal.getOpenEntry().has_value());
+    // A folder in its place is not read.
     file().deleteFile();
     ASSERT_TRUE (file().createDirectory());
     EXPECT_FALSE (journal.getOpenEntry().has_value());

@@ -1,4 +1,5 @@
 #include "EditedMaps.h"
+#include "SpeakingFixture.h"
 #include "TestSupport.h"
 #include "model/Identifiers.h"
 #include "model/MappingSession.h"
@@ -6,67 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace catalogue;
 using testsupport::runUntil;
 
 namespace
 {
-/** Two simulated surfaces, an input open on the first, everything it hears as hex lines. */
-class Speaking : public testing::Test
-{
-protected:
-    Speaking()
-    {
-        sim::SimulatedMidiService::Options options;
-        options.deviceNames = { "Vantel M", "Vantel X" };
-        options.logFile = temp.folder.getChildFile ("sim.log");
-        service = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (service);
-        input = openInput();
-    }
-
-    ~Speaking() override
-    {
-        input = nullptr;
-        platform::MidiService::install (nullptr);
-    }
-
-    std::unique_ptr<platform::MidiInputPort> openInput()
-    {
-        auto port = service->openInput (0, [this] (const juce::MidiMessage& m)
-                                        {
-                                            const juce::ScopedLock sl (lock);
-                                            heard.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 1).toUpperCase()); });
-        if (port != nullptr)
-            port->start();
-        return port;
-    }
-
-    int numHeard()
-    {
-        const juce::ScopedLock sl (lock);
-        return heard.size();
-    }
-
-    juce::StringArray takeHeard()
-    {
-        const juce::ScopedLock sl (lock);
-        auto h = heard;
-        heard.clear();
-        return h;
-    }
-
-    testsupport::TempFolder temp;
-    std::shared_ptr<sim::SimulatedMidiService> service;
-    std::unique_ptr<platform::MidiInputPort> input;
-    juce::CriticalSection lock;
-    juce::StringArray heard;
-};
-
 std::vector<std::array<uint8_t, 6>> payloadsOf (const MappingSession& session)
 {
     const auto t = session.buildTransfer();
@@ -196,29 +141,4 @@ TEST_F (Speaking, AFollowedFileIsReadAsItGrows)
     ASSERT_TRUE (runUntil ([&]
                            { return numHeard() == 3; }));
     EXPECT_EQ (takeHeard(), juce::StringArray ({ "90 01 01", "90 02 02", "90 03 03" }));
-}
-
-TEST_F (Speaking, AFollowedFifoHearsOneWriterAfterAnother)
-{
-    const auto fifo = temp.folder.getChildFile ("input.fifo");
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    service->followInput (fifo);
-
-    auto writeAsNewWriter = [&] (const char* text)
-    {
-        int fd = -1;
-        // Opening for writing without waiting fails until the reader has opened its end.
-        EXPECT_TRUE (runUntil ([&]
-                               { return (fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK)) >= 0; }));
-        EXPECT_EQ (::write (fd, text, strlen (text)), (ssize_t) strlen (text));
-        ::close (fd);
-    };
-
-    writeAsNewWriter ("90 01 01\n");
-    ASSERT_TRUE (runUntil ([&]
-                           { return numHeard() == 1; }));
-    writeAsNewWriter ("touch 200\n90 02 02\n");
-    ASSERT_TRUE (runUntil ([&]
-                           { return numHeard() == 2; }));
-    EXPECT_EQ (takeHeard(), juce::StringArray ({ "90 01 01", "90 02 02" }));
 }

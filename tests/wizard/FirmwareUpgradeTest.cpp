@@ -36,7 +36,7 @@ protected:
             window->removeComponentListener (&titles);
         window = nullptr;
         platform::Prompts::install (nullptr);
-        unsetenv ("KELO_FIRMWARE_SERVER");
+        testsupport::host::setVariable ("KELO_FIRMWARE_SERVER", nullptr);
     }
 
     FirmwareUpgradeComponent& open (int presetProductId, bool catalogueMode, WizardTiming timing = quickTiming())

@@ -16,16 +16,20 @@ namespace platform
 #if JUCE_WINDOWS
 struct InstanceLock::Handle
 {
-    explicit Handle (const juce::String& name)
-        : lock ("KeloInstance_" + juce::File::createLegalFileName (name) + "_" + juce::SystemStats::getLogonName())
+    // A mutex's name is global, a lock file's place is not: the name carries the file's path
+    // (case-blind, as Windows paths are), so that locks in two folders are two locks, as files
+    // are, and not one for every folder.
+    Handle (const juce::File& file, const juce::String& name)
+        : lock ("KeloInstance_" + juce::File::createLegalFileName (name) + "_" + juce::SystemStats::getLogonName()
+                + "_" + juce::String::toHexString (file.getFullPathName().toLowerCase().hashCode64()))
     {
     }
 
     juce::InterProcessLock lock;
 };
 
-InstanceLock::InstanceLock (const juce::File&, const juce::String& name)
-    : handle (std::make_unique<Handle> (name))
+InstanceLock::InstanceLock (const juce::File& file, const juce::String& name)
+    : handle (std::make_unique<Handle> (file, name))
 {
 }
 

@@ -8,12 +8,14 @@ namespace platform
 {
 /** A lock that one process of a user holds for its whole life and the system releases when that
     process ends, however it ends: on Linux and macOS an flock on a file, on Windows a named mutex
-    (the name carries the user's logon name, so each user has one of his own).
+    (the name carries the user's logon name and the lock file's path: each user and each folder
+    has one of its own).
 */
 class InstanceLock final
 {
 public:
-    /** @param file  the lock file where locks are files; it is created when missing
+    /** @param file  the lock file where locks are files; it is created when missing (where locks
+                     are named, it names the lock along with name)
         @param name  the lock's name where locks are named
     */
     InstanceLock (const juce::File& file, const juce::String& name);

@@ -6,6 +6,11 @@ namespace platform
 {
 bool replaceFileWithBytes (const juce::File& file, const void* data, size_t numBytes)
 {
+    // Whether a folder can be replaced by a file is the system's choice (Wine's ReplaceFile does
+    // it): a folder in the way is a failed save everywhere.
+    if (file.isDirectory())
+        return false;
+
     juce::TemporaryFile temp (file);
 
     {

@@ -1,5 +1,6 @@
 #include "sim/SimulatedMidi.h"
 
+#include "platform/Environment.h"
 #include "protocol/DeviceMessages.h"
 #include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
@@ -69,12 +70,11 @@ SimulatedMidiService::~SimulatedMidiService()
 std::shared_ptr<SimulatedMidiService> SimulatedMidiService::fromEnvironment()
 {
     Options options;
-    const auto names = juce::SystemStats::getEnvironmentVariable ("KELO_SIM_DEVICES", {});
     const auto logPath = juce::SystemStats::getEnvironmentVariable ("KELO_SIM_LOG", {});
 
     // Set but empty means no surface at all; unset means the default one.
-    if (std::getenv ("KELO_SIM_DEVICES") != nullptr)
-        options.deviceNames = juce::StringArray::fromTokens (names, ",", {});
+    if (const auto names = platform::environmentVariable ("KELO_SIM_DEVICES"))
+        options.deviceNames = juce::StringArray::fromTokens (*names, ",", {});
 
     if (logPath.isNotEmpty())
         options.logFile = juce::File::getCurrentWorkingDirectory().getChildFile (logPath);

@@ -113,3 +113,16 @@ TEST (SingleInstance, PeersThatAnnounceMuchOrSayNothingAreDropped)
     EXPECT_FALSE (second.claim ({}));
     EXPECT_TRUE (first.hears (1));
 }
+
+TEST (SingleInstance, InstancesOfTwoFoldersAreApartAndEachHearsItsOwnLaterStart)
+{
+    // The folder is where an instance is looked for, on every system: one in another folder (the
+    // tests' own, side by side) is neither found nor in the way.
+    FirstInstance one, two;
+    ASSERT_NE (one.instance.getPort(), two.instance.getPort());
+
+    SingleInstance later ("Kelo", two.temp.folder);
+    EXPECT_FALSE (later.claim ({}));
+    EXPECT_TRUE (two.hears (1));
+    EXPECT_EQ (one.heard, 0);
+}

@@ -259,7 +259,10 @@ TEST_F (Upload, ASilentStageGivesItsText)
 
     for (auto& c : cases)
     {
-        log.deleteFile();
+        // The last case's surfaces close their log first: Windows deletes no file that is open.
+        platform::MidiService::install (nullptr);
+        midi = nullptr;
+        ASSERT_TRUE (log.deleteFile()) << c.fault;
         start ("Vantel M", c.fault);
 
         FirmwareUpload uploader (owner, quick);

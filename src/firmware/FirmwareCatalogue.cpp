@@ -8,11 +8,16 @@
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_events/juce_events.h>
 
+#include <thread>
+
 namespace orvel
 {
 namespace
 {
 constexpr int maxRedirects = 5;
+
+// How long after its time-out a probe that has not been answered is cancelled.
+constexpr int probeGraceMs = 250;
 
 bool isSuccess (int status)
 {
@@ -22,13 +27,22 @@ bool isSuccess (int status)
 
 bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing)
 {
-    int status = 0;
-    const auto stream = url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                                   .withConnectionTimeoutMs (timing.probeTimeoutMs)
-                                                   .withNumRedirectsToFollow (maxRedirects)
-                                                   .withStatusCode (&status));
+    juce::WebInputStream stream (url, false);
+    stream.withConnectionTimeout (timing.probeTimeoutMs).withNumRedirectsToFollow (maxRedirects);
 
-    return stream != nullptr && isSuccess (status);
+    // The system's own time-out is not kept everywhere (Wine's WinINet sends the request again
+    // and waits on for its answer): a probe not answered a little after its time-out is cancelled.
+    juce::WaitableEvent answered;
+    std::thread deadline ([&]
+                          {
+                              if (! answered.wait (timing.probeTimeoutMs + probeGraceMs))
+                                  stream.cancel(); });
+
+    const bool connected = stream.connect (nullptr);
+    answered.signal();
+    deadline.join();
+
+    return connected && ! stream.isError() && isSuccess (stream.getStatusCode());
 }
 
 juce::Result readFirmwareList (const juce::String& catalogueText, int productId, juce::ValueTree& list)

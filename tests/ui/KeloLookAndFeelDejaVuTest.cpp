@@ -1,7 +1,7 @@
 // The embedded typefaces against the system's DejaVu Sans, the default sans-serif typeface of the
 // Linux desktops Kelo is built on (fonts-dejavu-core).
-#include "ui/KeloLookAndFeel.h"
 #include "PixelCompare.h"
+#include "ui/KeloLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -46,11 +46,11 @@ std::optional<juce::File> chooseWithSystemDialog (juce::Component* owner, const 
     dialog.object->SetTitle (title.toWideCharPointer());
 
     // "*.kelo;*.xml" offered as one type, named by its patterns.
-    const auto spec = patterns.replaceCharacter (',', ';').removeCharacters (" ");
-    const COMDLG_FILTERSPEC filter { spec.toWideCharPointer(), spec.toWideCharPointer() };
+    const auto types = patterns.replaceCharacter (',', ';').removeCharacters (" ");
+    const COMDLG_FILTERSPEC filter { types.toWideCharPointer(), types.toWideCharPointer() };
     dialog.object->SetFileTypes (1, &filter);
 
-    if (const auto firstExtension = spec.upToFirstOccurrenceOf (";", false, false).fromLastOccurrenceOf ("*.", false, false);
+    if (const auto firstExtension = types.upToFirstOccurrenceOf (";", false, false).fromLastOccurrenceOf ("*.", false, false);
         firstExtension.isNotEmpty() && firstExtension.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
         dialog.object->SetDefaultExtension (firstExtension.toWideCharPointer());
 

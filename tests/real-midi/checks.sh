@@ -6,7 +6,8 @@
 # log of what reached it is held against `kelo dump` and the firmware files.
 # Usage, inside the virtual machine (see vm.sh): checks.sh KELO STAND_IN RESULTS [GROUP...]
 # GROUP is ports, send, firmware or monitor; all of them when none is given. Each stand-in's log
-# is kept in RESULTS.
+# is kept in RESULTS. The dumps to compare with are made beforehand, where the program runs at full
+# speed: RESULTS/dumps/MODE-UNIT.txt, the output of `kelo dump --mode MODE --unit UNIT`.
 source "$(dirname "$0")/../e2e/lib.sh"
 require python3 sha256sum timeout cmp mkfifo
 
@@ -25,7 +26,8 @@ cd "$E2E_TMP/work" || exit 1
 M_PORT="Vantel M MIDI 1"
 X_PORT="Vantel X MIDI 1"
 LOADER_PORT="Orvel firmware upgrade MIDI 1"
-MODES="nuendo logic pro-tools user-defined ableton-live cubase samplitude reaper studio-one reason bitwig sonar audition"
+DUMPS="$RESULTS/dumps"
+MODES=$(ls "$DUMPS" 2>/dev/null | sed -n 's/-m\.txt$//p')
 
 # kelo ARGUMENT...: runs the program with stdin from nowhere; sets STATUS, OUT and ERR.
 kelo() {
@@ -122,12 +124,11 @@ fi
 # --- Every default map to both units: what reached each stand-in is what dump prints, with every
 # pause at least 3 ms by the kernel's clock.
 if wants send; then
+    check "every mode's dump is there to compare with ($(echo $MODES | wc -w) modes)" test "$(echo $MODES | wc -w)" = 13
     differing=() smallest=1000
     for unit in m x; do
         port="Vantel ${unit^^} MIDI 1"
         for mode in $MODES; do
-            kelo dump --mode "$mode" --unit "$unit"
-            echo "$OUT" >"$E2E_TMP/dump.txt"
             before=$(wc -l <"$RESULTS/$unit.log")
             kelo send --mode "$mode" --unit "$unit" --port "$port"
             if [ "$STATUS" != 0 ]; then
@@ -137,7 +138,7 @@ if wants send; then
             # The closing message may still be on its way into the stand-in's log.
             this_send() { tail -n +$((before + 1)) "$RESULTS/$unit.log" >"$RESULTS/send-$mode-$unit.log"; }
             wait_until 10 eval 'this_send && [ "$(received "$port" "send-$mode-$unit.log" | wc -l)" -ge 590 ]'
-            cmp -s <(received "$port" "send-$mode-$unit.log") "$E2E_TMP/dump.txt" || differing+=("$mode/$unit")
+            cmp -s <(received "$port" "send-$mode-$unit.log") "$DUMPS/$mode-$unit.txt" || differing+=("$mode/$unit")
             gap=$(smallest_gap "$port" "send-$mode-$unit.log") || gap=0
             awk -v a="$gap" -v b="$smallest" 'BEGIN { exit ! (a < b) }' && smallest=$gap
         done

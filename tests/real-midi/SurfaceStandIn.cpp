@@ -51,6 +51,10 @@ extern "C" void onEndSignal (int)
     [[maybe_unused]] const auto written = ::write (signalPipe[1], &byte, 1);
 }
 
+/** The log's clock: the system's monotonic clock, which the sequencer's queues run beside. A
+    queue's time starts at zero when its client is made, so each client's times are shifted by
+    when its queue started: the log's times go on across a replug and compare with other programs'.
+*/
 int64_t monotonicNs()
 {
     timespec t {};
@@ -100,6 +104,11 @@ private:
 
 /** One sequencer client with its one port, named as the kernel's USB driver names a device with a
     single port. Everything delivered to the port carries the real time of the client's own queue.
+
+    The kernel stamps an event as it passes, in the sender's write, with its queue timer's time:
+    the last tick plus the time since, by the system's clock. A tick that comes late makes the
+    stamps step back by that lateness, a few microseconds on a machine of its own but up to
+    milliseconds in an emulated one whose timer interrupts wait for the host.
 */
 class SequencerClient
 {
@@ -159,7 +168,7 @@ public:
         return fds;
     }
 
-    /** The queue's time, on the clock of the log: queue times start when the client is made. */
+    /** The queue's time, on the log's clock. */
     int64_t now() const
     {
         snd_seq_queue_status_t* status = nullptr;
@@ -324,7 +333,6 @@ public:
         , productId (orvel::identifyProduct (options.name))
         , surface (options.name)
         , log (options.log)
-        , startNs (monotonicNs())
     {
         // Before any transfer the unit holds the first mode's default map, as one fresh from its
         // maker does.
@@ -389,7 +397,7 @@ public:
 private:
     juce::String clientName() const { return loader != nullptr ? juce::String (orvel::loaderPortName) : options.name; }
 
-    int64_t logTime() const { return client != nullptr ? client->now() : monotonicNs() - startNs; }
+    int64_t logTime() const { return client != nullptr ? client->now() : monotonicNs(); }
 
     /** Opens the client, unless the cable is out or the unit is still restarting. */
     void appear (const char* what)
@@ -613,7 +621,6 @@ private:
     std::vector<std::array<uint8_t, 6>> factoryPayloads;
     std::unique_ptr<sim::SimulatedLoader> loader;
     Log log;
-    const int64_t startNs;
 
     std::unique_ptr<SequencerClient> client;
     bool unplugged = false;

@@ -3,6 +3,10 @@
 //
 // kelo_surface_stand_in --name "Vantel M" --log FILE [--fault SPEC] [--input FILE] [--loader]
 //
+// Each message received is logged with the kernel's stamp; FILE.arrivals has, line for line, that
+// stamp and when the stand-in read the message, by the system's clock and by the queue's that
+// stamps: how far the queue's clock fell behind shows there (see SequencerClient).
+//
 // It plays the device from the protocol as Kelo knows it: the simulated surface decodes and holds
 // a mapping transfer, the simulated loader checks and answers an upgrade. What differs from the
 // simulation is only the transport: real sequencer clients and ports that come and go.
@@ -88,11 +92,17 @@ public:
 
     ~Log() { ::close (fd); }
 
+    /** A time as the log writes it: seconds, with nine decimals. */
+    static juce::String time (int64_t ns)
+    {
+        char text[32];
+        std::snprintf (text, sizeof (text), "%lld.%09lld", (long long) (ns / 1000000000), (long long) (ns % 1000000000));
+        return text;
+    }
+
     void line (int64_t ns, const juce::String& text)
     {
-        char time[32];
-        std::snprintf (time, sizeof (time), "%lld.%09lld ", (long long) (ns / 1000000000), (long long) (ns % 1000000000));
-        const auto whole = std::string (time) + text.toStdString() + "\n";
+        const auto whole = (time (ns) + " " + text).toStdString() + "\n";
 
         if (::write (fd, whole.data(), whole.size()) != (ssize_t) whole.size())
             fail (juce::String ("cannot write the log: ") + juce::String (std::strerror (errno)));
@@ -126,6 +136,15 @@ public:
 
         queue = snd_seq_alloc_named_queue (seq, clientName.toRawUTF8());
         check (queue, "cannot allocate a queue");
+
+        // The queue's clock steps back at a timer tick that comes late (see above); the fewest
+        // ticks the sequencer allows, ten a second, make the fewest such steps. Between two ticks
+        // its time is the system's clock.
+        snd_seq_queue_timer_t* timer = nullptr;
+        snd_seq_queue_timer_alloca (&timer);
+        check (snd_seq_get_queue_timer (seq, queue, timer), "cannot read the queue's timer");
+        snd_seq_queue_timer_set_resolution (timer, 10);
+        check (snd_seq_set_queue_timer (seq, queue, timer), "cannot set the queue's timer");
 
         snd_seq_port_info_t* info = nullptr;
         snd_seq_port_info_alloca (&info);
@@ -184,7 +203,11 @@ public:
     struct Received
     {
         std::vector<uint8_t> bytes;
-        int64_t ns = 0;
+
+        /** The kernel's stamp; when the stand-in read the event, by the system's clock and by the
+            queue's (the log's clock all three).
+        */
+        int64_t ns = 0, readNs = 0, queueNs = 0;
     };
 
     enum class Read
@@ -216,6 +239,8 @@ public:
 
         const long size = snd_midi_event_decode (decoder, buffer.data(), (long) buffer.size(), event);
         received.bytes.assign (buffer.begin(), buffer.begin() + std::max (0L, size));
+        received.readNs = monotonicNs();
+        received.queueNs = now();
 
         const auto& t = event->time.time;
         received.ns = (event->flags & SND_SEQ_TIME_STAMP_MASK) == SND_SEQ_TIME_STAMP_REAL
@@ -333,6 +358,7 @@ public:
         , productId (orvel::identifyProduct (options.name))
         , surface (options.name)
         , log (options.log)
+        , arrivals (options.log.getFullPathName() + ".arrivals")
     {
         // Before any transfer the unit holds the first mode's default map, as one fresh from its
         // maker does.
@@ -448,7 +474,7 @@ private:
             }
 
             if (const auto message = wholeMessage (received.bytes))
-                receive (*message, received.ns);
+                receive (*message, received);
         }
     }
 
@@ -482,9 +508,11 @@ private:
         return whole;
     }
 
-    void receive (const juce::MidiMessage& message, int64_t ns)
+    void receive (const juce::MidiMessage& message, const SequencerClient::Received& received)
     {
+        const auto ns = received.ns;
         log.line (ns, client->getPortName() + " <- " + sim::hexBytes (message));
+        arrivals.line (ns, Log::time (received.readNs) + " " + Log::time (received.queueNs));
         ++numReceived;
 
         if (loader != nullptr)
@@ -621,6 +649,9 @@ private:
     std::vector<std::array<uint8_t, 6>> factoryPayloads;
     std::unique_ptr<sim::SimulatedLoader> loader;
     Log log;
+
+    /** One line per message received, as in the log: the kernel's stamp, and when it was read. */
+    Log arrivals;
 
     std::unique_ptr<SequencerClient> client;
     bool unplugged = false;

@@ -80,20 +80,29 @@ received() {
     sed -n "s/^[0-9.]* $1 <- //p" "$RESULTS/$2"
 }
 
-# gaps PORT LOG: the smallest pause of a transfer by the kernel's timestamps, in milliseconds: from
-# the last message of each block to the first of the next, and from the last block to the closing
-# message. Fails unless the port received one whole transfer (590 messages).
-smallest_gap() {
-    grep -F " $1 <- " "$RESULTS/$2" | awk '{ t[n++] = $1 }
+# gaps ARRIVALS: the pauses of one transfer at the stand-in, by the kernel's stamps, from its
+# arrivals (a line per message: the kernel's stamp, then when the stand-in read it by the system's
+# clock and by the stamping queue's): from the last message of each block to the first of the next,
+# and from the last block to the closing message. The kernel stamps with its sequencer queue's
+# time, the timer's last tick plus the time since; a tick that comes late makes that clock fall
+# behind by its lateness: microseconds on a machine of its own, up to milliseconds when an emulated
+# machine's timer interrupts wait for the host. A pause may look that much shorter than it was, and
+# no more: the clock only ever falls behind. How far it fell behind during the transfer shows as the
+# change of the queue's time against the system's clock between the reads. Prints the smallest
+# pause by the stamps, that fall, and the smallest pause allowing for it; fails unless the arrivals
+# are of one whole transfer (590 messages).
+gaps() {
+    awk '{ k[n] = $1; d = $3 - $2; if (n == 0 || d > most) most = d; if (n == 0 || d < least) least = d; n++ }
         END {
             if (n != 590) exit 1
             smallest = 1e9
             for (b = 1; b <= 98; ++b) {
-                gap = (t[1 + 6 * b] - t[6 * b]) * 1000
+                gap = (k[1 + 6 * b] - k[6 * b]) * 1000
                 if (gap < smallest) smallest = gap
             }
-            printf "%.3f\n", smallest
-        }'
+            fell = (most - least) * 1000
+            printf "%.3f %.3f %.3f\n", smallest, fell, smallest + fell
+        }' "$1"
 }
 
 at_least_3ms() {
@@ -125,28 +134,37 @@ fi
 # pause at least 3 ms by the kernel's clock.
 if wants send; then
     check "every mode's dump is there to compare with ($(echo $MODES | wc -w) modes)" test "$(echo $MODES | wc -w)" = 13
-    differing=() smallest=1000
+    differing=() smallest=1000 smallest_allowed=1000 most_fallen=0
     for unit in m x; do
         port="Vantel ${unit^^} MIDI 1"
         for mode in $MODES; do
             before=$(wc -l <"$RESULTS/$unit.log")
+            arrived=$(wc -l <"$RESULTS/$unit.log.arrivals")
             kelo send --mode "$mode" --unit "$unit" --port "$port"
             if [ "$STATUS" != 0 ]; then
                 differing+=("$mode/$unit (status $STATUS: $ERR)")
                 continue
             fi
             # The closing message may still be on its way into the stand-in's log.
-            this_send() { tail -n +$((before + 1)) "$RESULTS/$unit.log" >"$RESULTS/send-$mode-$unit.log"; }
-            wait_until 10 eval 'this_send && [ "$(received "$port" "send-$mode-$unit.log" | wc -l)" -ge 590 ]'
+            this_send() {
+                tail -n +$((before + 1)) "$RESULTS/$unit.log" >"$RESULTS/send-$mode-$unit.log"
+                tail -n +$((arrived + 1)) "$RESULTS/$unit.log.arrivals" >"$RESULTS/send-$mode-$unit.arrivals"
+                [ "$(received "$port" "send-$mode-$unit.log" | wc -l)" -ge 590 ]
+            }
+            wait_until 10 this_send
             cmp -s <(received "$port" "send-$mode-$unit.log") "$DUMPS/$mode-$unit.txt" || differing+=("$mode/$unit")
-            gap=$(smallest_gap "$port" "send-$mode-$unit.log") || gap=0
-            awk -v a="$gap" -v b="$smallest" 'BEGIN { exit ! (a < b) }' && smallest=$gap
+            read -r gap fallen allowed <<<"$(gaps "$RESULTS/send-$mode-$unit.arrivals" || echo -1 0 -1)"
+            smaller() { awk -v a="$1" -v b="$2" 'BEGIN { exit ! (a < b) }'; }
+            smaller "$gap" "$smallest" && smallest=$gap
+            smaller "$allowed" "$smallest_allowed" && smallest_allowed=$allowed
+            smaller "$most_fallen" "$fallen" && most_fallen=$fallen
         done
     done
     check "every mode's send to both units reached the stand-in as dump prints it (differing: ${differing[*]:-none})" \
         test ${#differing[@]} = 0
-    echo "smallest pause between blocks over all sends: $smallest ms"
-    check "every pause between blocks was at least 3 ms at the stand-in (smallest $smallest ms)" at_least_3ms "$smallest"
+    echo "the smallest pause between blocks by the kernel's stamps: $smallest ms; the queue's clock fell behind by up to $most_fallen ms during one send"
+    check "every pause between blocks was at least 3 ms at the stand-in, allowing for its clock's fall (smallest $smallest_allowed ms)" \
+        at_least_3ms "$smallest_allowed"
 fi
 
 # --- Firmware: from a file, from a loopback catalogue, and a loader silent at a block.

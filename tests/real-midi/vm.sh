@@ -64,7 +64,8 @@ prepare_kernel() {
         package=$(kernel_package)
     fi
     [ -n "$package" ] || { echo "vm.sh: apt knows no linux-image-amd64" >&2; return 1; }
-    KERNEL_DIR="$CACHE/$package"
+    # A new kernel, or a change to the machine's init or modules, makes a new initramfs.
+    KERNEL_DIR="$CACHE/$package-$( (cat "$(dirname "${BASH_SOURCE[0]}")/vm-init.sh" && echo "${MODULES[*]}") | sha256sum | cut -c 1-12)"
     [ -f "$KERNEL_DIR/initrd.gz" ] && return 0
 
     rm -rf "$KERNEL_DIR" && mkdir -p "$KERNEL_DIR/deb"

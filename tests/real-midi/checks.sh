@@ -89,8 +89,8 @@ received() {
 # machine's timer interrupts wait for the host. A pause may look that much shorter than it was, and
 # no more: the clock only ever falls behind. How far it fell behind during the transfer shows as the
 # change of the queue's time against the system's clock between the reads. Prints the smallest
-# pause by the stamps, that fall, and the smallest pause allowing for it; fails unless the arrivals
-# are of one whole transfer (590 messages).
+# pause by the stamps, that fall, the smallest pause allowing for it, and how many pauses the stamps
+# show shorter than 3 ms; fails unless the arrivals are of one whole transfer (590 messages).
 gaps() {
     awk '{ k[n] = $1; d = $3 - $2; if (n == 0 || d > most) most = d; if (n == 0 || d < least) least = d; n++ }
         END {
@@ -99,9 +99,10 @@ gaps() {
             for (b = 1; b <= 98; ++b) {
                 gap = (k[1 + 6 * b] - k[6 * b]) * 1000
                 if (gap < smallest) smallest = gap
+                if (gap < 3) ++short
             }
             fell = (most - least) * 1000
-            printf "%.3f %.3f %.3f\n", smallest, fell, smallest + fell
+            printf "%.3f %.3f %.3f %d\n", smallest, fell, smallest + fell, short
         }' "$1"
 }
 
@@ -134,7 +135,7 @@ fi
 # pause at least 3 ms by the kernel's clock.
 if wants send; then
     check "every mode's dump is there to compare with ($(echo $MODES | wc -w) modes)" test "$(echo $MODES | wc -w)" = 13
-    differing=() smallest=1000 smallest_allowed=1000 most_fallen=0
+    differing=() smallest=1000 smallest_allowed=1000 most_fallen=0 shorter=0
     for unit in m x; do
         port="Vantel ${unit^^} MIDI 1"
         for mode in $MODES; do
@@ -153,11 +154,12 @@ if wants send; then
             }
             wait_until 10 this_send
             cmp -s <(received "$port" "send-$mode-$unit.log") "$DUMPS/$mode-$unit.txt" || differing+=("$mode/$unit")
-            read -r gap fallen allowed <<<"$(gaps "$RESULTS/send-$mode-$unit.arrivals" || echo -1 0 -1)"
+            read -r gap fallen allowed short <<<"$(gaps "$RESULTS/send-$mode-$unit.arrivals" || echo -1 0 -1 98)"
             smaller() { awk -v a="$1" -v b="$2" 'BEGIN { exit ! (a < b) }'; }
             smaller "$gap" "$smallest" && smallest=$gap
             smaller "$allowed" "$smallest_allowed" && smallest_allowed=$allowed
             smaller "$most_fallen" "$fallen" && most_fallen=$fallen
+            shorter=$((shorter + short))
         done
     done
     check "every mode's send to both units reached the stand-in as dump prints it (differing: ${differing[*]:-none})" \
@@ -165,6 +167,11 @@ if wants send; then
     echo "the smallest pause between blocks by the kernel's stamps: $smallest ms; the queue's clock fell behind by up to $most_fallen ms during one send"
     check "every pause between blocks was at least 3 ms at the stand-in, allowing for its clock's fall (smallest $smallest_allowed ms)" \
         at_least_3ms "$smallest_allowed"
+    # Where the host keeps the machine waiting, the allowance grows to several milliseconds; a
+    # clock that falls behind shortens only the pauses it falls in, so pauses that are short
+    # throughout show here all the same.
+    check "at least 95 in 100 pauses are 3 ms or more by the kernel's stamps alone ($shorter of $((98 * 26)) shorter)" \
+        test $((shorter * 20)) -le $((98 * 26))
 fi
 
 # --- Firmware: from a file, from a loopback catalogue, and a loader silent at a block.

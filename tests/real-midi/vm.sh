@@ -9,7 +9,8 @@
 #
 # Usage: vm.sh RESULTS_DIR COMMAND [ARGUMENT...]
 # The kernel and the initramfs are built once, into ${XDG_CACHE_HOME:-~/.cache}/kelo-real-midi.
-# KELO_VM_MEMORY (MiB, default 3072) and KELO_VM_CPUS (default: this machine's cores) size it.
+# KELO_VM_MEMORY (MiB, default 3072) and KELO_VM_CPUS (default 1) size it. One processor leaves the
+# emulator's own threads a core of this machine: the machine keeps its time better and runs faster.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -101,7 +102,7 @@ prepare_kernel || exit 125
 } >"$RESULTS/.vm-command"
 rm -f "$RESULTS/.vm-status"
 
-qemu-system-x86_64 -accel tcg -machine q35 -cpu max -m "${KELO_VM_MEMORY:-3072}" -smp "${KELO_VM_CPUS:-$(nproc)}" \
+qemu-system-x86_64 -accel tcg -machine q35 -cpu max -m "${KELO_VM_MEMORY:-3072}" -smp "${KELO_VM_CPUS:-1}" \
     -nographic -no-reboot -nic none -fw_cfg name=etc/sercon-port,string=0 \
     -kernel "$KERNEL_DIR/vmlinuz" -initrd "$KERNEL_DIR/initrd.gz" \
     -append "console=ttyS0 quiet loglevel=3 panic=-1 kelo.results=$RESULTS" \

@@ -17,8 +17,7 @@ bool benchTransferThrough (const TransferRoute& route)
     model.setOutputDeviceName (route.portName);
     const auto sent = model.buildTransfer();
 
-    std::vector<double> floors, totals;
-    double smallestGap = 1.0e9;
+    std::vector<double> floors, totals, gaps;
 
     for (int run = 0; run < runs; ++run)
     {
@@ -52,12 +51,25 @@ bool benchTransferThrough (const TransferRoute& route)
         }
 
         for (size_t i = 1; i < received->blockStartMs.size(); ++i)
-            smallestGap = std::min (smallestGap, received->blockStartMs[i] - received->blockEndMs[i - 1]);
+            gaps.push_back (received->blockStartMs[i] - received->blockEndMs[i - 1]);
+    }
+
+    // What the transfer does besides its pauses: after each block it looks for the port among the
+    // service's outputs, which on a real system asks the system for all its ports.
+    std::vector<double> lookups;
+    for (int i = 0; i < transfer::numBlocks; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        [[maybe_unused]] const auto names = platform::MidiService::get().getOutputNames();
+        lookups.push_back (juce::Time::getMillisecondCounterHiRes() - start);
     }
 
     const double total = median (totals), floor = median (floors);
+    const double smallestGap = *std::min_element (gaps.begin(), gaps.end());
 
     report (route.figurePrefix + "transfer wall time against 98 x 3 ms nominal", total, "ms", nominal);
+    report (route.figurePrefix + "the port's lookup after a block (median of " + juce::String (transfer::numBlocks) + ")", median (lookups), "ms", 0);
+    report (route.figurePrefix + "gap between two blocks at the surface (median of " + juce::String (gaps.size()) + ")", median (gaps), "ms", transfer::blockPauseMs);
     bool ok = reportTarget (route.figurePrefix + "transfer wall time (median of " + juce::String (runs) + ") against its 98 pauses slept here",
                             total,
                             "ms",

@@ -8,7 +8,7 @@
 #                                            runs in the machine what is already built
 #
 # kelo_bench comes from the benchmarks' optimised build (build-bench/, as scripts/bench makes it),
-# the stand-in from the tests' build (build-test/). KELO_STAND_IN_LOGS names a folder that keeps
+# the stand-in from the tests' build (build-test/) unless KELO_SURFACE_STAND_IN names one. KELO_STAND_IN_LOGS names a folder that keeps
 # the stand-in's logs (one that vm.sh shares, such as RESULTS, to read them afterwards). The exit
 # status is kelo_bench's: non-zero when a target is missed or a benchmark could not run.
 set -euo pipefail
@@ -28,7 +28,7 @@ if [ ! -c /dev/snd/seq ]; then
     exit
 fi
 
-stand_in=$(find "$ROOT/build-test" -type f -name kelo_surface_stand_in -perm -u+x 2>/dev/null | head -n 1)
+stand_in=${KELO_SURFACE_STAND_IN:-$(find "$ROOT/build-test" -type f -name kelo_surface_stand_in -perm -u+x 2>/dev/null | head -n 1)}
 if [ ! -x "$BENCH" ] || [ -z "$stand_in" ]; then
     echo "bench.sh: build kelo_bench in build-bench/ and kelo_surface_stand_in in build-test/ first" >&2
     echo "  (tests/real-midi/bench.sh run outside the virtual machine does both)" >&2

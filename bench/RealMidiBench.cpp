@@ -73,16 +73,28 @@ private:
     JUCE_DECLARE_NON_COPYABLE (StandIn)
 };
 
+struct LogSummary
+{
+    /** The transfers whose closing message the log holds. */
+    int closings = 0;
+
+    /** Messages received, and those stamped earlier than the message before them: the queue's
+        clock went back, so a gap taken from the stamps there is shorter than it was.
+    */
+    int messages = 0, stampedEarlier = 0;
+};
+
 /** Reads what the port received from the stand-in's log ("SECONDS.NANOSECONDS PORT <- HEX"), each
     message at its kernel timestamp, into a simulated surface, which decodes the transfers as the
-    stand-in's own surface does. Returns how many transfers the log holds the closing message of.
+    stand-in's own surface does.
 */
-int readLog (const juce::File& log, const juce::String& port, sim::SimulatedSurface& surface)
+LogSummary readLog (const juce::File& log, const juce::String& port, sim::SimulatedSurface& surface)
 {
     juce::StringArray lines;
     lines.addLines (log.loadFileAsString());
     const auto marker = " " + port + " <- ";
-    int closings = 0;
+    LogSummary summary;
+    double lastMs = 0;
 
     for (auto& line : lines)
     {
@@ -102,11 +114,14 @@ int readLog (const juce::File& log, const juce::String& port, sim::SimulatedSurf
             continue;
 
         const juce::MidiMessage message (bytes.data(), (int) bytes.size());
-        closings += protocol::isTransferEndMessage (message) ? 1 : 0;
+        summary.closings += protocol::isTransferEndMessage (message) ? 1 : 0;
+        summary.stampedEarlier += summary.messages > 0 && ms < lastMs ? 1 : 0;
+        ++summary.messages;
+        lastMs = ms;
         surface.receive (message, ms);
     }
 
-    return closings;
+    return summary;
 }
 
 /** The stand-in's program, and a folder for its logs (KELO_STAND_IN_LOGS keeps them); false, and
@@ -178,7 +193,7 @@ bool transferToStandIn (const StandIn& standIn)
         do
         {
             sim::SimulatedSurface surface (unitPort);
-            if (readLog (standIn.getLog(), unitPort, surface) >= *expected)
+            if (readLog (standIn.getLog(), unitPort, surface).closings >= *expected)
                 return surface.lastTransfer();
 
             juce::Thread::sleep (20);
@@ -187,7 +202,13 @@ bool transferToStandIn (const StandIn& standIn)
         return std::nullopt;
     };
 
-    return benchTransferThrough (route);
+    const bool ok = benchTransferThrough (route);
+
+    sim::SimulatedSurface surface (unitPort);
+    const auto summary = readLog (standIn.getLog(), unitPort, surface);
+    std::cout << route.figurePrefix << "messages stamped earlier than the one before them at the stand-in: " << summary.stampedEarlier
+              << " of " << summary.messages << std::endl;
+    return ok;
 }
 
 bool uploadToStandIn (const StandIn& standIn)

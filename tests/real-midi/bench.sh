@@ -8,16 +8,17 @@
 #                                            runs in the machine what is already built
 #
 # kelo_bench comes from the benchmarks' optimised build (build-bench/, as scripts/bench makes it),
-# the stand-in from the tests' build (build-test/) unless KELO_SURFACE_STAND_IN names one. KELO_STAND_IN_LOGS names a folder that keeps
-# the stand-in's logs (one that vm.sh shares, such as RESULTS, to read them afterwards). The exit
-# status is kelo_bench's: non-zero when a target is missed or a benchmark could not run.
+# the stand-in from the tests' build (build-test/) unless KELO_SURFACE_STAND_IN names one.
+# KELO_STAND_IN_LOGS names a folder that keeps the stand-in's logs (one that vm.sh shares, such as
+# RESULTS, to read them afterwards). The exit status is kelo_bench's: non-zero when a target is
+# missed or a benchmark could not run.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BENCH="$ROOT/build-bench/bench/kelo_bench"
 
 if [ ! -c /dev/snd/seq ]; then
     source "$ROOT/scripts/setup.sh"
-    install_packages "${BUILD_PACKAGES[@]}"
+    install_packages "${BUILD_PACKAGES[@]}" qemu-system-x86 busybox-static cpio
     CONFIGURE_OPTIONS=(-DKELO_BUILD_TESTS=OFF)
     build_in "$ROOT/build-bench" RelWithDebInfo --target kelo_bench
     CONFIGURE_OPTIONS=(-DKELO_BUILD_BENCH=OFF)
@@ -28,8 +29,8 @@ if [ ! -c /dev/snd/seq ]; then
     exit
 fi
 
-stand_in=${KELO_SURFACE_STAND_IN:-$(find "$ROOT/build-test" -type f -name kelo_surface_stand_in -perm -u+x 2>/dev/null | head -n 1)}
-if [ ! -x "$BENCH" ] || [ -z "$stand_in" ]; then
+stand_in=${KELO_SURFACE_STAND_IN:-$ROOT/build-test/tests/real-midi/kelo_surface_stand_in}
+if [ ! -x "$BENCH" ] || [ ! -x "$stand_in" ]; then
     echo "bench.sh: build kelo_bench in build-bench/ and kelo_surface_stand_in in build-test/ first" >&2
     echo "  (tests/real-midi/bench.sh run outside the virtual machine does both)" >&2
     exit 1

@@ -8,20 +8,16 @@
 #include <iostream>
 #include <vector>
 
-bool benchTransfer()
+bool benchTransferThrough (const TransferRoute& route)
 {
     constexpr int runs = 11;
     const double nominal = transfer::numBlocks * transfer::blockPauseMs;
 
-    auto service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
-    platform::MidiService::install (service);
-    const auto surface = service->findSurface ("Vantel M");
-
     MappingSession model;
-    model.setOutputDeviceName ("Vantel M");
+    model.setOutputDeviceName (route.portName);
+    const auto sent = model.buildTransfer();
 
-    std::vector<double> floors, totals;
-    double smallestGap = 1.0e9;
+    std::vector<double> floors, totals, gaps;
 
     for (int run = 0; run < runs; ++run)
     {
@@ -37,35 +33,70 @@ bool benchTransfer()
         totals.push_back (juce::Time::getMillisecondCounterHiRes() - start);
 
         // The gaps as the surface saw them: from the last message of one block to the first of the next.
-        const auto received = surface->lastTransfer();
+        const auto received = result.wasOk() ? route.lastTransfer() : std::nullopt;
 
-        if (result.failed() || ! received.closed || received.payloads.size() != (size_t) transfer::numBlocks
-            || received.blockStartMs.size() != received.blockEndMs.size() || received.blockEndMs.size() != (size_t) transfer::numBlocks)
+        // A figure counts only for a transfer that arrived as it was sent.
+        const bool whole = received.has_value() && received->closed && received->strays == 0
+                           && received->payloads.size() == (size_t) transfer::numBlocks
+                           && received->blockStartMs.size() == received->blockEndMs.size()
+                           && received->blockEndMs.size() == (size_t) transfer::numBlocks
+                           && std::equal (sent.payloads.begin(), sent.payloads.end(), received->payloads.begin())
+                           && std::equal (sent.header.begin(), sent.header.end(), received->header.begin(), received->header.end());
+
+        if (! whole)
         {
-            std::cout << "transfer failed: " << result.getErrorMessage() << std::endl;
-            platform::MidiService::install (nullptr);
+            std::cout << route.figurePrefix << "transfer failed: "
+                      << (result.failed() ? result.getErrorMessage() : juce::String ("the surface did not receive it as sent")) << std::endl;
             return false;
         }
 
-        for (size_t i = 1; i < received.blockStartMs.size(); ++i)
-            smallestGap = std::min (smallestGap, received.blockStartMs[i] - received.blockEndMs[i - 1]);
+        for (size_t i = 1; i < received->blockStartMs.size(); ++i)
+            gaps.push_back (received->blockStartMs[i] - received->blockEndMs[i - 1]);
     }
 
-    platform::MidiService::install (nullptr);
-    const double total = median (totals), floor = median (floors);
+    // What the transfer does besides its pauses: after each block it looks for the port among the
+    // service's outputs, which on a real system asks the system for all its ports.
+    std::vector<double> lookups;
+    for (int i = 0; i < transfer::numBlocks; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        [[maybe_unused]] const auto names = platform::MidiService::get().getOutputNames();
+        lookups.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+    }
 
-    report ("transfer wall time against 98 x 3 ms nominal", total, "ms", nominal);
-    bool ok = reportTarget ("transfer wall time (median of " + juce::String (runs) + ") against its 98 pauses slept here",
+    const double total = median (totals), floor = median (floors);
+    const double smallestGap = *std::min_element (gaps.begin(), gaps.end());
+
+    report (route.figurePrefix + "transfer wall time against 98 x 3 ms nominal", total, "ms", nominal);
+    report (route.figurePrefix + "the port's lookup after a block (median of " + juce::String (transfer::numBlocks) + ")", median (lookups), "ms", 0);
+    report (route.figurePrefix + "gap between two blocks at the surface (median of " + juce::String (gaps.size()) + ")", median (gaps), "ms", transfer::blockPauseMs);
+    bool ok = reportTarget (route.figurePrefix + "transfer wall time (median of " + juce::String (runs) + ") against its 98 pauses slept here",
                             total,
                             "ms",
                             floor,
-                            1.10);
-    ok = reportTarget ("smallest gap between two blocks at the surface (" + juce::String (runs) + " transfers)",
+                            route.wallLimit);
+    ok = reportTarget (route.figurePrefix + "smallest gap between two blocks at the surface (" + juce::String (runs) + " transfers)",
                        smallestGap,
                        "ms",
                        transfer::blockPauseMs,
                        1.0,
                        true)
          && ok;
+    return ok;
+}
+
+bool benchTransfer()
+{
+    auto service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
+    platform::MidiService::install (service);
+    const auto surface = service->findSurface ("Vantel M");
+
+    TransferRoute route;
+    route.portName = "Vantel M";
+    route.lastTransfer = [surface]
+    { return std::optional<sim::DecodedTransfer> (surface->lastTransfer()); };
+
+    const bool ok = benchTransferThrough (route);
+    platform::MidiService::install (nullptr);
     return ok;
 }

@@ -70,8 +70,10 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         chosen.add (argv[i]);
 
+    // The benchmarks through the real sequencer need a machine that has one and the surface
+    // stand-in: they run only when named.
     auto wanted = [&] (const char* name)
-    { return chosen.isEmpty() || chosen.contains (name); };
+    { return chosen.contains (name) || (chosen.isEmpty() && ! juce::String (name).startsWith ("real-")); };
 
     // The model writes its settings when it goes: keep them in a folder of the run's own.
     const auto folder = juce::File::createTempFile ("kelo-bench");
@@ -111,6 +113,8 @@ int main (int argc, char** argv)
         run ("touch", benchTouch);
         run ("files", benchMappingFiles);
         run ("monitor", benchMonitor);
+        run ("real-transfer", benchRealTransfer);
+        run ("real-upload", benchRealUpload);
     }
 
     folder.deleteRecursively();

@@ -13,12 +13,17 @@ SimulatedSurface::SimulatedSurface (const juce::String& nameIn)
 
 void SimulatedSurface::receive (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (lock);
-    ++numReceived;
-    decode (message);
+    receive (message, juce::Time::getMillisecondCounterHiRes());
 }
 
-void SimulatedSurface::decode (const juce::MidiMessage& message)
+void SimulatedSurface::receive (const juce::MidiMessage& message, double arrivalMs)
+{
+    const juce::ScopedLock sl (lock);
+    ++numReceived;
+    decode (message, arrivalMs);
+}
+
+void SimulatedSurface::decode (const juce::MidiMessage& message, double arrivalMs)
 {
     const auto* data = message.getRawData();
     const int size = message.getRawDataSize();
@@ -36,17 +41,15 @@ void SimulatedSurface::decode (const juce::MidiMessage& message)
 
     if (const auto byte = protocol::byteOfNibbleMessage (message))
     {
-        const auto now = juce::Time::getMillisecondCounterHiRes();
-
         if (numPending == 0)
-            transfer.blockStartMs.push_back (now);
+            transfer.blockStartMs.push_back (arrivalMs);
 
         pending[(size_t) numPending++] = *byte;
 
         if (numPending == 6)
         {
             transfer.payloads.push_back (pending);
-            transfer.blockEndMs.push_back (now);
+            transfer.blockEndMs.push_back (arrivalMs);
             numPending = 0;
         }
         return;

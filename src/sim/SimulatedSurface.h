@@ -13,7 +13,9 @@ struct DecodedTransfer
     std::vector<uint8_t> header;
     std::vector<std::array<uint8_t, 6>> payloads;
 
-    /** When the first and the last message of each block arrived (Time::getMillisecondCounterHiRes). */
+    /** When the first and the last message of each block arrived, in milliseconds on the clock of
+        whoever handed the messages over (Time::getMillisecondCounterHiRes for Kelo's own).
+    */
     std::vector<double> blockStartMs, blockEndMs;
 
     bool closed = false;
@@ -30,8 +32,13 @@ public:
 
     const juce::String& getName() const { return name; }
 
-    /** A message that Kelo sent to the surface's port. */
+    /** A message that Kelo sent to the surface's port, arriving now. */
     void receive (const juce::MidiMessage& message);
+
+    /** A message that arrived at a time of another clock, such as the kernel's timestamp of a
+        message that a surface on a real port logged; arrivalMs goes into the transfer as it is.
+    */
+    void receive (const juce::MidiMessage& message, double arrivalMs);
 
     /** The transfer that the latest header began (empty before any). */
     DecodedTransfer lastTransfer() const;
@@ -50,7 +57,7 @@ public:
     std::vector<juce::MidiMessage> messagesOfTouch (int controlId, const std::vector<std::array<uint8_t, 6>>& factoryPayloads) const;
 
 private:
-    void decode (const juce::MidiMessage& message);
+    void decode (const juce::MidiMessage& message, double arrivalMs);
 
     const juce::String name;
     mutable juce::CriticalSection lock;

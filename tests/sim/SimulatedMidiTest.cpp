@@ -1,7 +1,9 @@
 #include "sim/SimulatedMidi.h"
 #include "TestSupport.h"
+#include "model/MappingSession.h"
 #include "protocol/LoaderProtocol.h"
 #include "sim/SimulatedLoader.h"
+#include "sim/SimulatedSurface.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -221,4 +223,40 @@ TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)
         output->sendMessageNow (orvel::loader::encodeByte (b));
     juce::Thread::sleep (50);
     EXPECT_EQ (answers, 1);
+}
+
+TEST (SimulatedSurface, ATransferKeepsTheArrivalTimesItIsGiven)
+{
+    // A surface on a real port logs the kernel's timestamps; decoded here, they must stay as they
+    // were, block by block, and the transfer must come out as it was sent.
+    MappingSession session (MappingSession::Settings::untouched);
+    const auto sent = session.buildTransfer();
+    sim::SimulatedSurface surface ("Vantel M");
+
+    surface.receive (transfer::headerMessage (sent.header), 5.0);
+
+    for (size_t block = 0; block < sent.payloads.size(); ++block)
+    {
+        int message = 0;
+        for (const auto metadata : transfer::blockMessages (sent.payloads[block]))
+            surface.receive (metadata.getMessage(), 1000.0 + 10.0 * (double) block + message++);
+    }
+
+    surface.receive (transfer::closingMessage(), 2000.0);
+
+    const auto received = surface.lastTransfer();
+    ASSERT_TRUE (received.closed);
+    EXPECT_EQ (received.strays, 0);
+    EXPECT_EQ (received.header, std::vector<uint8_t> (sent.header.begin(), sent.header.end()));
+    ASSERT_EQ (received.payloads.size(), sent.payloads.size());
+    EXPECT_TRUE (std::equal (sent.payloads.begin(), sent.payloads.end(), received.payloads.begin()));
+    EXPECT_EQ (surface.heldPayloads(), received.payloads);
+
+    ASSERT_EQ (received.blockStartMs.size(), sent.payloads.size());
+    ASSERT_EQ (received.blockEndMs.size(), sent.payloads.size());
+    for (size_t block = 0; block < sent.payloads.size(); ++block)
+    {
+        EXPECT_EQ (received.blockStartMs[block], 1000.0 + 10.0 * (double) block) << "block " << block;
+        EXPECT_EQ (received.blockEndMs[block], 1005.0 + 10.0 * (double) block) << "block " << block;
+    }
 }

@@ -43,6 +43,11 @@ struct TransferRoute
     */
     std::function<std::optional<sim::DecodedTransfer>()> lastTransfer;
 
+    /** How far the clock that timed the latest transfer's arrivals fell behind during it, in ms: a
+        gap may look that much shorter than it was. None where that clock keeps time.
+    */
+    std::function<double()> clockFallMs;
+
     /** The highest ratio of the wall time to its floor. */
     double wallLimit = 1.10;
 };

@@ -1,8 +1,10 @@
 #include "Bench.h"
 
+#include "model/MappingTransfer.h"
 #include "platform/MidiService.h"
 #include "protocol/DeviceMessages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -83,6 +85,34 @@ struct LogSummary
     */
     int messages = 0, stampedEarlier = 0;
 };
+
+/** How far the stand-in's clock fell behind during the last transfer, in ms, from its arrivals (a
+    line per message received: the kernel's stamp, then when the stand-in read it by the system's
+    clock and by the queue's that stamps). The queue's clock only falls behind, at a timer tick
+    that comes late; the change of its time against the system's between the reads shows by how
+    much. The last 590 lines are the last transfer's.
+*/
+double clockFallMs (const juce::File& arrivals)
+{
+    juce::StringArray lines;
+    lines.addLines (arrivals.loadFileAsString().trim());
+    const int first = std::max (0, lines.size() - (1 + transfer::numBlocks * 6 + 1));
+    double most = -1.0e18, least = 1.0e18;
+
+    for (int i = first; i < lines.size(); ++i)
+    {
+        const auto fields = juce::StringArray::fromTokens (lines[i], " ", {});
+
+        if (fields.size() != 3)
+            continue;
+
+        const double offset = fields[2].getDoubleValue() - fields[1].getDoubleValue();
+        most = std::max (most, offset);
+        least = std::min (least, offset);
+    }
+
+    return most >= least ? (most - least) * 1000.0 : 0.0;
+}
 
 /** Reads what the port received from the stand-in's log ("SECONDS.NANOSECONDS PORT <- HEX"), each
     message at its kernel timestamp, into a simulated surface, which decodes the transfers as the
@@ -201,6 +231,10 @@ bool transferToStandIn (const StandIn& standIn)
 
         return std::nullopt;
     };
+
+    const juce::File arrivals (standIn.getLog().getFullPathName() + ".arrivals");
+    route.clockFallMs = [arrivals]
+    { return clockFallMs (arrivals); };
 
     const bool ok = benchTransferThrough (route);
 

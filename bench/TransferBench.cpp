@@ -18,6 +18,7 @@ bool benchTransferThrough (const TransferRoute& route)
     const auto sent = model.buildTransfer();
 
     std::vector<double> floors, totals, gaps;
+    double smallestAllowed = 1.0e9;
 
     for (int run = 0; run < runs; ++run)
     {
@@ -50,8 +51,13 @@ bool benchTransferThrough (const TransferRoute& route)
             return false;
         }
 
+        const double fall = route.clockFallMs != nullptr ? route.clockFallMs() : 0.0;
+
         for (size_t i = 1; i < received->blockStartMs.size(); ++i)
+        {
             gaps.push_back (received->blockStartMs[i] - received->blockEndMs[i - 1]);
+            smallestAllowed = std::min (smallestAllowed, gaps.back() + fall);
+        }
     }
 
     // What the transfer does besides its pauses: after each block it looks for the port among the
@@ -75,8 +81,12 @@ bool benchTransferThrough (const TransferRoute& route)
                             "ms",
                             floor,
                             route.wallLimit);
-    ok = reportTarget (route.figurePrefix + "smallest gap between two blocks at the surface (" + juce::String (runs) + " transfers)",
-                       smallestGap,
+    if (route.clockFallMs != nullptr)
+        report (route.figurePrefix + "smallest gap between two blocks by the surface's clock alone", smallestGap, "ms", transfer::blockPauseMs);
+
+    ok = reportTarget (route.figurePrefix + "smallest gap between two blocks at the surface (" + juce::String (runs) + " transfers"
+                           + (route.clockFallMs != nullptr ? ", allowing for its clock's fall)" : ")"),
+                       smallestAllowed,
                        "ms",
                        transfer::blockPauseMs,
                        1.0,

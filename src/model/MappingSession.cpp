@@ -9,6 +9,9 @@
 
 #include "protocol/Products.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace catalogue;
 
 namespace
@@ -347,10 +350,15 @@ juce::Result MappingSession::sendToDevice()
     for (const auto& payload : bytes.payloads)
     {
         port->sendBlockOfMessagesNow (transfer::blockMessages (payload));
-        juce::Thread::sleep (transfer::blockPauseMs);
+        const auto pauseEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds (transfer::blockPauseMs);
 
+        // The look for the port takes its time out of the pause, which still lasts its whole
+        // length: through the system's sequencer it asks after every client, which may take a
+        // good part of a millisecond.
         if (! portIsPresent())
             return disconnected;
+
+        std::this_thread::sleep_until (pauseEnds);
     }
 
     port->sendMessageNow (transfer::closingMessage());

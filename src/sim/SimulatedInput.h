@@ -1,11 +1,44 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
 
 namespace sim
 {
+/** One line of what a surface is told to do (KELO_SIM_INPUT, or the sequencer stand-in's input),
+    read but not yet done.
+
+    Hexadecimal bytes ("90 3C 7F") are one complete message to send; "touch N" touches control N;
+    "unplug" and "plug" pull and put back the cable. Blank lines and lines beginning with "#" are
+    nothing to do. Anything else is unreadable, with the reason why.
+*/
+struct InputLine
+{
+    enum Kind
+    {
+        nothing,
+        message,
+        touch,
+        unplug,
+        plug,
+        unreadable
+    };
+
+    Kind kind = nothing;
+
+    /** The message a line of bytes spells. */
+    juce::MidiMessage midi;
+
+    /** The control a touch names: any number of one or two digits, checked when it is touched. */
+    int controlId = 0;
+
+    /** For an unreadable line, in words for the log. */
+    juce::String why;
+
+    static InputLine parse (const juce::String& line);
+};
+
 /** Follows a file or a FIFO as `tail -f` does, on a thread of its own, and hands each complete line
     (without its line end) to a callback on that thread.
 

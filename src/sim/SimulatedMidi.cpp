@@ -1,17 +1,14 @@
 #include "sim/SimulatedMidi.h"
 
 #include "platform/Environment.h"
-#include "protocol/DeviceMessages.h"
 #include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
-#include "protocol/SurfaceRows.h"
 #include "sim/DelayedTasks.h"
 #include "sim/SimulatedInput.h"
 #include "sim/SimulatedLoader.h"
 #include "sim/SimulatedPorts.h"
 
 #include <cstdlib>
-#include <optional>
 
 namespace sim
 {
@@ -310,24 +307,16 @@ bool SimulatedMidiService::sendFromSurface (const juce::String& name, const juce
 
 bool SimulatedMidiService::touch (const juce::String& name, int controlId)
 {
-    const int position = protocol::streamPositionOf (controlId);
     std::vector<juce::MidiMessage> messages;
 
     {
         const juce::ScopedLock sl (lock);
         const auto surface = findSurface (name);
 
-        if (surface == nullptr || position == 0)
+        if (surface == nullptr)
             return false;
 
-        auto payloads = surface->heldPayloads();
-        if (payloads.empty())
-            payloads = factoryPayloads;
-
-        if ((int) payloads.size() < position)
-            return false;
-
-        messages = protocol::messagesOfPayload (payloads[(size_t) position - 1]);
+        messages = surface->messagesOfTouch (controlId, factoryPayloads);
     }
 
     bool sent = ! messages.empty();
@@ -364,74 +353,43 @@ juce::String SimulatedMidiService::firstSurfaceName() const
     return devices.empty() ? juce::String() : devices.front().surface->getName();
 }
 
-namespace
-{
-/** The message that a line of hexadecimal bytes spells, when it spells exactly one complete message. */
-std::optional<juce::MidiMessage> messageOfHexLine (const juce::StringArray& tokens)
-{
-    std::vector<uint8_t> bytes;
-
-    for (auto& t : tokens)
-    {
-        if (t.length() > 2 || ! t.containsOnly ("0123456789abcdefABCDEF"))
-            return std::nullopt;
-        bytes.push_back ((uint8_t) t.getHexValue32());
-    }
-
-    if (bytes.empty() || bytes[0] < 0x80 || bytes[0] == 0xf7)
-        return std::nullopt;
-
-    const bool isSysEx = bytes[0] == 0xf0;
-    const size_t expected = isSysEx ? bytes.size() : (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]);
-
-    if (bytes.size() != expected || (isSysEx && (bytes.size() < 2 || bytes.back() != 0xf7)))
-        return std::nullopt;
-
-    for (size_t i = 1; i < bytes.size() - (isSysEx ? 1 : 0); ++i)
-        if (bytes[i] >= 0x80)
-            return std::nullopt;
-
-    return juce::MidiMessage (bytes.data(), (int) bytes.size());
-}
-} // namespace
-
 bool SimulatedMidiService::handleInputLine (const juce::String& line)
 {
-    const auto text = line.trim();
-
-    if (text.isEmpty() || text.startsWith ("#"))
-        return true;
-
-    const auto tokens = juce::StringArray::fromTokens (text, " \t", {});
+    const auto read = InputLine::parse (line);
     const auto name = firstSurfaceName();
-    auto done = [&] (bool ok, const char* why)
+    auto done = [&] (bool ok, const juce::String& why)
     {
         if (! ok)
-            logIgnored (text, why);
+            logIgnored (line.trim(), why);
         return ok;
     };
+
+    switch (read.kind)
+    {
+        case InputLine::nothing:
+            return true;
+        case InputLine::unreadable:
+            return done (false, read.why);
+        default:
+            break;
+    }
 
     if (name.isEmpty())
         return done (false, "no simulated surface");
 
-    if (tokens.size() == 1 && tokens[0] == "unplug")
-        return done ((unplug (name), true), "");
-
-    if (tokens.size() == 1 && tokens[0] == "plug")
-        return done ((plug (name), true), "");
-
-    if (tokens.size() == 2 && tokens[0] == "touch")
+    switch (read.kind)
     {
-        if (! tokens[1].containsOnly ("0123456789") || tokens[1].length() > 2)
-            return done (false, "not a control id");
-
-        return done (touch (name, tokens[1].getIntValue()), "nothing sent (no such control, or the surface is not there)");
+        case InputLine::unplug:
+            unplug (name);
+            return true;
+        case InputLine::plug:
+            plug (name);
+            return true;
+        case InputLine::touch:
+            return done (touch (name, read.controlId), "nothing sent (no such control, or the surface is not there)");
+        default:
+            return done (sendFromSurface (name, read.midi), "nothing sent (the surface is not there)");
     }
-
-    if (const auto message = messageOfHexLine (tokens))
-        return done (sendFromSurface (name, *message), "nothing sent (the surface is not there)");
-
-    return done (false, "not a complete message in hexadecimal bytes, nor touch N, unplug or plug");
 }
 
 void SimulatedMidiService::followInput (const juce::File& file)
@@ -453,7 +411,6 @@ void SimulatedMidiService::log (const juce::String& portName, const char* direct
     if (logStream == nullptr)
         return;
 
-    const auto bytes = juce::String::toHexString (message.getRawData(), message.getRawDataSize(), 1).toUpperCase();
-    logStream->writeText (portName + " " + direction + " " + bytes + "\n", false, false, nullptr);
+    logStream->writeText (portName + " " + direction + " " + hexBytes (message) + "\n", false, false, nullptr);
 }
 } // namespace sim

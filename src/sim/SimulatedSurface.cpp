@@ -76,9 +76,26 @@ std::vector<std::array<uint8_t, 6>> SimulatedSurface::heldPayloads() const
     return held;
 }
 
+std::vector<juce::MidiMessage> SimulatedSurface::messagesOfTouch (int controlId, const std::vector<std::array<uint8_t, 6>>& factoryPayloads) const
+{
+    const int position = protocol::streamPositionOf (controlId);
+    const juce::ScopedLock sl (lock);
+    const auto& payloads = held.empty() ? factoryPayloads : held;
+
+    if (position == 0 || (int) payloads.size() < position)
+        return {};
+
+    return protocol::messagesOfPayload (payloads[(size_t) position - 1]);
+}
+
 int SimulatedSurface::getNumReceived() const
 {
     const juce::ScopedLock sl (lock);
     return numReceived;
+}
+
+juce::String hexBytes (const juce::MidiMessage& message)
+{
+    return juce::String::toHexString (message.getRawData(), message.getRawDataSize(), 1).toUpperCase();
 }
 } // namespace sim

@@ -42,6 +42,13 @@ public:
     */
     std::vector<std::array<uint8_t, 6>> heldPayloads() const;
 
+    /** What the surface sends when control N is touched (one message, or a HUI pair): its row
+        under the map it holds, or under factoryPayloads (stream positions 1 to 98) before it has
+        received one. None for a control without a row (75, 76, ids outside 1..85) or without any
+        map. The row is sent whatever the unit: a Vantel X touched on a master control sends it too.
+    */
+    std::vector<juce::MidiMessage> messagesOfTouch (int controlId, const std::vector<std::array<uint8_t, 6>>& factoryPayloads) const;
+
 private:
     void decode (const juce::MidiMessage& message);
 
@@ -53,5 +60,8 @@ private:
     std::array<uint8_t, 6> pending {};
     int numPending = 0;
 };
+
+/** A message's bytes as the surfaces' logs write them: upper-case hexadecimal, separated by spaces. */
+juce::String hexBytes (const juce::MidiMessage& message);
 
 } // namespace sim

@@ -221,7 +221,7 @@ TEST_F (Upgrade, ThePortDialogOffersTheMakersPortsFirst)
         view.ports = { "confirmed as it comes" };
         click (0);
 
-        EXPECT_EQ (view.offered, juce::StringArray (c.offered)) << c.inputs.joinIntoString ("|");
+        EXPECT_EQ (view.offered.joinIntoString (" / "), juce::String (c.offered)) << c.inputs.joinIntoString ("|");
     }
 }
 

@@ -78,6 +78,22 @@ bool isBackUnderItsName (int productId, const juce::String& portName = {})
     return back;
 }
 
+/** Every MIDI input, those of the maker's devices and loaders first, each group in the system's
+    order. The port dialog comes with its first name chosen, and the system lists its own ports
+    before any USB device (ALSA's "Midi Through" on every Linux machine): in the system's order
+    alone, Connect as it comes would ask that port into a firmware loader.
+*/
+juce::StringArray portsToOffer()
+{
+    juce::StringArray recognised, others;
+
+    for (const auto& name : platform::listMidiPorts (false))
+        (identifyProduct (name) != UnknownProductId || isLoaderPort (name) ? recognised : others).add (name);
+
+    recognised.addArray (others);
+    return recognised;
+}
+
 } // namespace
 
 bool isFirmwareTransferRunning()
@@ -257,7 +273,7 @@ bool UpgradeSession::pause (int milliseconds, const juce::String& waitingFor)
 
 std::optional<juce::String> UpgradeSession::choosePort()
 {
-    return view.choosePort (portDialogTitle, platform::listMidiPorts (false));
+    return view.choosePort (portDialogTitle, portsToOffer());
 }
 
 FirmwareUpload& UpgradeSession::getOrCreateUpload()

@@ -221,8 +221,8 @@ private:
     /** Ends a run at that step: the bar and the status keep what it reached; only Connect starts another. */
     void endRun (int index);
 
-    /** The port dialog of the Connect and Activate steps, offering every MIDI input; the chosen
-        name, or nothing.
+    /** The port dialog of the Connect and Activate steps, offering every MIDI input, the ports
+        Kelo recognises first; the chosen name, or nothing.
     */
     std::optional<juce::String> choosePort();
 

@@ -35,12 +35,6 @@ json() {
     python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/out" "$1"
 }
 
-# padded SOURCE TARGET: the image the loader keeps of SOURCE, zero-padded to whole 512-byte blocks.
-padded() {
-    cp "$1" "$2"
-    truncate -s $((($(stat -c %s "$1") + 511) / 512 * 512)) "$2"
-}
-
 received() {
     grep "^$1 <- " "$2" | cut -d ' ' -f "$(($(echo "$1" | wc -w) + 2))-"
 }

@@ -13,15 +13,10 @@ export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M"
 export TMPDIR="$E2E_TMP/tmp"
 mkdir -p "$TMPDIR"
 
-WARNING="Firmware Upgrade v1.04 About To Start"
-WIZARD_TITLE="Orvel Firmware Upgrade"
 CONNECTED_TITLE="Firmware Upgrade: Vantel M"
-PORTS="Choose Your Orvel Device"
 VERSIONS="Firmware Version"
-CHOOSER="Choose The Firmware File"
 UPGRADE_REQUEST="Vantel M <- F0 1D 03 00 75 00 7F 7F F7" # product 117 asked into its loader
-SKY_BLUE="#87CEEB"                                     # the filled part of the wizard's progress bar
-WINDOW= WIZARD= WIZARD_WIDTH=0 SERVER_PID= UPGRADE_RESULT=none
+WINDOW= SERVER_PID=
 
 start_window_manager || exit 1
 
@@ -35,12 +30,6 @@ catalogue_entry() {
     printf '<firmware pid="%s" name="%s" version="%s" fw="%s"' "$1" "$2" "$3" "$4"
     [ -n "${5:-}" ] && printf ' sha256="%s"' "$5"
     printf '/>'
-}
-
-# padded SOURCE TARGET: the image the loader keeps of SOURCE, zero-padded to whole 512-byte blocks.
-padded() {
-    cp "$1" "$2"
-    truncate -s $((($(stat -c %s "$1") + 511) / 512 * 512)) "$2"
 }
 
 # firmware_file NAME EXPECTED: a 1500-byte firmware file NAME in the downloads folder, its path
@@ -65,73 +54,7 @@ loader_answers() {
     grep '^Orvel firmware upgrade -> ' "$KELO_SIM_LOG" | cut -d ' ' -f 5-
 }
 
-# await_window TITLE SECONDS: like wait_for_window, for what may take longer than its ten seconds.
-await_window() {
-    local deadline=$((SECONDS + $2)) ids
-    while :; do
-        ids=$(find_window "$1")
-        if [ -n "$ids" ]; then
-            echo "$ids" | head -n 1
-            return 0
-        fi
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
-
-window_exists() {
-    xwininfo -id "$1" >/dev/null 2>&1
-}
-
-window_gone() {
-    ! window_exists "$1"
-}
-
-# --- The wizard.
-
-# open_wizard: the editor's Firmware Upgrade button, then OK on the warning; sets WIZARD.
-open_wizard() {
-    WIZARD=
-    click_at "$WINDOW" 112 554
-    local warning
-    warning=$(wait_for_window "$WARNING") || return 1
-    press_in "$warning" Return
-    WIZARD=$(wait_for_window "$WIZARD_TITLE") || return 1
-    eval "$(xdotool getwindowgeometry --shell --prefix WIZARD_ "$WIZARD")"
-}
-
-# click_step N: the button of step N (1 to 5) in the row of steps.
-click_step() {
-    click_at "$WIZARD" $((17 + 96 * ($1 - 1) + 45)) 102
-}
-
-# bar_colour_at PERCENT: the colour of the progress bar that far along, in a row above its text.
-bar_colour_at() {
-    local x=$((40 + (WIZARD_WIDTH - 80) * $1 / 100))
-    [ -n "$WIZARD" ] || return 1
-    timeout 10 import -window "$WIZARD" -crop "1x1+$x+39" -depth 8 txt:- | awk 'NR == 2 { print $3 }'
-}
-
-# at_progress PERCENT: the bar is filled up to PERCENT, give or take a little; each finished step
-# fills a fifth. The bar is only repainted once the wizard's step is over.
-at_progress() {
-    [ "$(bar_colour_at $(($1 - 8)))" = "$SKY_BLUE" ] && [ "$(bar_colour_at $(($1 + 8)))" != "$SKY_BLUE" ]
-}
-
-# dialog_button DIALOG N: the first or second of the two buttons at the bottom left of the
-# wizard's small dialogs, 100 pixels wide each, starting 10 pixels left of the edge.
-dialog_button() {
-    eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$1")"
-    click_at "$1" $((-10 + 100 * ($2 - 1) + 50)) $((DIALOG_HEIGHT - 25))
-}
-
-# pick_port: confirms the port dialog with its first entry, which comes selected.
-pick_port() {
-    local dialog
-    dialog=$(wait_for_window "$PORTS") || return 1
-    dialog_button "$dialog" 2
-    wait_for_window_to_close "$PORTS"
-}
+# --- The wizard (its common steps are in lib.sh).
 
 # click_step_until_window N TITLE: clicks step N every two seconds, as a person would whose click
 # came while the step before was still ending, until a window of that title opens.
@@ -143,17 +66,9 @@ click_step_until_window() {
     return 1
 }
 
-window_appears_now() {
-    [ -n "$(find_window "$1")" ]
-}
-
 # question_is_up: a question of the wizard's own title stands beside the wizard.
 question_is_up() {
     [ -n "$(find_window "Firmware Upgrade" | grep -vx "$WIZARD")" ]
-}
-
-wizard_title_is() {
-    [ "$(xdotool getwindowname "$WIZARD" 2>/dev/null)" = "$1" ]
 }
 
 upgrade_mode_requested() {
@@ -166,27 +81,6 @@ choose_version() {
     dialog=$(await_window "$VERSIONS" 30) || return 1
     dialog_button "$dialog" 1
     wait_for_window_to_close "$VERSIONS"
-}
-
-# upgrade_alert: true while the alert that ends an upload is up; UPGRADE_RESULT is its title.
-upgrade_alert() {
-    local title
-    for title in "Firmware Upgrade Success" "Firmware Upgrade Error"; do
-        if [ -n "$(find_window "$title")" ]; then
-            UPGRADE_RESULT=$title
-            return 0
-        fi
-    done
-    return 1
-}
-
-# upgrade: clicks Upgrade, waits for the alert that ends the upload and closes it with Return.
-upgrade() {
-    UPGRADE_RESULT=none
-    click_step 5
-    wait_until 60 upgrade_alert || return
-    press_in "$(find_window "$UPGRADE_RESULT" | head -n 1)" Return
-    wait_for_window_to_close "$UPGRADE_RESULT"
 }
 
 # upgrade_reaches_the_loader WHAT EXPECTED: an upgrade of a 1500-byte file that succeeds, the
@@ -204,14 +98,6 @@ upgrade_is_refused() {
     UPGRADE_RESULT=none
     click_step 5
     ! wait_until 3 upgrade_alert
-}
-
-editor_size() {
-    xwininfo -id "$WINDOW" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
-}
-
-editor_has_its_size() {
-    [ "$(editor_size)" = 1000x576 ]
 }
 
 # editor_opens: starts the program and checks its window, which must be of its size to be used.

@@ -8,6 +8,10 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kelo-e2e.XXXXXX")
 E2E_PIDS=()
 E2E_FAILURES=0
 E2E_PASSES=0
+# Every wait's limit is multiplied by this: a machine that emulates its processor (the real MIDI
+# path's virtual machine) runs the program many times slower. The waits end as soon as what they
+# wait for is there, so a large factor costs nothing where things are quick.
+E2E_SLOWNESS=${E2E_SLOWNESS:-1}
 
 cleanup() {
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
@@ -39,7 +43,7 @@ require() {
 # started; it is then started again.
 start_window_manager() {
     require xdpyinfo openbox wmctrl xdotool xwininfo
-    for _ in $(seq 300); do
+    for _ in $(seq $((300 * E2E_SLOWNESS))); do
         xdpyinfo >/dev/null 2>&1 && break
         sleep 0.1
     done
@@ -47,7 +51,7 @@ start_window_manager() {
         openbox >>"$E2E_TMP/openbox.log" 2>&1 &
         local pid=$!
         E2E_PIDS+=($pid)
-        for _ in $(seq 200); do
+        for _ in $(seq $((200 * E2E_SLOWNESS))); do
             wmctrl -m >/dev/null 2>&1 && return 0
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
@@ -69,7 +73,7 @@ find_window() {
 # a new dialog before it maps it, and a click meanwhile would reach the window below.
 wait_for_window() {
     local title=$1 pid=${2:-}
-    for _ in $(seq 100); do
+    for _ in $(seq $((100 * E2E_SLOWNESS))); do
         local ids
         if [ -n "$pid" ]; then
             ids=$(xdotool search --pid "$pid" --name "^${title}\$" 2>/dev/null)
@@ -79,7 +83,7 @@ wait_for_window() {
         if [ -n "$ids" ]; then
             local id
             id=$(echo "$ids" | head -n 1)
-            for _ in $(seq 50); do
+            for _ in $(seq $((50 * E2E_SLOWNESS))); do
                 xwininfo -id "$id" 2>/dev/null | grep -q "IsUnMapped" || break
                 sleep 0.1
             done
@@ -93,7 +97,7 @@ wait_for_window() {
 
 # wait_until SECONDS COMMAND...: true once COMMAND succeeds, trying every tenth of a second.
 wait_until() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$((SECONDS + $1 * E2E_SLOWNESS))
     shift
     while :; do
         "$@" && return 0
@@ -110,7 +114,7 @@ window_appears() {
 
 # wait_for_window_to_close TITLE: true once no window has that title.
 wait_for_window_to_close() {
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * E2E_SLOWNESS))); do
         [ -z "$(find_window "$1")" ] && return 0
         sleep 0.1
     done
@@ -120,7 +124,7 @@ wait_for_window_to_close() {
 wait_for_exit() {
     local pid=$1 limit=$2
     EXIT_CODE=running
-    for _ in $(seq $((limit * 10))); do
+    for _ in $(seq $((limit * 10 * E2E_SLOWNESS))); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             EXIT_CODE=$?
@@ -139,7 +143,7 @@ start_kelo() {
     # Managed by the window manager before anything is asked of it.
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null
     # The window may be found by its title a moment before it takes its size (on a busy machine).
-    for _ in $(seq 100); do
+    for _ in $(seq $((100 * E2E_SLOWNESS))); do
         [ -n "$WINDOW" ] || break
         [ "$(xwininfo -id "$WINDOW" 2>/dev/null | awk '/Width:/ { print $2 }')" -ge 700 ] 2>/dev/null && break
         sleep 0.1
@@ -173,7 +177,7 @@ centred_over() {
 # press_in WINDOW KEY: presses KEY once WINDOW has the focus. A window that has just appeared
 # gets the focus from the window manager a moment later; a person would not type before that.
 press_in() {
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * E2E_SLOWNESS))); do
         [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && break
         sleep 0.1
     done
@@ -203,7 +207,7 @@ pick_from_list() {
     local windows
     windows=$(xdotool search --onlyvisible --pid "$KELO_PID" 2>/dev/null | wc -l)
     click_at "$WINDOW" "$1" "$2"
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * E2E_SLOWNESS))); do
         [ "$(xdotool search --onlyvisible --pid "$KELO_PID" 2>/dev/null | wc -l)" -gt "$windows" ] && break
         sleep 0.1
     done
@@ -280,6 +284,142 @@ choose_file() {
         [ -z "$(find_window "$1")" ] && return 0
     done
     return 1
+}
+
+# --- The editor's picture, as the screen shows it.
+
+# area X Y W H: a checksum of the pixels of that area of the editor's window.
+area() {
+    import -window "$WINDOW" "$E2E_TMP/window.png" 2>/dev/null &&
+        convert "$E2E_TMP/window.png" -crop "$3x$4+$1+$2" +repage rgb:- | md5sum | cut -d' ' -f1
+}
+
+# The select button of strip 1 (control 25) and the record button of strip 1 (control 1), and
+# the first row of the status line.
+select1() { area 84 290 16 14; }
+rec1() { area 86 420 14 14; }
+status_row() { area 772 497 160 14; }
+
+# differs_from AREA SUM, same_as AREA SUM: the area's checksum now against one taken before.
+differs_from() { [ "$("$1")" != "$2" ]; }
+same_as() { [ "$("$1")" = "$2" ]; }
+
+editor_size() {
+    xwininfo -id "$WINDOW" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+editor_has_its_size() {
+    [ "$(editor_size)" = 1000x576 ]
+}
+
+# --- The firmware upgrade wizard.
+
+WARNING="Firmware Upgrade v1.04 About To Start"
+WIZARD_TITLE="Orvel Firmware Upgrade"
+PORTS="Choose Your Orvel Device"
+CHOOSER="Choose The Firmware File"
+SKY_BLUE="#87CEEB" # the filled part of the wizard's progress bar
+WIZARD= WIZARD_WIDTH=0 UPGRADE_RESULT=none
+
+# padded SOURCE TARGET: the image the loader keeps of SOURCE, zero-padded to whole 512-byte blocks.
+padded() {
+    cp "$1" "$2"
+    truncate -s $((($(stat -c %s "$1") + 511) / 512 * 512)) "$2"
+}
+
+# await_window TITLE SECONDS: like wait_for_window, for what may take longer than its ten seconds.
+await_window() {
+    local deadline=$((SECONDS + $2 * E2E_SLOWNESS)) ids
+    while :; do
+        ids=$(find_window "$1")
+        if [ -n "$ids" ]; then
+            echo "$ids" | head -n 1
+            return 0
+        fi
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
+window_exists() {
+    xwininfo -id "$1" >/dev/null 2>&1
+}
+
+window_gone() {
+    ! window_exists "$1"
+}
+
+window_appears_now() {
+    [ -n "$(find_window "$1")" ]
+}
+
+# open_wizard: the editor's Firmware Upgrade button, then OK on the warning; sets WIZARD.
+open_wizard() {
+    WIZARD=
+    click_at "$WINDOW" 112 554
+    local warning
+    warning=$(wait_for_window "$WARNING") || return 1
+    press_in "$warning" Return
+    WIZARD=$(wait_for_window "$WIZARD_TITLE") || return 1
+    eval "$(xdotool getwindowgeometry --shell --prefix WIZARD_ "$WIZARD")"
+}
+
+# click_step N: the button of step N (1 to 5) in the row of steps.
+click_step() {
+    click_at "$WIZARD" $((17 + 96 * ($1 - 1) + 45)) 102
+}
+
+# bar_colour_at PERCENT: the colour of the progress bar that far along, in a row above its text.
+bar_colour_at() {
+    local x=$((40 + (WIZARD_WIDTH - 80) * $1 / 100))
+    [ -n "$WIZARD" ] || return 1
+    timeout $((10 * E2E_SLOWNESS)) import -window "$WIZARD" -crop "1x1+$x+39" -depth 8 txt:- | awk 'NR == 2 { print $3 }'
+}
+
+# at_progress PERCENT: the bar is filled up to PERCENT, give or take a little; each finished step
+# fills a fifth. The bar is only repainted once the wizard's step is over.
+at_progress() {
+    [ "$(bar_colour_at $(($1 - 8)))" = "$SKY_BLUE" ] && [ "$(bar_colour_at $(($1 + 8)))" != "$SKY_BLUE" ]
+}
+
+# dialog_button DIALOG N: the first or second of the two buttons at the bottom left of the
+# wizard's small dialogs, 100 pixels wide each, starting 10 pixels left of the edge.
+dialog_button() {
+    eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$1")"
+    click_at "$1" $((-10 + 100 * ($2 - 1) + 50)) $((DIALOG_HEIGHT - 25))
+}
+
+# pick_port: confirms the port dialog with its first entry, which comes selected.
+pick_port() {
+    local dialog
+    dialog=$(wait_for_window "$PORTS") || return 1
+    dialog_button "$dialog" 2
+    wait_for_window_to_close "$PORTS"
+}
+
+wizard_title_is() {
+    [ "$(xdotool getwindowname "$WIZARD" 2>/dev/null)" = "$1" ]
+}
+
+# upgrade_alert: true while the alert that ends an upload is up; UPGRADE_RESULT is its title.
+upgrade_alert() {
+    local title
+    for title in "Firmware Upgrade Success" "Firmware Upgrade Error"; do
+        if [ -n "$(find_window "$title")" ]; then
+            UPGRADE_RESULT=$title
+            return 0
+        fi
+    done
+    return 1
+}
+
+# upgrade: clicks Upgrade, waits for the alert that ends the upload and closes it with Return.
+upgrade() {
+    UPGRADE_RESULT=none
+    click_step 5
+    wait_until 60 upgrade_alert || return
+    press_in "$(find_window "$UPGRADE_RESULT" | head -n 1)" Return
+    wait_for_window_to_close "$UPGRADE_RESULT"
 }
 
 check() {

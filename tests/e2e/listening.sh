@@ -13,21 +13,6 @@ export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M" KELO_SIM_LOG="$E2E_TMP/si
 require import convert
 start_window_manager || exit 1
 
-# area X Y W H: a checksum of the pixels of that area of the editor's window.
-area() {
-    import -window "$WINDOW" "$E2E_TMP/window.png" 2>/dev/null &&
-        convert "$E2E_TMP/window.png" -crop "$3x$4+$1+$2" +repage rgb:- | md5sum | cut -d' ' -f1
-}
-
-# The select button of strip 1 (control 25) and the record button of strip 1 (control 1), and
-# the first row of the status line.
-select1() { area 84 290 16 14; }
-rec1() { area 86 420 14 14; }
-status_row() { area 772 497 160 14; }
-
-differs_from() { [ "$("$1")" != "$2" ]; }
-same_as() { [ "$("$1")" = "$2" ]; }
-
 start_kelo
 check "the editor opens" test -n "$WINDOW"
 check "Connect picks the simulated surface" connect_to_surface

@@ -1,4 +1,5 @@
 #include "firmware/UpgradeSession.h"
+#include "NamedPorts.h"
 #include "firmware/UpgradeFixture.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
@@ -189,6 +190,39 @@ TEST_F (Upgrade, ConnectTriesFiveTimesWithoutInputsThenOffersAnEmptyList)
     EXPECT_EQ (view.notices, std::vector<UpgradeView::Notice> { UpgradeView::Notice::info });
     EXPECT_EQ (view.title, "Firmware Upgrade");
     EXPECT_EQ (enabledSteps(), "0----");
+}
+
+TEST_F (Upgrade, ThePortDialogOffersTheMakersPortsFirst)
+{
+    struct Case
+    {
+        juce::StringArray inputs;
+        const char* offered;
+    };
+
+    const Case cases[] = {
+        // As ALSA lists them: the sequencer's own port and virtual ones before the USB device's.
+        { { "Midi Through Port-0", "VirMIDI 0-0", "Vantel M MIDI 1" }, "Vantel M MIDI 1|Midi Through Port-0|VirMIDI 0-0" },
+        { { "Midi Through Port-0", "Orvel firmware upgrade MIDI 1" }, "Orvel firmware upgrade MIDI 1|Midi Through Port-0" },
+        // Each group keeps the system's order.
+        { { "Midi Through Port-0", "Vantel X MIDI 1", "Keyboard", "Vantel M MIDI 1" }, "Vantel X MIDI 1|Vantel M MIDI 1|Midi Through Port-0|Keyboard" },
+        // A device whose port names no product is offered where the system lists it.
+        { { "USB Audio Device", "Midi Through Port-0" }, "USB Audio Device|Midi Through Port-0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto ports = std::make_shared<testsupport::NamedPorts>();
+        ports->inputs = c.inputs;
+        platform::MidiService::install (ports);
+        open (117, false);
+
+        // A name that is not offered: the dialog's first, as it comes chosen.
+        view.ports = { "confirmed as it comes" };
+        click (0);
+
+        EXPECT_EQ (view.offered.joinIntoString (" / "), juce::String (c.offered)) << c.inputs.joinIntoString ("|");
+    }
 }
 
 TEST_F (Upgrade, ConnectRecognisesTheProductOrRefusesTheDevice)

@@ -1,4 +1,5 @@
 #include "wizard/FirmwareDialogs.h"
+#include "NamedPorts.h"
 #include "TestSupport.h"
 #include "firmware/FirmwareServer.h"
 #include "platform/MidiService.h"
@@ -9,17 +10,7 @@ using namespace orvel;
 
 namespace
 {
-/** Ports that only have names: enough for the lists of the dialogs. */
-class NamedPorts final : public platform::MidiService
-{
-public:
-    juce::StringArray getInputNames() override { return inputs; }
-    juce::StringArray getOutputNames() override { return outputs; }
-    std::unique_ptr<platform::MidiOutputPort> openOutput (int) override { return nullptr; }
-    std::unique_ptr<platform::MidiInputPort> openInput (int, platform::MidiInputCallback) override { return nullptr; }
-
-    juce::StringArray inputs, outputs;
-};
+using testsupport::NamedPorts;
 
 /** Closes as the dialog windows that DialogWindow::LaunchOptions makes do: by hiding, which ends
     the modal state with 0 (on the desktop hiding does that by itself; this window is not on it).

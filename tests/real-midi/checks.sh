@@ -8,6 +8,9 @@
 # GROUP is ports, send, firmware or monitor; all of them when none is given. Each stand-in's log
 # is kept in RESULTS. The dumps to compare with are made beforehand, where the program runs at full
 # speed: RESULTS/dumps/MODE-UNIT.txt, the output of `kelo dump --mode MODE --unit UNIT`.
+# The machine emulates its processor: every wait may last ten times as long (each ends as soon as
+# what it waits for holds).
+export E2E_SLOWNESS=${E2E_SLOWNESS:-10}
 source "$(dirname "$0")/../e2e/lib.sh"
 require python3 sha256sum timeout cmp mkfifo
 
@@ -43,12 +46,6 @@ json() {
     python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/out" "$1"
 }
 
-# padded SOURCE TARGET: the image the loader keeps of SOURCE, zero-padded to whole 512-byte blocks.
-padded() {
-    cp "$1" "$2"
-    truncate -s $((($(stat -c %s "$1") + 511) / 512 * 512)) "$2"
-}
-
 client_present() {
     grep -qF "\"$1\"" /proc/asound/seq/clients
 }
@@ -67,7 +64,7 @@ stand_in() {
     "$STAND_IN" --name "$name" --log "$RESULTS/$log" "$@" >>"$RESULTS/stand-in.err" 2>&1 &
     STAND_IN_PID=$!
     E2E_PIDS+=($STAND_IN_PID)
-    wait_until 60 client_present "$client"
+    wait_until 6 client_present "$client"
 }
 
 stop_stand_in() {
@@ -152,7 +149,7 @@ if wants send; then
                 tail -n +$((arrived + 1)) "$RESULTS/$unit.log.arrivals" >"$RESULTS/send-$mode-$unit.arrivals"
                 [ "$(received "$port" "send-$mode-$unit.log" | wc -l)" -ge 590 ]
             }
-            wait_until 10 this_send
+            wait_until 1 this_send
             cmp -s <(received "$port" "send-$mode-$unit.log") "$DUMPS/$mode-$unit.txt" || differing+=("$mode/$unit")
             read -r gap fallen allowed short <<<"$(gaps "$RESULTS/send-$mode-$unit.arrivals" || echo -1 0 -1 98)"
             smaller() { awk -v a="$1" -v b="$2" 'BEGIN { exit ! (a < b) }'; }
@@ -187,7 +184,7 @@ if wants firmware; then
         test "$(json 'd["product"]["id"], d["loaderPort"], d["upgraded"]' 2>&1)" = "(117, '$LOADER_PORT', True)"
     check "the unit was asked into its loader" grep -qE "^[0-9.]+ $M_PORT <- F0 1D 03 00 75 00 7F 7F F7$" "$RESULTS/fw-file.log"
     check "the loader holds the file, zero-padded" cmp "$E2E_TMP/expected-file.bin" "$RESULTS/fw-file.log.image"
-    check "the unit is back" wait_until 30 client_present "Vantel M"
+    check "the unit is back" wait_until 3 client_present "Vantel M"
 
     mkdir -p server
     head -c 1500 /dev/urandom >server/vantel_m_v1.10.bin
@@ -221,7 +218,7 @@ if wants firmware; then
     kelo firmware upgrade --port "$LOADER_PORT" --file vantel_m_v1.2.bin --yes
     check "the upgrade is finished from the loader's port (status $STATUS: $ERR)" test "$STATUS" = 0
     check "the loader holds the file, zero-padded" cmp "$E2E_TMP/expected-file.bin" "$RESULTS/fw-silent.log.image"
-    check "the unit is back" wait_until 30 client_present "Vantel M"
+    check "the unit is back" wait_until 3 client_present "Vantel M"
 fi
 
 # --- The monitor names what the stand-in's controls send, and notices a replug.
@@ -232,24 +229,24 @@ if wants monitor; then
     exec 3>"$E2E_TMP/input.fifo"
     timeout 300 "$KELO" monitor --port "$M_PORT" >"$RESULTS/monitor.out" 2>"$RESULTS/monitor.err" </dev/null &
     MONITOR_PID=$!
-    check "the monitor listens" wait_until 60 grep -q "listening to \"$M_PORT\"" "$RESULTS/monitor.err"
+    check "the monitor listens" wait_until 6 grep -q "listening to \"$M_PORT\"" "$RESULTS/monitor.err"
     printf 'touch 19\ntouch 1\n' >&3
     has_lines() { test "$(wc -l <"$1")" -ge "$2"; }
-    check "the monitor prints a line for each touch" wait_until 30 has_lines "$RESULTS/monitor.out" 2
+    check "the monitor prints a line for each touch" wait_until 3 has_lines "$RESULTS/monitor.out" 2
     check "the first is strip 3 mute's note" \
         grep -qE '^[0-9:.]+  90 12 7F  Note on F#\(0\) \(18\), channel 1, velocity 127  Strip 3 mute$' "$RESULTS/monitor.out"
     check "the second names control 1" test "$(sed -n 2p "$RESULTS/monitor.out" | grep -c 'no control sends this')" = 0
     printf 'unplug\n' >&3
-    wait_for_exit "$MONITOR_PID" 60
+    wait_for_exit "$MONITOR_PID" 6
     check "the monitor notices the unplugged surface: status 1 (was $EXIT_CODE)" test "$EXIT_CODE" = 1
     check "and says so" grep -q "^kelo: the input \"$M_PORT\" has gone, after 2 messages" "$RESULTS/monitor.err"
     printf 'plug\n' >&3
-    check "the surface comes back" wait_until 30 client_present "Vantel M"
+    check "the surface comes back" wait_until 3 client_present "Vantel M"
     timeout 300 "$KELO" monitor --port "$M_PORT" --count 1 >"$RESULTS/monitor-again.out" 2>"$RESULTS/monitor-again.err" </dev/null &
     MONITOR_PID=$!
-    check "a monitor listens to it again" wait_until 60 grep -q "listening to \"$M_PORT\"" "$RESULTS/monitor-again.err"
+    check "a monitor listens to it again" wait_until 6 grep -q "listening to \"$M_PORT\"" "$RESULTS/monitor-again.err"
     printf 'touch 19\n' >&3
-    wait_for_exit "$MONITOR_PID" 60
+    wait_for_exit "$MONITOR_PID" 6
     check "and hears its touch (status $EXIT_CODE)" grep -q 'Strip 3 mute$' "$RESULTS/monitor-again.out"
     exec 3>&-
 fi

@@ -16,23 +16,8 @@ mkdir -p "$TMPDIR" "$E2E_TMP/work"
 cd "$E2E_TMP/work" || exit 1
 SERVER_PID=
 
-# kelo ARGUMENT...: runs the program with stdin from nowhere; sets STATUS, OUT and ERR.
-kelo() {
-    timeout 120 "$KELO" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err.all" </dev/null
-    STATUS=$?
-    # A Debug build's JUCE names its version on stderr as it starts.
-    grep -v '^JUCE v[0-9.]*$' "$E2E_TMP/err.all" >"$E2E_TMP/err"
-    OUT=$(cat "$E2E_TMP/out")
-    ERR=$(cat "$E2E_TMP/err")
-}
-
 is_json() {
     python3 -m json.tool "$E2E_TMP/out" >/dev/null 2>&1
-}
-
-# json EXPRESSION: the Python expression's value on the JSON document OUT holds, as d.
-json() {
-    python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/out" "$1"
 }
 
 received() {

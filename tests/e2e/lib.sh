@@ -243,6 +243,22 @@ start_kelo_through_xtrace() {
     E2E_PIDS+=($KELO_PID)
 }
 
+# kelo ARGUMENT...: runs the command line of $KELO with stdin from nowhere, for two minutes at most
+# (times E2E_SLOWNESS); sets STATUS, OUT and ERR.
+kelo() {
+    timeout $((120 * E2E_SLOWNESS)) "$KELO" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err.all" </dev/null
+    STATUS=$?
+    # A Debug build's JUCE names its version on stderr as it starts.
+    grep -v '^JUCE v[0-9.]*$' "$E2E_TMP/err.all" >"$E2E_TMP/err"
+    OUT=$(cat "$E2E_TMP/out")
+    ERR=$(cat "$E2E_TMP/err")
+}
+
+# json EXPRESSION: the Python expression's value on the JSON document OUT holds, as d.
+json() {
+    python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/out" "$1"
+}
+
 # free_port: a TCP port of the loopback interface that nothing listens on just now.
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'

@@ -32,26 +32,8 @@ LOADER_PORT="Orvel firmware upgrade MIDI 1"
 DUMPS="$RESULTS/dumps"
 MODES=$(ls "$DUMPS" 2>/dev/null | sed -n 's/-m\.txt$//p')
 
-# kelo ARGUMENT...: runs the program with stdin from nowhere; sets STATUS, OUT and ERR.
-kelo() {
-    timeout 300 "$KELO" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err.all" </dev/null
-    STATUS=$?
-    # A Debug build's JUCE names its version on stderr as it starts.
-    grep -v '^JUCE v[0-9.]*$' "$E2E_TMP/err.all" >"$E2E_TMP/err"
-    OUT=$(cat "$E2E_TMP/out")
-    ERR=$(cat "$E2E_TMP/err")
-}
-
-json() {
-    python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/out" "$1"
-}
-
 client_present() {
     grep -qF "\"$1\"" /proc/asound/seq/clients
-}
-
-client_absent() {
-    ! client_present "$1"
 }
 
 # stand_in NAME LOG [OPTION...]: starts a stand-in for the unit NAME that logs into RESULTS/LOG and

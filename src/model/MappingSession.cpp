@@ -358,7 +358,10 @@ juce::Result MappingSession::sendToDevice()
         if (! portIsPresent())
             return disconnected;
 
-        std::this_thread::sleep_until (pauseEnds);
+        // A sleep may end early where the system counts it in whole milliseconds (Windows' does):
+        // the pause ends by the clock, not by the sleep.
+        while (std::chrono::steady_clock::now() < pauseEnds)
+            std::this_thread::sleep_until (pauseEnds);
     }
 
     port->sendMessageNow (transfer::closingMessage());

@@ -1,7 +1,7 @@
 // A Vantel unit as Linux shows one on the ALSA sequencer, played by a program: the other end of
 // Kelo's real MIDI path, in a machine that has a sequencer but no surface.
 //
-// kelo_surface_stand_in --name "Vantel M" --log FILE [--fault SPEC] [--input FILE] [--loader]
+// kelo_surface_stand_in --name "Vantel M" --log FILE [--fault FAULT] [--input FILE] [--loader]
 //
 // Each message received is logged with the kernel's stamp; FILE.arrivals has, line for line, that
 // stamp and when the stand-in read the message, by the system's clock and by the queue's that
@@ -309,7 +309,7 @@ struct Options
 
 Options parseArguments (int argc, char* argv[])
 {
-    const char* usage = "usage: kelo_surface_stand_in --name NAME --log FILE [--fault SPEC] [--input FILE] [--loader]";
+    const char* usage = "usage: kelo_surface_stand_in --name NAME --log FILE [--fault FAULT] [--input FILE] [--loader]";
     Options options;
 
     for (int i = 1; i < argc; ++i)
@@ -332,12 +332,12 @@ Options parseArguments (int argc, char* argv[])
             options.startsInLoader = true;
         else if (arg == "--fault")
         {
-            const auto spec = value();
-            options.fault = sim::SimulatedFault::parse (spec);
+            const auto faultText = value();
+            options.fault = sim::SimulatedFault::parse (faultText);
 
             // Refusing to be opened is the simulated service's to play: a sequencer port cannot.
             if (options.fault.kind == sim::SimulatedFault::none || options.fault.kind == sim::SimulatedFault::busy)
-                fail ("not a fault the stand-in plays: " + spec + " (connect, erase, block:N, reset, each may end in :once; vanish:N)");
+                fail ("not a fault the stand-in plays: " + faultText + " (connect, erase, block:N, reset, each may end in :once; vanish:N)");
         }
         else
             fail ("unknown argument " + arg + "\n" + usage);

@@ -1,34 +1,100 @@
-# Fails when a file includes a header of Kelo's from a folder its library may not use, or, in a
-# library without GUI, one of JUCE's GUI modules. Run by the build (see KeloLibrary.cmake):
+# Fails when a library's sources reached a header of Kelo's from a folder the library may not use,
+# or, in a library without GUI, a header of JUCE's GUI modules. It reads what the compiler itself
+# opened, from the dependency file it wrote beside each object (OBJECT.d, Make's syntax, as GCC,
+# Clang and MinGW's GCC write it for CMake's Makefile generators), so neither the spelling of an
+# include (quotes or angle brackets, a macro, a relative path) nor the header it went through can
+# hide where it led. Run by the build before a library is archived (see KeloLibrary.cmake):
 #
-#   cmake -DLIBRARY=name -DALLOWED=folder,folder -DGUI=TRUE|FALSE -DFILES=file,file
-#         [-DSTAMP=file] -P CheckIncludes.cmake
+#   cmake -DLIBRARY=name -DALLOWED=folder,folder -DGUI=TRUE|FALSE -DSOURCE_ROOT=src-folder
+#         -DBASE=folder-the-compiler-ran-in -DOBJECTS=object,object -P CheckIncludes.cmake
+#
+# A folder is a library of its own however deep it lies: platform/gui is not platform.
+
+cmake_minimum_required (VERSION 3.22)
 
 string (REPLACE "," ";" allowed "${ALLOWED}")
-string (REPLACE "," ";" files "${FILES}")
+string (REPLACE "," ";" objects "${OBJECTS}")
+string (REPLACE ";" ", " allowed_text "${allowed}")
+file (REAL_PATH "${SOURCE_ROOT}" root)
+# Stands for an escaped space while the rule is split at the others.
+string (ASCII 1 space)
 set (faults "")
 
-foreach (file IN LISTS files)
-    file (STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+foreach (object IN LISTS objects)
+    set (depfile "${object}.d")
 
-    foreach (line IN LISTS lines)
-        if (line MATCHES "#[ \t]*include[ \t]*\"(.+)/[^/]+\"")
-            set (folder "${CMAKE_MATCH_1}")
-            list (FIND allowed "${folder}" found)
+    # Without the compiler's account there is nothing to check, and passing would hide that.
+    if (NOT EXISTS "${depfile}")
+        message (FATAL_ERROR "${LIBRARY}: the compiler left no dependency file ${depfile}; the include "
+                             "check needs one beside each object (a Makefile generator with GCC or Clang)")
+    endif()
 
-            if (found EQUAL -1)
-                string (APPEND faults "  ${file}: ${line}\n    (${LIBRARY} uses ${ALLOWED}, not ${folder})\n")
+    file (READ "${depfile}" text)
+    # One rule over continued lines: "\" before a line end joins the lines, "\ " is a space inside
+    # a name, "$$" a dollar sign. The rule's target ends in ":" and is not a dependency.
+    string (REGEX REPLACE "\\\\\r?\n" " " text "${text}")
+    string (REPLACE "\\ " "${space}" text "${text}")
+    string (REPLACE "$$" "$" text "${text}")
+    string (REGEX REPLACE "[ \t\r\n]+" ";" items "${text}")
+
+    set (source "")
+    set (gui_reported "")
+
+    foreach (item IN LISTS items)
+        if (item STREQUAL "" OR item MATCHES ":$")
+            continue()
+        endif()
+
+        string (REPLACE "${space}" " " item "${item}")
+        get_filename_component (path "${item}" ABSOLUTE BASE_DIR "${BASE}")
+
+        # The compiler may name a file by a relative path (ccache's base folder) or through a link.
+        if (EXISTS "${path}")
+            file (REAL_PATH "${path}" path)
+        endif()
+
+        string (FIND "${path}/" "${root}/" at)
+
+        if (at EQUAL 0)
+            file (RELATIVE_PATH name "${root}" "${path}")
+        else()
+            set (name "${path}")
+        endif()
+
+        # The first dependency is the source file that was compiled. Every library's sources lie
+        # in src/: one placed elsewhere means the file's paths were misread, and then none of its
+        # headers would look like Kelo's.
+        if (source STREQUAL "")
+            if (NOT at EQUAL 0)
+                message (FATAL_ERROR "${LIBRARY}: ${depfile} names ${name} as its source, which is not "
+                                     "in ${root}")
             endif()
-        elseif (NOT GUI AND line MATCHES "#[ \t]*include[ \t]*<(juce_graphics|juce_gui_basics|juce_gui_extra|juce_opengl)/")
-            string (APPEND faults "  ${file}: ${line}\n    (${LIBRARY} has no GUI)\n")
+
+            set (source "${name}")
+            continue()
+        endif()
+
+        if (at EQUAL 0)
+            get_filename_component (folder "${name}" DIRECTORY)
+
+            if (NOT folder IN_LIST allowed)
+                string (APPEND faults "  ${source} reaches ${name}, in the folder ${folder}, "
+                                      "which ${LIBRARY} does not use (it uses ${allowed_text})\n")
+            endif()
+        elseif (NOT GUI AND path MATCHES "/(juce_graphics|juce_gui_basics|juce_gui_extra|juce_opengl)/")
+            # A module's header opens the module's other headers: its first one says enough.
+            set (module "${CMAKE_MATCH_1}")
+
+            if (NOT module IN_LIST gui_reported)
+                list (APPEND gui_reported "${module}")
+                string (APPEND faults "  ${source} reaches ${name}, in the GUI module ${module}, "
+                                      "but ${LIBRARY} has no GUI\n")
+            endif()
         endif()
     endforeach()
 endforeach()
 
 if (faults)
-    message (FATAL_ERROR "An include reaches above its library:\n${faults}")
-endif()
-
-if (STAMP)
-    file (TOUCH "${STAMP}")
+    message (FATAL_ERROR "An include reaches above its library, directly or through the headers it "
+                         "includes:\n${faults}")
 endif()

@@ -38,7 +38,7 @@ foreach (object IN LISTS objects)
     string (REGEX REPLACE "[ \t\r\n]+" ";" items "${text}")
 
     set (source "")
-    set (gui_reported "")
+    set (places "")
 
     foreach (item IN LISTS items)
         if (item STREQUAL "" OR item MATCHES ":$")
@@ -61,16 +61,13 @@ foreach (object IN LISTS objects)
             set (name "${path}")
         endif()
 
-        # The first dependency is the source file that was compiled. Every library's sources lie
-        # in src/: one placed elsewhere means the file's paths were misread, and then none of its
-        # headers would look like Kelo's.
+        # The source file comes before the headers it opened; what comes before the source is
+        # something else the compiler read (such as a sanitizer's ignore list).
         if (source STREQUAL "")
-            if (NOT at EQUAL 0)
-                message (FATAL_ERROR "${LIBRARY}: ${depfile} names ${name} as its source, which is not "
-                                     "in ${root}")
+            if (at EQUAL 0)
+                set (source "${name}")
             endif()
 
-            set (source "${name}")
             continue()
         endif()
 
@@ -78,20 +75,48 @@ foreach (object IN LISTS objects)
             get_filename_component (folder "${name}" DIRECTORY)
 
             if (NOT folder IN_LIST allowed)
-                string (APPEND faults "  ${source} reaches ${name}, in the folder ${folder}, "
-                                      "which ${LIBRARY} does not use (it uses ${allowed_text})\n")
+                set (place "the folder ${folder}, which ${LIBRARY} does not use (it uses ${allowed_text})")
+            else()
+                continue()
             endif()
         elseif (NOT GUI AND path MATCHES "/(juce_graphics|juce_gui_basics|juce_gui_extra|juce_opengl)/")
-            # A module's header opens the module's other headers: its first one says enough.
-            set (module "${CMAKE_MATCH_1}")
+            set (place "the GUI module ${CMAKE_MATCH_1}, but ${LIBRARY} has no GUI")
+        else()
+            continue()
+        endif()
 
-            if (NOT module IN_LIST gui_reported)
-                list (APPEND gui_reported "${module}")
-                string (APPEND faults "  ${source} reaches ${name}, in the GUI module ${module}, "
-                                      "but ${LIBRARY} has no GUI\n")
-            endif()
+        # One line for each forbidden folder or module a source reaches, naming the first of its
+        # headers that the compiler opened: the others mostly came through that one.
+        list (FIND places "${place}" index)
+
+        if (index EQUAL -1)
+            list (LENGTH places index)
+            list (APPEND places "${place}")
+            set (first_${index} "${name}")
+            set (more_${index} 0)
+        else()
+            math (EXPR more_${index} "${more_${index}} + 1")
         endif()
     endforeach()
+
+    set (index 0)
+
+    foreach (place IN LISTS places)
+        set (more "")
+
+        if (more_${index} GREATER 0)
+            set (more " (and ${more_${index}} more of its headers)")
+        endif()
+
+        string (APPEND faults "  ${source} reaches ${first_${index}}${more}, in ${place}\n")
+        math (EXPR index "${index} + 1")
+    endforeach()
+
+    # Every library's sources lie in src/: none found there means the file's paths were misread,
+    # and then none of its headers would have looked like Kelo's either.
+    if (source STREQUAL "")
+        message (FATAL_ERROR "${LIBRARY}: ${depfile} names no file in ${root}")
+    endif()
 endforeach()
 
 if (faults)

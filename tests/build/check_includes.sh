@@ -2,19 +2,19 @@
 # The build's include check, on what the compiler opened: a library's sources may reach headers of
 # its own folder and of the folders it uses, by any spelling and through any header, and a library
 # without GUI may reach none of JUCE's GUI modules. The small tree of include_rule/ is built with
-# the build's own kelo_add_library and compiler; each case writes the probe source of one library
-# and builds that library, which must succeed, or fail (twice: a refused library is not left
-# looking built) with a message naming the probe and the folder or module it reached. A refused
-# probe is emptied again afterwards.
-# With the build's ccache, as the build runs it: its base folder makes the compiler name files by
-# relative paths. Its cache is the test's own.
-# Usage: check_includes.sh KELO_CMAKE_FOLDER FIXTURE_FOLDER CXX_COMPILER [TOOLCHAIN_FILE [LAUNCHER]]
+# the build's own kelo_add_library, compiler, options and ccache (whose base folder makes the
+# compiler name files by relative paths; its cache here is the test's own). Each case writes the
+# probe source of one library and builds that library, which must succeed, or fail with a message
+# naming the probe and the folder or module it reached, and fail again when built again: a refused
+# library is not left looking built. A refused probe is emptied again afterwards.
+# Usage: check_includes.sh KELO_CMAKE_FOLDER FIXTURE_FOLDER CXX_COMPILER [TOOLCHAIN_FILE [LAUNCHER [FLAGS]]]
 set -u
 cmake_folder=$1
 fixture=$2
 compiler=$3
 toolchain=${4:-}
 launcher=${5:-}
+flags=${6:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -24,7 +24,7 @@ for folder in platform/gui model editor; do
     printf 'int probe = 0;\n' > "$work/tree/src/$folder/Probe.cpp"
 done
 
-options=("-DKELO_CMAKE_DIR=$cmake_folder" "-DCMAKE_CXX_COMPILER=$compiler")
+options=("-DKELO_CMAKE_DIR=$cmake_folder" "-DCMAKE_CXX_COMPILER=$compiler" "-DCMAKE_CXX_FLAGS=$flags")
 [ -n "$toolchain" ] && options+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
 if [ -n "$launcher" ]; then
     options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher")

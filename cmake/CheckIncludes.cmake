@@ -20,14 +20,24 @@ file (REAL_PATH "${SOURCE_ROOT}" root)
 string (ASCII 1 space)
 set (faults "")
 
+set (checked 0)
+
 foreach (object IN LISTS objects)
     set (depfile "${object}.d")
+
+    # Only C++ includes headers; a program's other objects (Windows' resource script) are not
+    # compiled by the compiler that writes these files.
+    if (NOT object MATCHES "\\.(c|cc|cpp|cxx|mm)\\.(o|obj)$")
+        continue()
+    endif()
 
     # Without the compiler's account there is nothing to check, and passing would hide that.
     if (NOT EXISTS "${depfile}")
         message (FATAL_ERROR "${LIBRARY}: the compiler left no dependency file ${depfile}; the include "
                              "check needs one beside each object (a Makefile generator with GCC or Clang)")
     endif()
+
+    math (EXPR checked "${checked} + 1")
 
     file (READ "${depfile}" text)
     # One rule over continued lines: "\" before a line end joins the lines, "\ " is a space inside
@@ -118,6 +128,10 @@ foreach (object IN LISTS objects)
         message (FATAL_ERROR "${LIBRARY}: ${depfile} names no file in ${root}")
     endif()
 endforeach()
+
+if (checked EQUAL 0)
+    message (FATAL_ERROR "${LIBRARY}: none of its objects comes from a C++ source: ${OBJECTS}")
+endif()
 
 if (faults)
     message (FATAL_ERROR "An include reaches above its library, directly or through the headers it "

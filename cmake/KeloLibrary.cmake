@@ -56,11 +56,26 @@ function (kelo_add_library name)
 
     set_target_properties (${target} PROPERTIES KELO_FOLDERS "${folders}" KELO_GUI "${gui}")
 
-    string (REPLACE ";" "," folder_list "${folders}")
+    set (gui_option "")
 
-    # Runs in the same step as the archiver, before it, so the library is not made while it fails.
+    if (gui)
+        set (gui_option GUI)
+    endif()
+
+    kelo_check_includes (${target} FOLDERS ${folders} ${gui_option})
+endfunction()
+
+# kelo_check_includes (TARGET FOLDERS folders... [GUI]) holds the target's own sources to the rule
+# of a library that uses those folders: kelo_add_library does it for each library, and the program
+# is held to the rule of app/, which its main belongs to.
+function (kelo_check_includes target)
+    cmake_parse_arguments (ARG "GUI" "" "FOLDERS" ${ARGN})
+    string (REPLACE ";" "," folder_list "${ARG_FOLDERS}")
+
+    # Runs in the same step as the linker or archiver, before it, so the target is not made while
+    # the check fails.
     add_custom_command (TARGET ${target} PRE_LINK
-        COMMAND "${CMAKE_COMMAND}" "-DLIBRARY=${target}" "-DALLOWED=${folder_list}" "-DGUI=${gui}"
+        COMMAND "${CMAKE_COMMAND}" "-DLIBRARY=${target}" "-DALLOWED=${folder_list}" "-DGUI=${ARG_GUI}"
                 "-DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src" "-DBASE=${CMAKE_CURRENT_BINARY_DIR}"
                 "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,,>" -P "${KELO_CHECK_INCLUDES_SCRIPT}"
         COMMENT "Checking what the sources of ${target} include"

@@ -3,7 +3,8 @@
 # opened, from the dependency file it wrote beside each object (OBJECT.d, Make's syntax, as GCC,
 # Clang and MinGW's GCC write it for CMake's Makefile generators), so neither the spelling of an
 # include (quotes or angle brackets, a macro, a relative path) nor the header it went through can
-# hide where it led. Run by the build before a library is archived (see KeloLibrary.cmake):
+# hide where it led. Run by the build before a library is archived or the program linked (see
+# KeloLibrary.cmake):
 #
 #   cmake -DLIBRARY=name -DALLOWED=folder,folder -DGUI=TRUE|FALSE -DSOURCE_ROOT=src-folder
 #         -DBASE=folder-the-compiler-ran-in -DOBJECTS=object,object -P CheckIncludes.cmake
@@ -19,14 +20,13 @@ file (REAL_PATH "${SOURCE_ROOT}" root)
 # Stands for an escaped space while the rule is split at the others.
 string (ASCII 1 space)
 set (faults "")
-
 set (checked 0)
 
 foreach (object IN LISTS objects)
     set (depfile "${object}.d")
 
-    # Only C++ includes headers; a program's other objects (Windows' resource script) are not
-    # compiled by the compiler that writes these files.
+    # Only the C and C++ compiler writes these files; a program's other objects (Windows' resource
+    # script) come without one.
     if (NOT object MATCHES "\\.(c|cc|cpp|cxx|mm)\\.(o|obj)$")
         continue()
     endif()

@@ -3,10 +3,24 @@
 #   kelo_add_library (NAME FOLDER src-folder [GUI] USES lower-libraries... SOURCES files...)
 #
 # makes kelo_NAME. Every library shares src/ as its include root, so the compiler alone would not
-# stop a file from including a header of a folder above it. The build does: before a library
-# compiles, cmake/CheckIncludes.cmake reads every file of its folder and fails on an include from a
-# folder that the library does not link (directly or through the libraries it uses), and, in a
-# library without GUI, on an include of JUCE's GUI modules.
+# stop a file from including a header of a folder above it. The build does: once a library's
+# sources are compiled and before it is archived, cmake/CheckIncludes.cmake reads the headers the
+# compiler opened for each of them and fails on one from a folder that the library does not link
+# (directly or through the libraries it uses), and, in a library without GUI, on one of JUCE's GUI
+# modules. What counts is what the sources reach, through any header: a header of an allowed folder
+# that includes one of a forbidden folder puts that folder's declarations into this library's code
+# just the same. A failed check leaves the library unarchived, so the next build checks again.
+#
+# The compiler writes those dependency files for CMake's Makefile generators (with GCC and Clang,
+# MinGW's GCC included); Ninja reads them into its own log and deletes them, so the build refuses it.
+
+if (NOT CMAKE_GENERATOR MATCHES "Makefiles")
+    message (FATAL_ERROR "Kelo's include check reads the compiler's dependency files, which only the "
+                         "Makefile generators keep: configure with -G \"Unix Makefiles\"")
+endif()
+
+# The compiler, not CMake's own scanner, has to write them.
+set (CMAKE_DEPENDS_USE_COMPILER TRUE)
 
 set (KELO_CHECK_INCLUDES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake")
 
@@ -42,20 +56,31 @@ function (kelo_add_library name)
 
     set_target_properties (${target} PROPERTIES KELO_FOLDERS "${folders}" KELO_GUI "${gui}")
 
-    file (GLOB own_files CONFIGURE_DEPENDS
-        "${PROJECT_SOURCE_DIR}/src/${ARG_FOLDER}/*.h"
-        "${PROJECT_SOURCE_DIR}/src/${ARG_FOLDER}/*.cpp")
+    set (gui_option "")
 
-    set (stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.includes-checked")
-    string (REPLACE ";" "," folder_list "${folders}")
-    string (REPLACE ";" "," file_list "${own_files}")
+    if (gui)
+        set (gui_option GUI)
+    endif()
 
-    add_custom_command (OUTPUT "${stamp}"
-        COMMAND "${CMAKE_COMMAND}" "-DLIBRARY=${target}" "-DALLOWED=${folder_list}" "-DGUI=${gui}"
-                "-DFILES=${file_list}" "-DSTAMP=${stamp}" -P "${KELO_CHECK_INCLUDES_SCRIPT}"
-        DEPENDS ${own_files} "${KELO_CHECK_INCLUDES_SCRIPT}"
-        COMMENT "Checking the includes of ${target}"
+    kelo_check_includes (${target} FOLDERS ${folders} ${gui_option})
+endfunction()
+
+# kelo_check_includes (TARGET FOLDERS folders... [GUI]) holds the target's own sources to the rule
+# of a library that uses those folders: kelo_add_library does it for each library, and the program
+# is held to the rule of app/, which its main belongs to.
+function (kelo_check_includes target)
+    cmake_parse_arguments (ARG "GUI" "" "FOLDERS" ${ARGN})
+    string (REPLACE ";" "," folder_list "${ARG_FOLDERS}")
+
+    # Runs in the same step as the linker or archiver, before it, so the target is not made while
+    # the check fails.
+    add_custom_command (TARGET ${target} PRE_LINK
+        COMMAND "${CMAKE_COMMAND}" "-DLIBRARY=${target}" "-DALLOWED=${folder_list}" "-DGUI=${ARG_GUI}"
+                "-DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src" "-DBASE=${CMAKE_CURRENT_BINARY_DIR}"
+                "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,,>" -P "${KELO_CHECK_INCLUDES_SCRIPT}"
+        COMMENT "Checking what the sources of ${target} include"
         VERBATIM)
 
-    target_sources (${target} PRIVATE "${stamp}")
+    # A changed check runs again on what is built.
+    set_property (TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${KELO_CHECK_INCLUDES_SCRIPT}")
 endfunction()

@@ -1,0 +1,3 @@
+#include "editor/Panel.h"
+
+int panelWidth() { return 4; }

@@ -1,0 +1,3 @@
+#include "model/Catalogue.h"
+
+int catalogueSize() { return productCount(); }

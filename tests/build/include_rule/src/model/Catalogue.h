@@ -1,0 +1,5 @@
+#pragma once
+
+#include "protocol/Products.h"
+
+int catalogueSize();

@@ -1,0 +1,3 @@
+#include "platform/SafeXml.h"
+
+int xmlDepth() { return 1; }

@@ -1,0 +1,3 @@
+#include "platform/gui/Prompts.h"
+
+int promptCount() { return 3; }

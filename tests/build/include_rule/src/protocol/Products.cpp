@@ -1,0 +1,3 @@
+#include "protocol/Products.h"
+
+int productCount() { return 2; }

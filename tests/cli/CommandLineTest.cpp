@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <sstream>
 #include <thread>
@@ -919,8 +920,17 @@ TEST_F (CommandLine, MonitorLeavesOutRealTimeMessagesUnlessAskedAndReadsTheMapOf
 
     for (const auto& f : failing)
     {
-        devices ({ "Vantel M" });
+        // Should the monitor listen after all, the surface going ends it.
+        std::atomic<bool> ended { false };
+        std::thread surface ([service = devices ({ "Vantel M" }), &ended]
+                             {
+                                 while (! ended && service->getNumOpenPorts() == 0)
+                                     juce::Thread::sleep (1);
+                                 if (! ended)
+                                     service->unplug ("Vantel M"); });
         const auto ran = kelo ({ "monitor", "--port", "Vantel M", "--map", f.map });
+        ended = true;
+        surface.join();
         EXPECT_EQ (ran.status, f.status) << f.map;
         EXPECT_EQ (ran.err, f.says);
     }

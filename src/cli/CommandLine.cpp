@@ -29,7 +29,7 @@ const std::vector<Verb>& verbs()
         { "show", { { "--json" }, 1 }, false, showMapping },
         { "dump", { { "--mode=", "--unit=", "--jog-page=" }, 1 }, false, dumpTransfer },
         { "send", { { "--mode=", "--port=", "--unit=", "--jog-page=", "--json" }, 1 }, true, sendMapping },
-        { "monitor", { { "--port=", "--count=", "--json" }, 0 }, true, monitorSurface },
+        { "monitor", { { "--port=", "--map=", "--count=", "--realtime", "--json" }, 0 }, true, monitorSurface },
         { "firmware list", { { "--port=", "--product=", "--json" }, 0 }, true, listFirmware },
         { "firmware upgrade", { { "--port=", "--file=", "--catalogue=", "--latest", "--product=", "--force", "--yes", "--json" }, 0 }, true, upgradeFirmware },
         { "firmware history", { { "--json" }, 0 }, false, firmwareHistory },
@@ -38,6 +38,31 @@ const std::vector<Verb>& verbs()
 }
 
 bool isHelp (const juce::String& word) { return word == "--help" || word == "-h"; }
+
+/** Where a usage error points to for more. */
+juce::String helpHint (const juce::String& verb)
+{
+    return "\n(kelo " + (verb.isEmpty() ? juce::String() : verb + " ") + "--help tells how to use it)";
+}
+
+/** What "kelo help WORDS..." asks about: a verb, "firmware" for the firmware verbs, or the whole
+    command line for no words.
+*/
+juce::String helpTopic (const juce::StringArray& words)
+{
+    const auto asked = words.joinIntoString (" ");
+
+    if (asked.isEmpty() || asked == "firmware" || verbNames().contains (asked))
+        return asked;
+
+    fail (Status::usage, "kelo help knows no verb " + asked.quoted() + "; the verbs are " + verbNames().joinIntoString (", ") + helpHint ({}));
+}
+
+/** Whether the arguments ask for the version: --version, alone or with --json. */
+bool asksForVersion (const juce::StringArray& args)
+{
+    return (args.size() == 1 && args[0] == "--version") || (args.size() == 2 && args.contains ("--version") && args.contains ("--json"));
+}
 
 /** The verb the arguments begin with ("firmware list" takes two words), and how many words it took. */
 std::pair<const Verb*, int> findVerb (const juce::StringArray& args)
@@ -55,12 +80,6 @@ std::pair<const Verb*, int> findVerb (const juce::StringArray& args)
     }
 
     return { nullptr, 0 };
-}
-
-/** Where a usage error points to for more. */
-juce::String helpHint (const juce::String& verb)
-{
-    return "\n(kelo " + (verb.isEmpty() ? juce::String() : verb + " ") + "--help tells how to use it)";
 }
 
 /** The MIDI service of the run, installed while it lives and taken away after. */
@@ -150,6 +169,28 @@ Outcome dispatch (const juce::StringArray& args, const Context& context, juce::S
 } // namespace
 
 //==============================================================================
+juce::StringArray verbNames()
+{
+    juce::StringArray names;
+
+    for (const auto& verb : verbs())
+        names.add (verb.name);
+
+    return names;
+}
+
+juce::StringArray optionsOf (const juce::String& verb)
+{
+    juce::StringArray options;
+
+    for (const auto& v : verbs())
+        if (verb == v.name)
+            for (const auto& option : v.grammar.options)
+                options.add (option.trimCharactersAtEnd ("="));
+
+    return options;
+}
+
 juce::String Arguments::get (const juce::String& option) const
 {
     const auto it = options.find (option);
@@ -286,10 +327,42 @@ Environment processEnvironment()
 
 int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, const Environment& environment)
 {
-    if (args.size() == 1 && args[0] == "--version")
+    const bool json = args.contains ("--json");
+
+    auto report = [&] (const Failure& failure)
     {
-        out << versionText() << std::flush;
+        if (json)
+            out << juce::JSON::toString (object ({ { "error", object ({ { "code", (int) failure.status }, { "message", failure.message.upToFirstOccurrenceOf ("\n(kelo ", false, false) } }) } })) << "\n";
+        else
+            err << "kelo: " << failure.message << "\n";
+
+        out << std::flush;
+        err << std::flush;
+        return (int) failure.status;
+    };
+
+    if (asksForVersion (args))
+    {
+        if (json)
+            out << juce::JSON::toString (object ({ { "name", "kelo" }, { "version", juce::String (KELO_APP_VERSION) } })) << "\n";
+        else
+            out << versionText();
+
+        out << std::flush;
         return (int) Status::done;
+    }
+
+    if (! args.isEmpty() && args[0] == "help")
+    {
+        try
+        {
+            out << helpText (helpTopic (juce::StringArray (args.begin() + 1, args.size() - 1))) << std::flush;
+            return (int) Status::done;
+        }
+        catch (const Failure& failure)
+        {
+            return report (failure);
+        }
     }
 
     for (const auto& word : args)
@@ -303,9 +376,8 @@ int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, co
     }
 
     const MessageManagerForRun messageManager;
-    const Context context { err, environment, args.contains ("--json"), &out };
+    const Context context { err, environment, json, &out };
     juce::String verbName;
-    Status status = Status::done;
 
     try
     {
@@ -318,16 +390,11 @@ int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, co
     }
     catch (const Failure& failure)
     {
-        status = failure.status;
-
-        if (context.json)
-            out << juce::JSON::toString (object ({ { "error", object ({ { "code", (int) failure.status }, { "message", failure.message.upToFirstOccurrenceOf ("\n(kelo ", false, false) } }) } })) << "\n";
-        else
-            err << "kelo: " << failure.message << "\n";
+        return report (failure);
     }
 
     out << std::flush;
     err << std::flush;
-    return (int) status;
+    return (int) Status::done;
 }
 } // namespace cli

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+class MappingSession;
+
 /** The verbs of the command line, each reading its parsed arguments and returning its result or
     throwing a Failure. Internal to the command line.
 */
@@ -30,6 +32,14 @@ struct Grammar
     juce::StringArray options;
     int maxPositionals = 0;
 };
+
+/** The verbs, in the order the help lists them ("ports", ..., "firmware upgrade"). */
+juce::StringArray verbNames();
+
+/** The options a verb takes ("--mode", "--json"), as its grammar has them, without the "=" of
+    those that take a value; none for a verb that is not one.
+*/
+juce::StringArray optionsOf (const juce::String& verb);
 
 /** Reads the words after the verb; --option=value and --option value alike. */
 Arguments parse (const juce::String& verb, const juce::StringArray& words, const Grammar& grammar);
@@ -61,6 +71,11 @@ int productFromArgument (const juce::String& text);
 
 /** A file named on the command line, relative to the working folder. */
 juce::File fileFromArgument (const juce::String& path);
+
+/** Loads the mapping file named on the command line into the session, as the editor's Load
+    Mapping does. Fails with notFound for no such file, failed for a file that is no mapping.
+*/
+void loadMappingFile (MappingSession& session, const juce::String& path);
 
 //==============================================================================
 Outcome listPorts (const Context&, const Arguments&);

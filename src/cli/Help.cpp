@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
-#include "cli/Outcome.h"
+#include "cli/Commands.h"
+#include "model/Catalogue.h"
 
 namespace cli
 {
@@ -33,15 +34,17 @@ const VerbHelp verbs[] = {
       "the editor's Send Data. The unit defaults to that of the port's product (the Vantel M when\n"
       "Kelo does not recognise it).\n" },
     { "monitor",
-      "kelo monitor --port PORT [--count N] [--json]",
+      "kelo monitor --port PORT [--map FILE] [--count N] [--realtime] [--json]",
       "Listens to the surface on the input PORT and prints a line for each message it sends: the\n"
       "time it arrived, its bytes in hexadecimal, what it is in words, and the control that sends\n"
-      "it (\"Strip 3 mute\"), or \"no control sends this\". The controls are read under the first\n"
-      "mode's default map, nuendo's, for the unit of the port's product (the Vantel M when Kelo\n"
-      "does not recognise it), jog page 0. It stops after N messages, or at Ctrl+C or SIGTERM\n"
-      "(status 0), or when the port goes (status 1). With --json the lines come at the end as one\n"
-      "JSON array of objects with time, bytes, message, controlId (0 for none) and control (null\n"
-      "for none).\n" },
+      "it (\"Strip 3 mute\"), or \"no control sends this\". The controls are read under the map in\n"
+      "FILE, read as the editor's Load Mapping reads it, or without --map under the first mode's\n"
+      "default map, nuendo's; for the unit of the port's product (the Vantel M when Kelo does not\n"
+      "recognise it), jog page 0. Real-time messages (clock, active sensing, start, continue,\n"
+      "stop) are left out, as in the editor's monitor, unless --realtime is given; only the\n"
+      "messages shown count. It stops after N messages, or at Ctrl+C or SIGTERM (status 0), or\n"
+      "when the port goes (status 1). With --json the lines come at the end as one JSON array of\n"
+      "objects with time, bytes, message, controlId (0 for none) and control (null for none).\n" },
     { "firmware list",
       "kelo firmware list (--port PORT | --product ID) [--json]",
       "Lists the firmware catalogue's entries for the product of the port (or of the id), in the\n"
@@ -68,28 +71,85 @@ const VerbHelp verbs[] = {
       "waits). The journal keeps the last 20.\n" },
 };
 
-const char* optionsText =
-    "Options:\n"
-    "  --mode MODE        the default map of a mode, as the editor builds it; MODE is the name\n"
-    "                     that mapping files carry: nuendo, logic, pro-tools, user-defined,\n"
-    "                     ableton-live, cubase, samplitude, reaper, studio-one, reason, bitwig,\n"
-    "                     sonar, audition\n"
-    "  --port PORT        a MIDI port: its name or a part of it, ignoring case; a whole name wins,\n"
-    "                     a part of several names is refused\n"
-    "  --unit m|x         the unit the map is sent to, Vantel M or Vantel X\n"
-    "  --jog-page 0|1|2   the jog page whose functions the jog wheel sends (default 0)\n"
-    "  --product ID       a product by its id, as kelo ports shows it (117 is the Vantel M)\n"
-    "  --file PATH        a firmware file from the disk, named for the product (vantel_m_*.bin)\n"
-    "  --catalogue VERSION, --latest\n"
-    "                     a version from the firmware catalogue on the maker's server\n"
-    "  --count N          stop after N messages\n"
-    "  --force            finish an upgrade from a loader as another product than the one\n"
-    "                     the journal says was sent there\n"
-    "  --yes              upgrade without asking\n"
-    "  --json             stdout holds exactly one JSON document, also on failure:\n"
-    "                     {\"error\": {\"code\": STATUS, \"message\": TEXT}}\n"
-    "  --help             this help; kelo VERB --help tells of one verb\n"
-    "  --version          the version\n";
+/** The modes, each by the name that mapping files carry and by the editor's name of it. */
+juce::String modesTable (const juce::String& indent)
+{
+    juce::String text;
+
+    for (int m = 0; m < catalogue::numModes; ++m)
+        text << indent << catalogue::modeIdString (m).paddedRight (' ', 14) << catalogue::modeDisplayName (m) << "\n";
+
+    return text;
+}
+
+struct OptionHelp
+{
+    const char* option;
+    const char* text;
+};
+
+const OptionHelp options[] = {
+    { "--mode", "  --mode MODE        the default map of a mode, as the editor builds it; MODE is the name\n"
+                "                     that mapping files carry or the editor's name of the mode, in any\n"
+                "                     case (--mode logic, --mode \"Logic Pro\", --mode hui):\n"
+                "                       FILE NAME     EDITOR'S NAME\n" },
+    { "--port", "  --port PORT        a MIDI port: its name or a part of it, ignoring case; a whole name wins,\n"
+                "                     a part of several names is refused\n" },
+    { "--map", "  --map FILE         the mapping file (.kelo) whose map names the controls\n" },
+    { "--unit", "  --unit m|x         the unit the map is sent to, Vantel M or Vantel X\n" },
+    { "--jog-page", "  --jog-page 0|1|2   the jog page whose functions the jog wheel sends (default 0)\n" },
+    { "--product", "  --product ID       a product by its id, as kelo ports shows it (117 is the Vantel M)\n" },
+    { "--file", "  --file PATH        a firmware file from the disk, named for the product (vantel_m_*.bin)\n" },
+    { "--catalogue", "  --catalogue VERSION\n"
+                     "                     a version from the firmware catalogue on the maker's server\n" },
+    { "--latest", "  --latest           the catalogue's highest version for the product\n" },
+    { "--count", "  --count N          stop after N messages\n" },
+    { "--realtime", "  --realtime         show and count real-time messages too (clock, active sensing, ...)\n" },
+    { "--force", "  --force            finish an upgrade from a loader as another product than the one\n"
+                 "                     the journal says was sent there\n" },
+    { "--yes", "  --yes              upgrade without asking\n" },
+    { "--json", "  --json             stdout holds exactly one JSON document, also on failure:\n"
+                "                     {\"error\": {\"code\": STATUS, \"message\": TEXT}}\n" },
+};
+
+/** The options section for these options, in the help's order, then --help (and --version for the
+    whole command line).
+*/
+juce::String optionsText (const juce::StringArray& wanted, bool wholeCommandLine)
+{
+    juce::String text = "Options:\n";
+
+    for (const auto& o : options)
+    {
+        if (! wanted.contains (o.option))
+            continue;
+
+        text << o.text;
+
+        if (juce::String (o.option) == "--mode")
+            text << modesTable ("                       ");
+    }
+
+    if (wholeCommandLine)
+        text << "  --help             this help; kelo VERB --help or kelo help VERB tells of one verb\n"
+                "  --version          the version (with --json, as a JSON document)\n";
+    else
+        text << "  --help             this help\n";
+
+    return text;
+}
+
+/** Every option of these verbs, once each. */
+juce::StringArray optionsOfVerbs (const juce::StringArray& verbNames)
+{
+    juce::StringArray all;
+
+    for (const auto& verb : verbNames)
+        all.addArray (optionsOf (verb));
+
+    all.removeDuplicates (false);
+    return all;
+}
 
 const char* environmentText =
     "Environment:\n"
@@ -101,9 +161,31 @@ const char* environmentText =
 
 juce::String helpText (const juce::String& verb)
 {
+    const auto exitStatus = "Exit status:\n" + statusTable();
+
     for (const auto& v : verbs)
         if (verb == v.verb)
-            return "Usage: " + juce::String (v.usage) + "\n\n" + v.text + "\n" + optionsText + "\nExit status:\n" + statusTable();
+            return "Usage: " + juce::String (v.usage) + "\n\n" + v.text + "\n" + optionsText (optionsOf (verb), false) + "\n" + exitStatus;
+
+    if (verb == "firmware")
+    {
+        juce::String text = "Usage: kelo firmware (list | upgrade | history) [OPTIONS]\n\n"
+                            "The firmware of the maker's devices: its catalogue on the maker's server, the upgrade\n"
+                            "as the editor's wizard does it, and the journal of the upgrades.\n\n";
+        juce::StringArray firmwareVerbs;
+
+        for (const auto& v : verbs)
+        {
+            if (! juce::String (v.verb).startsWith ("firmware "))
+                continue;
+
+            firmwareVerbs.add (v.verb);
+            text << juce::String (v.usage) << "\n"
+                 << "    " << juce::String (v.text).trimEnd().replace ("\n", "\n    ") << "\n\n";
+        }
+
+        return text + optionsText (optionsOfVerbs (firmwareVerbs), false) + "\n" + environmentText + "\n" + exitStatus;
+    }
 
     juce::String text = "Usage: kelo [VERB [ARGUMENTS]]\n\n"
                         "Without arguments, kelo opens the mapping editor. With a verb it does the job without\n"
@@ -113,11 +195,11 @@ juce::String helpText (const juce::String& verb)
     for (const auto& v : verbs)
         text << "  " << juce::String (v.usage).replace ("\n", "\n  ") << "\n";
 
-    text << "\nkelo VERB --help tells more of each.\n\n"
-         << optionsText << "\n"
+    text << "  kelo help [VERB]\n"
+         << "\nkelo VERB --help or kelo help VERB tells more of each.\n\n"
+         << optionsText (optionsOfVerbs (verbNames()), true) << "\n"
          << environmentText << "\n"
-         << "Exit status:\n"
-         << statusTable();
+         << exitStatus;
     return text;
 }
 

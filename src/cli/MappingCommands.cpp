@@ -41,19 +41,26 @@ std::optional<MappingSession::Unit> unitOfProduct (int productId)
 
 juce::String unitName (MappingSession::Unit unit) { return unit == MappingSession::Unit::x ? "Vantel X" : "Vantel M"; }
 
+/** A mode by the name that mapping files carry ("pro-tools") or by the editor's name of it ("HUI"),
+    in any case: people copy the name from the editor's list as often as from a file.
+*/
 CtMode modeFromArgument (const juce::String& text)
 {
-    juce::StringArray valid;
+    const auto wanted = text.trim();
+    juce::StringArray fileNames, editorNames;
 
     for (int m = 0; m < numModes; ++m)
     {
-        if (modeIdString (m).equalsIgnoreCase (text.trim()))
+        if (modeIdString (m).equalsIgnoreCase (wanted) || modeDisplayName (m).equalsIgnoreCase (wanted))
             return (CtMode) m;
 
-        valid.add (modeIdString (m));
+        fileNames.add (modeIdString (m));
+
+        if (! modeDisplayName (m).equalsIgnoreCase (modeIdString (m)))
+            editorNames.add (modeDisplayName (m).quoted() + " (" + modeIdString (m) + ")");
     }
 
-    fail (Status::notFound, "no mode is named " + text.quoted() + "; the modes are " + valid.joinIntoString (", "));
+    fail (Status::notFound, "no mode is named " + text.quoted() + "; the modes are " + fileNames.joinIntoString (", ") + ", also by the editor's names " + editorNames.joinIntoString (", ") + ", in any case");
 }
 
 /** What dump and send read: one map, the unit and the jog page. */
@@ -118,14 +125,7 @@ std::unique_ptr<MappingSession> sessionWithMap (const Arguments& args, const Map
     }
 
     session->setJog ({ choice.jogPage, 0 });
-    const auto file = fileFromArgument (args.positionals[0]);
-
-    if (! file.existsAsFile())
-        fail (Status::notFound, "no file " + args.positionals[0].quoted());
-
-    if (const auto loaded = session->loadFromFile (file); loaded.failed())
-        fail (Status::failed, args.positionals[0] + ": " + loaded.getErrorMessage());
-
+    loadMappingFile (*session, args.positionals[0]);
     return session;
 }
 
@@ -151,7 +151,18 @@ juce::StringArray transferLines (const MappingSession& session)
 } // namespace
 
 //==============================================================================
-Outcome listPorts (const Context&, const Arguments&)
+void loadMappingFile (MappingSession& session, const juce::String& path)
+{
+    const auto file = fileFromArgument (path);
+
+    if (! file.existsAsFile())
+        fail (Status::notFound, "no file " + path.quoted());
+
+    if (const auto loaded = session.loadFromFile (file); loaded.failed())
+        fail (Status::failed, path + ": " + loaded.getErrorMessage());
+}
+
+Outcome listPorts (const Context& context, const Arguments&)
 {
     auto& midi = platform::MidiService::get();
     juce::Array<juce::var> ports;
@@ -175,6 +186,11 @@ Outcome listPorts (const Context&, const Arguments&)
     add (midi.getInputNames(), "input");
     add (midi.getOutputNames(), "output");
 
+    // An empty list on stdout looks like a fault of Kelo's; the usual cause is a surface not
+    // connected or not switched on. With --json the empty array says it.
+    if (ports.isEmpty() && ! context.json)
+        context.note ("no MIDI ports were found: connect the Vantel M or Vantel X with its USB cable and switch it on, then run kelo ports again");
+
     return { text, object ({ { "ports", ports } }) };
 }
 
@@ -184,13 +200,8 @@ Outcome showMapping (const Context&, const Arguments& args)
         fail (Status::usage, "kelo show needs a mapping FILE\n(kelo show --help tells how to use it)");
 
     MappingSession session (MappingSession::Settings::untouched);
+    loadMappingFile (session, args.positionals[0]);
     const auto file = fileFromArgument (args.positionals[0]);
-
-    if (! file.existsAsFile())
-        fail (Status::notFound, "no file " + args.positionals[0].quoted());
-
-    if (const auto loaded = session.loadFromFile (file); loaded.failed())
-        fail (Status::failed, args.positionals[0] + ": " + loaded.getErrorMessage());
 
     const auto map = session.getCurrentMap();
     const auto mode = map.getMode();

@@ -70,12 +70,18 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
     const int count = countFromArgument (args);
     const auto port = findPort (platform::listMidiPorts (false), args.get ("--port"), "input");
 
-    // The map the lines are read under: the first mode's default map, for the unit of the port's product.
+    // The map the lines are read under, for the unit of the port's product: the file's, or the
+    // first mode's default map, which a surface holds until it is sent another.
     MappingSession session (MappingSession::Settings::untouched);
     const auto product = orvel::identifyProduct (port);
     const bool isX = product == orvel::productIds::vantelX || product == orvel::productIds::vantelXPlus;
     session.setUnit (isX ? MappingSession::Unit::x : MappingSession::Unit::m);
+
+    if (args.has ("--map"))
+        loadMappingFile (session, args.get ("--map"));
+
     const surfaceMessages::MessageTable table (session);
+    const bool showRealTime = args.has ("--realtime");
 
     SurfaceConnection connection;
     juce::Array<juce::var> lines;
@@ -89,6 +95,11 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
 
         const auto line = surfaceMessages::monitorLine (message, arrival, table, previous);
         previous = message;
+
+        // As the editor's monitor: a clock or active sensing would bury what the surface says.
+        if (surfaceMessages::isRealTime (message) && ! showRealTime)
+            return;
+
         ++numSeen;
 
         if (context.json)
@@ -104,7 +115,9 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
         fail (Status::failed, port.quoted() + ": could not open the input");
 
     if (! context.json)
-        context.note ("listening to " + port.quoted() + (count > 0 ? " for " + juce::String (count) + " messages" : juce::String()) + "; Ctrl+C ends");
+        context.note ("listening to " + port.quoted() + (count > 0 ? " for " + juce::String (count) + " messages" : juce::String())
+                      + (args.has ("--map") ? ", the controls as the " + catalogue::modeIdString (session.getCurrentMode()) + " map in " + args.get ("--map").quoted() + " has them" : juce::String())
+                      + "; Ctrl+C ends");
 
     while (count == 0 || numSeen < count)
     {

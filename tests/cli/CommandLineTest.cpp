@@ -3,10 +3,12 @@
 #include "firmware/LoopbackServer.h"
 #include "model/Identifiers.h"
 #include "model/MappingSession.h"
+#include "model/SurfaceMessages.h"
 #include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <sstream>
 #include <thread>
@@ -141,6 +143,164 @@ TEST_F (CommandLine, HelpAndVersion)
     const auto version = kelo ({ "--version" });
     EXPECT_EQ (version.status, 0);
     EXPECT_EQ (version.out, "kelo " KELO_APP_VERSION "\n");
+
+    for (const auto& args : { juce::StringArray { "--version", "--json" }, juce::StringArray { "--json", "--version" } })
+    {
+        const auto json = kelo (args);
+        EXPECT_EQ (json.status, 0) << json.err;
+        EXPECT_TRUE (json.err.isEmpty()) << json.err;
+        EXPECT_TRUE (json.json()["version"].isString()) << json.out;
+        EXPECT_EQ (json.json()["version"].toString(), KELO_APP_VERSION) << json.out;
+        EXPECT_EQ (json.json()["name"].toString(), "kelo") << json.out;
+    }
+
+    EXPECT_EQ (kelo ({ "--version", "--bogus" }).status, 2);
+
+    // "kelo help" is "kelo --help", and "kelo help VERB" is "kelo VERB --help".
+    EXPECT_EQ (kelo ({ "help" }).out, help.out);
+    EXPECT_EQ (kelo ({ "help", "send" }).out, sendHelp.out);
+    EXPECT_EQ (kelo ({ "help", "firmware", "upgrade" }).out, kelo ({ "firmware", "upgrade", "--help" }).out);
+    EXPECT_TRUE (help.out.contains ("  kelo help [VERB]\n")) << help.out;
+
+    const auto unknown = kelo ({ "help", "frobnicate" });
+    EXPECT_EQ (unknown.status, 2);
+    EXPECT_TRUE (unknown.out.isEmpty());
+    EXPECT_TRUE (unknown.err.startsWith ("kelo: kelo help knows no verb \"frobnicate\"; the verbs are ports, show, dump, send, monitor, firmware list")) << unknown.err;
+}
+
+namespace
+{
+/** The options that a help's "Options:" section lists, in its order. */
+juce::StringArray optionsListed (const juce::String& help)
+{
+    juce::StringArray listed;
+    const auto section = help.fromFirstOccurrenceOf ("\nOptions:\n", false, false).upToFirstOccurrenceOf ("\n\n", false, false);
+
+    for (const auto& line : juce::StringArray::fromLines (section))
+        if (line.startsWith ("  --"))
+            listed.add (line.substring (2).upToFirstOccurrenceOf (" ", false, false));
+
+    return listed;
+}
+} // namespace
+
+TEST_F (CommandLine, EachVerbsHelpTellsOfItsOwnOptionsOnly)
+{
+    struct Case
+    {
+        juce::StringArray verb;
+        const char* usage;
+        juce::StringArray options;
+    };
+
+    const Case cases[] = {
+        { { "ports" }, "Usage: kelo ports [--json]", { "--json", "--help" } },
+        { { "show" }, "Usage: kelo show FILE [--json]", { "--json", "--help" } },
+        { { "dump" }, "Usage: kelo dump (FILE | --mode MODE)", { "--mode", "--unit", "--jog-page", "--help" } },
+        { { "send" }, "Usage: kelo send (FILE | --mode MODE) --port PORT", { "--mode", "--port", "--unit", "--jog-page", "--json", "--help" } },
+        { { "monitor" }, "Usage: kelo monitor --port PORT [--map FILE]", { "--port", "--map", "--count", "--realtime", "--json", "--help" } },
+        { { "firmware", "list" }, "Usage: kelo firmware list (--port PORT | --product ID)", { "--port", "--product", "--json", "--help" } },
+        { { "firmware", "upgrade" }, "Usage: kelo firmware upgrade --port PORT", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--yes", "--json", "--help" } },
+        { { "firmware", "history" }, "Usage: kelo firmware history [--json]", { "--json", "--help" } },
+        { { "firmware" }, "Usage: kelo firmware (list | upgrade | history)", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--yes", "--json", "--help" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto args = c.verb;
+        args.add ("--help");
+        const auto ran = kelo (args);
+        const auto name = c.verb.joinIntoString (" ");
+
+        EXPECT_EQ (ran.status, 0) << name;
+        EXPECT_TRUE (ran.out.startsWith (c.usage)) << name << ":\n"
+                                                   << ran.out;
+        EXPECT_EQ (optionsListed (ran.out), c.options) << name << ":\n"
+                                                       << ran.out;
+        EXPECT_TRUE (ran.out.contains ("Exit status:\n  0  done")) << name;
+        EXPECT_FALSE (ran.out.contains ("--version")) << name;
+    }
+
+    // The firmware verbs' help tells of each of them.
+    const auto firmware = kelo ({ "firmware", "--help" }).out;
+    for (const char* usage : { "\nkelo firmware list (--port PORT | --product ID) [--json]\n    Lists the firmware catalogue's entries",
+                               "\nkelo firmware upgrade --port PORT (--file PATH | --catalogue VERSION | --latest)\n",
+                               "\nkelo firmware history [--json]\n    Lists the upgrades in Kelo's journal",
+                               "KELO_FIRMWARE_SERVER" })
+        EXPECT_TRUE (firmware.contains (usage)) << usage << "\n"
+                                                << firmware;
+
+    // The whole command line's help tells of every option, --version too.
+    const auto whole = optionsListed (kelo ({ "--help" }).out);
+    for (const char* option : { "--mode", "--port", "--map", "--unit", "--jog-page", "--product", "--file", "--catalogue", "--latest", "--count", "--realtime", "--force", "--yes", "--json", "--help", "--version" })
+        EXPECT_TRUE (whole.contains (option)) << option;
+}
+
+TEST_F (CommandLine, ModesGoByTheEditorsNamesTooInAnyCase)
+{
+    struct Case
+    {
+        const char* given;
+        const char* fileName;
+    };
+
+    const Case cases[] = {
+        { "MCP", "nuendo" },
+        { "mcp", "nuendo" },
+        { "Logic Pro", "logic" },
+        { "logic pro", "logic" },
+        { "LOGIC", "logic" },
+        { "hui", "pro-tools" },
+        { "HUI", "pro-tools" },
+        { "User Defined (MCP)", "user-defined" },
+        { "user defined (mcp)", "user-defined" },
+        { "Ableton Live", "ableton-live" },
+        { "Studio One", "studio-one" },
+        { "Cubase", "cubase" },
+        { " Audition ", "audition" },
+    };
+
+    std::map<juce::String, juce::String> dumps;
+    auto dumpOf = [&] (const juce::String& fileName)
+    {
+        if (dumps.count (fileName) == 0)
+            dumps[fileName] = kelo ({ "dump", "--mode", fileName, "--unit", "x" }).out;
+        return dumps[fileName];
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto ran = kelo ({ "dump", "--mode", c.given, "--unit", "x" });
+        EXPECT_EQ (ran.status, 0) << c.given << ": " << ran.err;
+        EXPECT_EQ (lines (ran.out).size(), 590) << c.given;
+        EXPECT_EQ (ran.out, dumpOf (c.fileName)) << c.given;
+    }
+
+    // The modes' dumps differ, so that the same dump means the same mode.
+    EXPECT_NE (dumpOf ("nuendo"), dumpOf ("pro-tools"));
+    EXPECT_NE (dumpOf ("nuendo"), dumpOf ("user-defined"));
+
+    // Every mode by the editor's name, as the catalogue spells it, is the mode of its file name.
+    for (int m = 0; m < numModes; ++m)
+        EXPECT_EQ (kelo ({ "dump", "--mode", modeDisplayName (m) }).out, kelo ({ "dump", "--mode", modeIdString (m) }).out) << modeDisplayName (m);
+
+    // A send names the mode by its file name, whichever name it was given.
+    devices ({ "Vantel M" }, "cli.log");
+    const auto sent = kelo ({ "send", "--mode", "HUI", "--port", "Vantel M", "--json" });
+    EXPECT_EQ (sent.status, 0) << sent.out;
+    EXPECT_EQ (sent.json()["mode"].toString(), "pro-tools");
+    devices ({ "Vantel M" }, "cli.log");
+    EXPECT_EQ (kelo ({ "send", "--mode", "logic pro", "--port", "Vantel M" }).out, "Sent the logic map for the Vantel M to \"Vantel M\": 590 messages.\n");
+
+    const auto unknown = kelo ({ "dump", "--mode", "Logic" + juce::String (" X") });
+    EXPECT_EQ (unknown.status, 3);
+    EXPECT_TRUE (unknown.err.contains ("also by the editor's names \"MCP\" (nuendo), \"Logic Pro\" (logic), \"HUI\" (pro-tools), \"User Defined (MCP)\" (user-defined)")) << unknown.err;
+
+    // The help says which file name each editor's name is.
+    const auto help = kelo ({ "dump", "--help" }).out;
+    for (int m = 0; m < numModes; ++m)
+        EXPECT_TRUE (help.contains ("\n                       " + modeIdString (m).paddedRight (' ', 14) + modeDisplayName (m) + "\n")) << modeIdString (m) << "\n"
+                                                                                                                                        << help;
 }
 
 TEST_F (CommandLine, WrongUsageEndsWithStatus2AndSaysWhy)
@@ -411,6 +571,31 @@ TEST_F (CommandLine, PortsListsEveryInputAndOutputWithItsProduct)
     EXPECT_EQ (kelo ({ "ports", "--json" }).out.removeCharacters (" \t\r\n"), juce::String ("{\"ports\":[]}"));
 }
 
+TEST_F (CommandLine, PortsWithNoPortsAtAllSaySoOnStderr)
+{
+    struct Case
+    {
+        juce::StringArray devices, args;
+        const char* out;
+        const char* err;
+    };
+
+    const Case cases[] = {
+        { {}, { "ports" }, "", "kelo: no MIDI ports were found: connect the Vantel M or Vantel X with its USB cable and switch it on, then run kelo ports again\n" },
+        { {}, { "ports", "--json" }, "{\"ports\":[]}", "" },
+        { { "Keyboard" }, { "ports" }, "input\tKeyboard\t-\t-\noutput\tKeyboard\t-\t-\n", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        devices (c.devices);
+        const auto ran = kelo (c.args);
+        EXPECT_EQ (ran.status, 0) << c.args.joinIntoString (" ");
+        EXPECT_EQ (ran.out.removeCharacters (" \r\n"), juce::String (c.out).removeCharacters (" \r\n")) << c.args.joinIntoString (" ");
+        EXPECT_EQ (ran.err, c.err) << c.args.joinIntoString (" ");
+    }
+}
+
 TEST_F (CommandLine, FirmwareUpgradeFromAFileAsksOnceAndReachesTheLoader)
 {
     std::string image (1500, '\0');
@@ -615,7 +800,7 @@ TEST_F (CommandLine, MonitorNamesTheControlOfEachMessageUntilItsCount)
     {
         auto surface = speakWhenHeard (devices ({ "Vantel X" }), [&] (auto& s)
                                        { say (s, { messages[0], messages[1], messages[2], messages[3], messages[4] }); });
-        juce::StringArray args { "monitor", "--port", "vantel", "--count", "4" };
+        juce::StringArray args { "monitor", "--port", "vantel", "--count", "4", "--realtime" };
         if (json)
             args.add ("--json");
         const auto ran = kelo (args);
@@ -643,6 +828,111 @@ TEST_F (CommandLine, MonitorNamesTheControlOfEachMessageUntilItsCount)
         }
 
         EXPECT_EQ (lines, juce::StringArray (expected, 4)) << ran.out;
+    }
+}
+
+TEST_F (CommandLine, MonitorLeavesOutRealTimeMessagesUnlessAskedAndReadsTheMapOfAFile)
+{
+    // A user-defined map in which Play sends controller 74 on channel 5, saved as the editor saves it.
+    MappingSession edited;
+    edited.setMode (userDefined);
+    auto map = edited.getCurrentMap();
+    map.getControlById (60).setProperty (ids::type, "cc", nullptr);
+    map.getControlById (60).setProperty (ids::value, 74, nullptr);
+    map.getControlById (60).setProperty (ids::chan, 5, nullptr);
+    ASSERT_TRUE (edited.saveToFile (temp.folder.getChildFile ("play.kelo")).wasOk());
+
+    struct Case
+    {
+        juce::StringArray options;
+        juce::StringArray expected; // the lines after the time
+    };
+
+    const juce::StringArray said { "F8", "B4 4A 7F", "FE", "FA", "F9", "FB", "FC", "90 12 7F", "F8", "90 5E 7F" };
+    const Case cases[] = {
+        { { "--count", "2" },
+          { "B4 4A 7F  Controller 74, channel 5, value 127  no control sends this",
+            "90 12 7F  Note on F#(0) (18), channel 1, velocity 127  Strip 3 mute" } },
+        { { "--count", "3", "--map", "play.kelo" },
+          { "B4 4A 7F  Controller 74, channel 5, value 127  Play",
+            "90 12 7F  Note on F#(0) (18), channel 1, velocity 127  Strip 3 mute",
+            "90 5E 7F  Note on A#(6) (94), channel 1, velocity 127  no control sends this" } },
+        { { "--count", "5", "--realtime", "--map", "play.kelo" },
+          { "F8  Clock  no control sends this",
+            "B4 4A 7F  Controller 74, channel 5, value 127  Play",
+            "FE  Active sensing  no control sends this",
+            "FA  Start  no control sends this",
+            "F9  " + surfaceMessages::describe (juce::MidiMessage (0xf9)) + "  no control sends this" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (bool json : { false, true })
+        {
+            auto surface = speakWhenHeard (devices ({ "Vantel M" }), [&] (auto& s)
+                                           {
+                                               for (const auto& message : said)
+                                                   say (s, { message.toRawUTF8() }); });
+            juce::StringArray args { "monitor", "--port", "Vantel M" };
+            args.addArray (c.options);
+            if (json)
+                args.add ("--json");
+            const auto ran = kelo (args);
+            surface.join();
+            const auto name = args.joinIntoString (" ");
+
+            ASSERT_EQ (ran.status, 0) << name << ": " << ran.err;
+            juce::StringArray shown;
+
+            if (json)
+            {
+                const auto parsed = ran.json();
+                ASSERT_TRUE (parsed.isArray()) << ran.out;
+                for (auto& line : *parsed.getArray())
+                    shown.add (line["bytes"].toString() + "  " + line["message"].toString() + "  " + (line["control"].isVoid() ? juce::String ("no control sends this") : line["control"].toString()));
+            }
+            else
+            {
+                for (const auto& line : juce::StringArray::fromLines (ran.out.trimEnd()))
+                    shown.add (line.fromFirstOccurrenceOf ("  ", false, false));
+
+                const bool named = ran.err.contains ("messages, the controls as the user-defined map in \"play.kelo\" has them; Ctrl+C ends");
+                EXPECT_EQ (named, c.options.contains ("--map")) << ran.err;
+            }
+
+            EXPECT_EQ (shown.joinIntoString ("\n"), c.expected.joinIntoString ("\n")) << name;
+        }
+    }
+
+    // The file is read as Load Mapping reads it, with its failures and statuses.
+    file ("other.kelo", "<settings><controls/></settings>");
+    struct Failing
+    {
+        const char* map;
+        int status;
+        const char* says;
+    };
+
+    const Failing failing[] = {
+        { "missing.kelo", 3, "kelo: no file \"missing.kelo\"\n" },
+        { "other.kelo", 1, "kelo: other.kelo: Could not load mapping data\nThe file holds no mapping.\n" },
+    };
+
+    for (const auto& f : failing)
+    {
+        // Should the monitor listen after all, the surface going ends it.
+        std::atomic<bool> ended { false };
+        std::thread surface ([service = devices ({ "Vantel M" }), &ended]
+                             {
+                                 while (! ended && service->getNumOpenPorts() == 0)
+                                     juce::Thread::sleep (1);
+                                 if (! ended)
+                                     service->unplug ("Vantel M"); });
+        const auto ran = kelo ({ "monitor", "--port", "Vantel M", "--map", f.map });
+        ended = true;
+        surface.join();
+        EXPECT_EQ (ran.status, f.status) << f.map;
+        EXPECT_EQ (ran.err, f.says);
     }
 }
 

@@ -68,10 +68,10 @@ KELO_SIM_FAULT=vanish:100 kelo send --mode logic --port "Vantel M"
 check "a port vanishing midway ends with status 1 (was $STATUS)" test "$STATUS" = 1
 check "and the editor's text" test "$ERR" = "kelo: Vantel M: device was disconnected during the transfer"
 
-# --- The monitor, the surface speaking through a FIFO (KELO_SIM_INPUT): a touch, a clock, a line
-# it ignores, then its ports go.
+# --- The monitor, the surface speaking through a FIFO (KELO_SIM_INPUT): a touch, a clock (shown
+# with --realtime), a line it ignores, then its ports go.
 mkfifo "$E2E_TMP/input.fifo"
-KELO_SIM_INPUT="$E2E_TMP/input.fifo" KELO_SIM_LOG="$E2E_TMP/monitor.log" timeout 60 "$KELO" monitor --port "vantel m" \
+KELO_SIM_INPUT="$E2E_TMP/input.fifo" KELO_SIM_LOG="$E2E_TMP/monitor.log" timeout 60 "$KELO" monitor --port "vantel m" --realtime \
     >"$E2E_TMP/monitor.out" 2>"$E2E_TMP/monitor.err" </dev/null &
 MONITOR_PID=$!
 check "the monitor listens" wait_until 20 grep -q 'listening to "Vantel M"' "$E2E_TMP/monitor.err"

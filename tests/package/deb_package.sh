@@ -62,6 +62,7 @@ cat "$E2E_TMP/man.log"
 check "the manual page formats without a warning" test "$MAN_STATUS" = 0 -a ! -s "$E2E_TMP/man.log"
 LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$MANPAGE" 2>&1 | sed 's/.\x08//g' >"$E2E_TMP/man.txt"
 for text in "kelo ports" "kelo show FILE" "kelo dump" "kelo send" "kelo monitor" "kelo firmware list" "kelo firmware upgrade" \
+    "kelo help [VERB]" "--map FILE" "--realtime" "pro-tools       HUI" "user-defined    User Defined (MCP)" \
     "EXIT STATUS" "KELO_MIDI=simulated" KELO_SIM_DEVICES KELO_SIM_LOG KELO_SIM_FAULT KELO_SIM_INPUT KELO_FIRMWARE_SERVER "Kelo $VERSION"; do
     check "the manual page tells of $text" grep -qF -- "$text" "$E2E_TMP/man.txt"
 done
@@ -74,7 +75,8 @@ check "sourcing the bash completion defines a completion for kelo" bash -c "sour
 mkdir -p "$E2E_TMP/files/folder"
 touch "$E2E_TMP/files/"{live.kelo,notes.txt,vantel_m_v1.10.bin}
 # complete_line LINE: what bash offers for the last word of LINE (empty after a space), sorted, on
-# one line; run through the function that complete -p names for kelo, in the folder of files.
+# one line in the order of bytes; run through the function that complete -p names for kelo, in
+# the folder of files.
 complete_line() {
     (cd "$E2E_TMP/files" && bash -c '
         source "$1"
@@ -84,26 +86,34 @@ complete_line() {
         COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) COMP_LINE=$2 COMP_POINT=${#2}
         function=$(complete -p kelo | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
         "$function" kelo "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-        printf "%s\n" "${COMPREPLY[@]}"' _ "$COMPLETION" "$1") | sort | paste -sd ' '
+        printf "%s\n" "${COMPREPLY[@]}"' _ "$COMPLETION" "$1") | LC_ALL=C sort | paste -sd ' '
 }
 while IFS='|' read -r line expected; do
     got=$(complete_line "$line")
     [ "$got" = "$expected" ] || echo "\"$line\" completes with: $got" >&2
     check "\"$line\" completes with: $expected" test "$got" = "$expected"
 done <<'CASES'
-kelo |dump firmware monitor ports send show
+kelo |dump firmware help monitor ports send show
 kelo --|--help --version
+kelo --version --|--json
+kelo help |dump firmware monitor ports send show
+kelo help firmware |history list upgrade
 kelo firmware |history list upgrade
 kelo firmware list --|--help --json --port --product
 kelo firmware upgrade --|--catalogue --file --force --help --json --latest --port --product --yes
 kelo firmware upgrade --port X --yes --|--catalogue --file --force --help --json --latest --product
 kelo firmware history --|--help --json
 kelo ports --|--help --json
-kelo monitor --|--count --help --json --port
+kelo monitor --|--count --help --json --map --port --realtime
 kelo monitor --port X --count |
+kelo monitor --port X --map |folder live.kelo
 kelo send live.kelo --|--help --jog-page --json --mode --port --unit
-kelo dump --mode |ableton-live audition bitwig cubase logic nuendo pro-tools reaper reason samplitude sonar studio-one user-defined
-kelo send --mode s|samplitude sonar studio-one
+kelo dump --mode |Ableton\ Live HUI Logic\ Pro MCP Studio\ One User\ Defined\ \(MCP\) ableton-live audition bitwig cubase logic nuendo pro-tools reaper reason samplitude sonar studio-one user-defined
+kelo send --mode s|Studio\ One samplitude sonar studio-one
+kelo dump --mode h|HUI
+kelo dump --mode Mc|MCP
+kelo dump --mode user|User\ Defined\ \(MCP\) user-defined
+kelo dump --mode "Ab|Ableton Live ableton-live
 kelo send live.kelo --unit |m x
 kelo dump --mode cubase --jog-page |0 1 2
 kelo show |folder live.kelo

@@ -27,12 +27,12 @@ ControlSection::ControlSection (MappingSession& sessionToUse)
 
     auto addButton = [&] (const layout::PanelControl& c)
     {
-        auto button = std::make_unique<MappableButton> (session, c.id == 85 ? "new button" : "");
+        auto button = std::make_unique<MappableButton> (session, c.id == masterFaderId ? "new button" : "");
         button->setButtonText ({});
         button->addListener (this);
 
         // The lock can never be clicked or selected.
-        if (c.id == 49)
+        if (c.id == lockId)
             button->setInterceptsMouseClicks (false, false);
 
         buttonById[c.id] = button.get();
@@ -44,14 +44,14 @@ ControlSection::ControlSection (MappingSession& sessionToUse)
         addLabel (layout::panelLabels[i]);
 
     for (auto& c : layout::panelControls)
-        if (c.id != 85)
+        if (c.id != masterFaderId)
             addButton (c);
 
     for (size_t i = 7; i < std::size (layout::panelLabels); ++i)
         addLabel (layout::panelLabels[i]);
 
     for (auto& c : layout::panelControls)
-        if (c.id == 85)
+        if (c.id == masterFaderId)
             addButton (c);
 
     setSize (600, 400);
@@ -80,7 +80,7 @@ int ControlSection::currentJogValue (int page, int side) const
         return page == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) (side + 2 * (page - 1))];
 
     // The row of the jog page shown, whichever page is asked about.
-    return session.getRecords().dataOf (mode, 73 + side, session.getJog());
+    return session.getRecords().dataOf (mode, side == 0 ? jogLeftId : jogRightId, session.getJog());
 }
 
 void ControlSection::bindControls()
@@ -96,7 +96,7 @@ void ControlSection::bindControls()
         b->setColour (juce::TextButton::buttonColourId, juce::Colour (0x20404040));
         b->setColour (juce::TextButton::buttonOnColourId, selected);
 
-        if (id == 49)
+        if (id == lockId)
         {
             b->setColour (juce::TextButton::textColourOffId, clear);
             b->setColour (juce::TextButton::textColourOnId, clear);
@@ -107,20 +107,20 @@ void ControlSection::bindControls()
         }
     }
 
-    auto* master = buttonById.at (85);
-    master->setLabel (labelById.at (85));
+    auto* master = buttonById.at (masterFaderId);
+    master->setLabel (labelById.at (masterFaderId));
     master->setKind (masterFader);
-    master->setControlRecord (map.getControlById (85));
+    master->setControlRecord (map.getControlById (masterFaderId));
     master->setColour (juce::TextButton::buttonColourId, clear);
     master->setColour (juce::TextButton::buttonOnColourId, selected);
 
-    for (int id = 73; id <= 76; ++id)
+    for (int id = jogLeftId; id <= jogPage2Id; ++id)
     {
         auto* b = buttonById.at (id);
         b->setKind (jogWheel);
         b->setControlRecord (map.getControlById (id));
 
-        if (id <= 74)
+        if (isJogSide (id))
         {
             b->setColour (juce::TextButton::textColourOffId, legend);
         }
@@ -135,6 +135,6 @@ void ControlSection::bindControls()
     }
 
     const int page = session.getJog().page;
-    buttonById.at (73)->setValue (currentJogValue (page, 0));
-    buttonById.at (74)->setValue (currentJogValue (page, 1));
+    buttonById.at (jogLeftId)->setValue (currentJogValue (page, 0));
+    buttonById.at (jogRightId)->setValue (currentJogValue (page, 1));
 }

@@ -6,11 +6,6 @@
 
 using namespace catalogue;
 
-namespace
-{
-bool isJogControl (int id) { return id >= 73 && id <= 76; }
-} // namespace
-
 void ContentComponent::clearSelection()
 {
     for (auto* panel : std::initializer_list<juce::Component*> { &mixerSection, &controlSection })
@@ -59,15 +54,15 @@ void ContentComponent::updateJogPageSwitches()
     const int page = session.getJog().page;
 
     if (page == 1)
-        controlSection.getButton (75)->setToggleState (true, juce::dontSendNotification);
+        controlSection.getButton (jogPage1Id)->setToggleState (true, juce::dontSendNotification);
     else if (page == 2)
-        controlSection.getButton (76)->setToggleState (true, juce::dontSendNotification);
+        controlSection.getButton (jogPage2Id)->setToggleState (true, juce::dontSendNotification);
 }
 
 void ContentComponent::updateJogSides()
 {
-    auto* side0 = controlSection.getButton (73);
-    auto* side1 = controlSection.getButton (74);
+    auto* side0 = controlSection.getButton (jogLeftId);
+    auto* side1 = controlSection.getButton (jogRightId);
 
     const auto jog = session.getJog();
     side0->setValue (controlSection.currentJogValue (jog.page, 0));
@@ -89,20 +84,20 @@ void ContentComponent::selectControl (MappableButton& clicked)
     const int id = clicked.getControlId();
     MappableButton* toShow = &clicked;
 
-    if (id == 75 || id == 76)
+    if (isJogPageSwitch (id))
     {
         // A second click on the page's switch goes back to the wheel itself.
         auto jog = session.getJog();
-        const int page = id - 74;
+        const int page = id == jogPage1Id ? 1 : 2;
         jog.page = page == jog.page ? 0 : page;
         session.setJog (jog);
         updateJogPageSwitches();
         updateJogSides();
-        toShow = controlSection.getButton (jog.side == 0 ? 73 : 74);
+        toShow = controlSection.getButton (jog.side == 0 ? jogLeftId : jogRightId);
     }
-    else if (id == 73 || id == 74)
+    else if (isJogSide (id))
     {
-        session.setJog ({ session.getJog().page, id - 73 });
+        session.setJog ({ session.getJog().page, id == jogLeftId ? 0 : 1 });
         updateJogPageSwitches();
         updateJogSides();
     }
@@ -178,7 +173,7 @@ void ContentComponent::fillEditor (MapComboBox& list, MappableButton& control)
             list.itemValues.add (choices::messageChoiceValue (mode, kind, i, jog));
         }
 
-        const bool readsTable = midi && (controlKindOf (id) == fader || controlKindOf (id) == masterFader || id == 73 || id == 74);
+        const bool readsTable = midi && (controlKindOf (id) == fader || controlKindOf (id) == masterFader || isJogSide (id));
         list.setSelectedItemIndex (readsTable ? records.dataOf (mode, id, jog) : choices::indexOfMessageChoice (mode, kind, control.getValue(), jog),
                                    juce::dontSendNotification);
         list.setEnabled (user);
@@ -208,7 +203,7 @@ void ContentComponent::editSelectedControl (juce::ComboBox* list)
     MappableButton* partner = nullptr;
 
     if (const auto jog = session.getJog(); isJogControl (selected->getControlId()) && jog.page == 0)
-        partner = controlSection.getButton (jog.side == 0 ? 74 : 73);
+        partner = controlSection.getButton (jog.side == 0 ? jogRightId : jogLeftId);
 
     auto apply = [&] (auto&& change)
     {

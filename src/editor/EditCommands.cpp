@@ -13,7 +13,7 @@ namespace
 bool readsTable (int id)
 {
     const auto kind = controlKindOf (id);
-    return kind == fader || kind == masterFader || id == 73 || id == 74;
+    return kind == fader || kind == masterFader || isJogSide (id);
 }
 
 /** The row of strip controls that the control belongs to (its id less its strip), or nothing. */
@@ -64,7 +64,7 @@ juce::String ContentComponent::whyNoCopy (MappableButton& control) const
     if (isHuiMode (session.getCurrentMode()))
         return "HUI functions are no messages to copy";
 
-    if (control.getControlId() == 75 || control.getControlId() == 76)
+    if (isJogPageSwitch (control.getControlId()))
         return "The jog page buttons only switch the page";
 
     if (! control.isBound())
@@ -92,8 +92,8 @@ MappableButton* ContentComponent::jogPartnerOf (MappableButton& control) const
     // On jog page 0 (the wheel itself) both jog controls carry the same message.
     const int id = control.getControlId();
 
-    if ((id == 73 || id == 74) && session.getJog().page == 0)
-        return controlSection.getButton (id == 73 ? 74 : 73);
+    if (isJogSide (id) && session.getJog().page == 0)
+        return controlSection.getButton (id == jogLeftId ? jogRightId : jogLeftId);
 
     return nullptr;
 }
@@ -241,7 +241,7 @@ void ContentComponent::openControlMenu (MappableButton& control)
     // button is not chosen, as that would switch the page.
     const int id = control.getControlId();
 
-    if (id != 75 && id != 76 && control.isEnabled())
+    if (! isJogPageSwitch (id) && control.isEnabled())
         selectControl (control);
 
     makeControlMenu (control).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control));

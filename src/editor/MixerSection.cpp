@@ -85,11 +85,11 @@ void MixerSection::bindControls()
     };
 
     for (int n = 1; n <= layout::numStrips; ++n)
-        bind (64 + n, knob);
+        bind (firstKnobId + n - 1, knob);
 
     for (int n = 1; n <= layout::numStrips; ++n)
-        bind (76 + n, fader);
+        bind (firstFaderId + n - 1, fader);
 
-    for (int id = 1; id <= 48; ++id)
+    for (int id = 1; id <= lastStripButtonId; ++id)
         bind (id, button);
 }

@@ -36,13 +36,13 @@ bool isMode (int mode) { return mode >= 0 && mode < numModes; }
 //==============================================================================
 ControlKind controlKindOf (int id)
 {
-    if (id >= 65 && id <= 72)
+    if (isKnob (id))
         return knob;
-    if (id >= 73 && id <= 76)
+    if (isJogControl (id))
         return jogWheel;
-    if (id >= 77 && id <= 84)
+    if (isFader (id))
         return fader;
-    if (id == 85)
+    if (id == masterFaderId)
         return masterFader;
     return button;
 }
@@ -57,11 +57,11 @@ int indexInKind (int id, JogFunction jog)
         case button:
             return id - 1;
         case knob:
-            return id - 65;
+            return id - firstKnobId;
         case jogWheel:
             return jog.page == 0 ? 0 : jog.side + 2 * jog.page;
         case fader:
-            return id - 77;
+            return id - firstFaderId;
         case masterFader:
             return 0;
     }
@@ -161,9 +161,9 @@ int recordRowOf (int id, JogFunction jog)
         return rows49to64[id - 49];
     if (id >= 65 && id <= 72)
         return id + 6;
-    if (id == 73 || id == 74)
-        return jogRows[juce::jlimit (0, 2, jog.page)][id - 73];
-    if (id == 75 || id == 76)
+    if (isJogSide (id))
+        return jogRows[juce::jlimit (0, 2, jog.page)][id - jogLeftId];
+    if (isJogPageSwitch (id))
         return id - 28;
     if (id >= 77 && id <= 85)
         return id + 13;

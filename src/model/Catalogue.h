@@ -17,6 +17,32 @@ constexpr int numRows = 99;
 constexpr int numHuiRows = 119;
 constexpr int numModes = 13;
 
+/** The controls that the code treats one by one: the jog wheel's two sides, which stand for the
+    pair of functions its page shows; the two buttons that switch its pages; the master fader; the
+    lock, which can never be selected.
+*/
+constexpr int lockId = 49;
+
+/** The eight strips' buttons come first (ids 1 to 48), then the master section's, then a knob and a
+    fader for each strip.
+*/
+constexpr int lastStripButtonId = 48;
+constexpr int firstKnobId = 65;
+constexpr int firstFaderId = 77;
+constexpr int numStripControls = 8;
+
+constexpr bool isKnob (int id) { return id >= firstKnobId && id < firstKnobId + numStripControls; }
+constexpr bool isFader (int id) { return id >= firstFaderId && id < firstFaderId + numStripControls; }
+constexpr int jogLeftId = 73;
+constexpr int jogRightId = 74;
+constexpr int jogPage1Id = 75;
+constexpr int jogPage2Id = 76;
+constexpr int masterFaderId = 85;
+
+constexpr bool isJogSide (int id) { return id == jogLeftId || id == jogRightId; }
+constexpr bool isJogPageSwitch (int id) { return id == jogPage1Id || id == jogPage2Id; }
+constexpr bool isJogControl (int id) { return id >= jogLeftId && id <= jogPage2Id; }
+
 enum ControlKind
 {
     button = 0,
@@ -78,7 +104,7 @@ enum TableId
 
 /** Which function of the jog-wheel section is being edited: page 0 is the wheel itself, pages 1
     and 2 hold a pair of functions each, and side 0 or 1 is one of the pair. The two jog controls
-    (ids 73 and 74) stand for whichever pair the page shows.
+    (jogLeftId and jogRightId) stand for whichever pair the page shows.
 */
 struct JogFunction
 {

@@ -100,9 +100,9 @@ void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, Jog
 
     for (int id = 1; id <= numControls; ++id)
     {
-        // Controls 75 and 76 switch the jog pages: their rows are fixed, and the value they hold in
+        // The jog page switches: their rows are fixed, and the value they hold in
         // the map is the jog wheel's. Copying it would change what those buttons send.
-        if (id == 75 || id == 76)
+        if (isJogPageSwitch (id))
             continue;
 
         const auto control = map.getControlById (id);

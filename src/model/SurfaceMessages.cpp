@@ -66,7 +66,7 @@ bool unitHasControl (MappingSession::Unit unit, int id)
     if (unit == MappingSession::Unit::m)
         return true;
 
-    return id <= 48 || (id >= 65 && id <= 72) || (id >= 77 && id <= 84);
+    return id <= catalogue::lastStripButtonId || catalogue::isKnob (id) || catalogue::isFader (id);
 }
 
 MessageTable::MessageTable (const MappingSession& session)

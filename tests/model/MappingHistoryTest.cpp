@@ -34,6 +34,17 @@ struct Edited
 
     int channel (CtMode mode, int id) const { return document.getRecords().channelOf (mode, id, document.getJog()); }
 };
+
+/** The modes by name, such as "logic user-defined", for messages that say which. */
+std::string names (const juce::Array<CtMode>& modes)
+{
+    juce::StringArray texts;
+
+    for (auto mode : modes)
+        texts.add (modeIdString (mode));
+
+    return texts.joinIntoString (" ").toStdString();
+}
 } // namespace
 
 TEST (MappingHistory, StepsAcrossModesPutBackTheModeAndOnlyMapsThatDifferFromTheKeptOneAreUnsaved)
@@ -139,7 +150,7 @@ TEST (MappingHistory, StepsAcrossModesPutBackTheModeAndOnlyMapsThatDifferFromThe
         auto unsaved = step.unsaved;
         unsaved.sort();
         EXPECT_EQ (e.document.getCurrentMode(), step.mode) << step.what;
-        EXPECT_EQ (e.history.getUnsavedModes(), unsaved) << step.what;
+        EXPECT_EQ (names (e.history.getUnsavedModes()), names (unsaved)) << step.what;
         EXPECT_EQ (e.history.hasUnsavedChanges(), ! unsaved.isEmpty()) << step.what;
         EXPECT_EQ (e.channel (userDefined, 12), step.userDefinedChannel) << step.what;
         EXPECT_EQ (e.channel (logic, 12), step.logicChannel) << step.what;

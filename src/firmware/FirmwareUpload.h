@@ -68,6 +68,7 @@ public:
     */
     void loadFirmwareImage (const juce::File& file);
 
+    /** Forgets every answer the loader has sent: each stage then waits for an answer of its own. */
     void clearAnswers();
     int getProductId() const;
 

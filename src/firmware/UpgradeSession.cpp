@@ -196,9 +196,9 @@ void UpgradeSession::setStep (UpgradeStep step)
     progress = (done + 1) / (double) numSteps;
     view.showProgress (progress);
 
-    // The steps done and the next one; before any, Connect alone.
+    // The steps done and the next one: before any, Connect alone.
     for (auto each : upgradeSteps)
-        enabledSteps[each] = positionOf (each) <= juce::jmax (0, done + 1);
+        enabledSteps[each] = positionOf (each) <= done + 1;
 
     view.showEnabledSteps();
 }

@@ -8,13 +8,23 @@
 
 using namespace orvel;
 
+namespace orvel
+{
+/** An outcome as a failed assertion shows it: by its name. */
+inline void PrintTo (FirmwareList::Outcome outcome, std::ostream* out)
+{
+    *out << (outcome == FirmwareList::Outcome::entries ? "entries" : outcome == FirmwareList::Outcome::noneForThisProduct ? "noneForThisProduct"
+                                                                                                                          : "unreachable");
+}
+} // namespace orvel
+
 namespace
 {
 const std::string catalogueXml = R"(<?xml version="1.0"?>
 <firmwares>
   <firmware pid="117" name="Vantel M" version="1.04" fw="m/vantel_m_v1.04.bin"/>
   <firmware pid="118" name="Vantel X" version="2.00" fw="x/vantel_x_v2.00.bin"/>
-  <firmware pid="117" name="Vantel M" version="1.10" fw="m/vantel_m_v1.10.bin" notes="carried along"><changes/></firmware>
+  <firmware pid="117" name="Vantel M" version="1.10" fw="m/vantel_m_v1.10.bin" sha256="0f1e" notes="carried along"><changes/></firmware>
   <firmware pid="156" name="Vantel M+" version="0.9" fw="vantel_m+_v0.9.bin"/>
   <firmware name="No product" version="1" fw="nothing.bin"/>
 </firmwares>)";
@@ -73,8 +83,7 @@ TEST (FirmwareCatalogue, EntriesForTheProductStayInCatalogueOrder)
 
     // Each attribute in its field; the entry's element keeps whatever else it carries.
     const auto& entry = list.entries[1];
-    EXPECT_EQ (juce::StringArray (juce::String (entry.productId), entry.name, entry.version, entry.file, entry.sha256),
-               juce::StringArray ("117", "Vantel M", "1.10", "m/vantel_m_v1.10.bin", ""));
+    EXPECT_EQ (juce::StringArray (juce::String (entry.productId), entry.name, entry.version, entry.file, entry.sha256).joinIntoString ("|"), "117|Vantel M|1.10|m/vantel_m_v1.10.bin|0f1e");
     EXPECT_EQ (entry.element["notes"].toString(), "carried along");
     EXPECT_EQ (entry.element.getNumChildren(), 1);
 

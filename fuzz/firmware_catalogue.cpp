@@ -13,21 +13,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (int productId : { 117, 118, 130, 156 })
     {
-        juce::ValueTree list ("firmwares");
+        const auto list = orvel::readFirmwareList (text, productId);
 
-        if (orvel::readFirmwareList (text, productId, list).failed())
-            continue;
-
-        fuzzsupport::check (list.getNumChildren() > 0, "a catalogue that is read has an entry for the product");
-
-        for (const auto& entry : list)
+        if (! list.hasEntries())
         {
-            fuzzsupport::check (entry["pid"].toString().getIntValue() == productId, "every entry kept is the product's");
+            fuzzsupport::check (list.entries.empty() && list.error.isNotEmpty(), "a catalogue without the product's entries says why");
+            continue;
+        }
+
+        fuzzsupport::check (! list.entries.empty(), "a catalogue that is read has an entry for the product");
+
+        for (const auto& entry : list.entries)
+        {
+            fuzzsupport::check (entry.productId == productId, "every entry kept is the product's");
 
             // The version dialog's line, the file's address and the digest to compare.
-            const auto line = entry["name"].toString() + " v" + entry["version"].toString();
-            const juce::URL url ("https://firmware.example.invalid/" + entry["fw"].toString());
-            const auto digest = entry["sha256"].toString().trim();
+            const auto line = entry.name + " v" + entry.version;
+            const juce::URL url ("https://firmware.example.invalid/" + entry.file);
+            const auto digest = entry.sha256.trim();
             juce::ignoreUnused (line, url.getSubPath(), digest.equalsIgnoreCase ("0f"));
         }
     }

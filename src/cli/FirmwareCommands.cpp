@@ -1,18 +1,16 @@
 #include "cli/Commands.h"
+#include "cli/ConsoleUpgradeView.h"
 
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/UpgradeJournal.h"
 #include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
 
-#include <juce_events/juce_events.h>
-
-#include <iostream>
-
 namespace cli
 {
 namespace
 {
+using orvel::UpgradeStep;
 using orvel::UpgradeView;
 
 juce::var productJson (int productId)
@@ -20,39 +18,12 @@ juce::var productJson (int productId)
     return object ({ { "id", productId }, { "name", orvel::getProductName (productId) } });
 }
 
-juce::var entryJson (const juce::ValueTree& entry)
+juce::var entryJson (const orvel::FirmwareEntry& entry)
 {
-    return object ({ { "version", entry["version"].toString() },
-                     { "name", entry["name"].toString() },
-                     { "file", entry["fw"].toString() },
-                     { "sha256", entry["sha256"].toString() } });
-}
-
-/** Runs the message loop until the condition holds or the time is up; returns the condition. */
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-
-    return true;
-}
-
-juce::StringArray loaderPorts()
-{
-    juce::StringArray names;
-
-    for (const auto& name : platform::MidiService::get().getInputNames())
-        if (orvel::isLoaderPort (name))
-            names.add (name);
-
-    return names;
+    return object ({ { "version", entry.version },
+                     { "name", entry.name },
+                     { "file", entry.file },
+                     { "sha256", entry.sha256 } });
 }
 
 /** Compares two versions ("1.10" and "1.9") number by number; a part that is no number compares as text. */
@@ -74,196 +45,16 @@ int compareVersions (const juce::String& a, const juce::String& b)
     return 0;
 }
 
-/** The wizard's view on a terminal: the answers come from the command's options, the status line
-    and the progress bar become a line of stderr that updates (on a terminal only), and what the
-    wizard shows in its alerts is kept for the command to report.
-*/
-class ConsoleUpgradeView final : public UpgradeView
-{
-public:
-    enum class Phase
-    {
-        connect,
-        activate,
-        obtain,
-        upgrade
-    };
-
-    ConsoleUpgradeView (const Context& contextIn, bool assumeYesIn)
-        : context (contextIn)
-        , assumeYes (assumeYesIn)
-    {
-    }
-
-    ~ConsoleUpgradeView() override { endProgressLine(); }
-
-    Phase phase = Phase::connect;
-    juce::String connectPort;
-    int productId = orvel::UnknownProductId;
-    juce::String wantedVersion;
-    juce::File firmwareFile;
-
-    /** The latest alert of the wizard, and why the latest question went unanswered. */
-    juce::String messageTitle, messageText, unanswered;
-
-    juce::String loaderPort;
-
-    void clearMessages() { messageTitle = messageText = unanswered = {}; }
-
-    void showStatus (const juce::String& text) override
-    {
-        status = text;
-        drawProgress();
-    }
-
-    void showProgress (double value) override
-    {
-        // Once the upload has ended the wizard empties its bar for another run: not this one's.
-        if (phase == Phase::upgrade && value < progress)
-            return;
-
-        progress = value;
-        drawProgress();
-    }
-
-    void showEnabledSteps() override {}
-    void showTitle (const juce::String&) override {}
-
-    std::optional<juce::String> choosePort (const juce::String&, const juce::StringArray& names) override
-    {
-        if (phase == Phase::connect)
-        {
-            if (names.contains (connectPort))
-                return connectPort;
-
-            unanswered = "the port " + connectPort.quoted() + " has gone";
-            return std::nullopt;
-        }
-
-        // Activate: the loader's port appears once the device has restarted into its loader.
-        const auto waitMs = context.environment.loaderWaitMs;
-        showStatus ("Waiting for the firmware loader's port");
-
-        if (! waitUntil ([this]
-                         { return ! loaderPorts().isEmpty(); },
-                         waitMs))
-        {
-            unanswered = "the device's firmware loader did not appear: no port " + juce::String (orvel::loaderPortName).quoted() + " within "
-                         + juce::String (waitMs / 1000.0, 1).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + " seconds";
-            return std::nullopt;
-        }
-
-        showStatus ("Upgrade Progress");
-        loaderPort = loaderPorts()[0];
-        return loaderPort;
-    }
-
-    std::optional<int> chooseFromList (const juce::String&, const juce::String&, const juce::StringArray& names, const juce::String&, const juce::String&) override
-    {
-        const int index = names.indexOf (orvel::getProductName (productId));
-
-        if (index < 0)
-        {
-            unanswered = "the wizard does not offer the product " + juce::String (productId);
-            return std::nullopt;
-        }
-
-        loaderPort = connectPort;
-        return index;
-    }
-
-    std::optional<juce::ValueTree> chooseVersion (const juce::String&, juce::ValueTree& list) override
-    {
-        for (const auto& entry : list)
-            if (entry["version"].toString().trim() == wantedVersion)
-                return entry;
-
-        unanswered = "the catalogue no longer offers version " + wantedVersion;
-        return std::nullopt;
-    }
-
-    std::optional<juce::File> chooseFile (const juce::String&, const juce::String&, const juce::File&) override
-    {
-        // From the catalogue, the wizard asks for a file only when the catalogue has nothing.
-        if (firmwareFile == juce::File())
-            return std::nullopt;
-
-        return firmwareFile;
-    }
-
-    bool confirm (Notice, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override
-    {
-        if (assumeYes)
-            return true;
-
-        auto* input = context.environment.input;
-
-        if (input == nullptr)
-            return false;
-
-        endProgressLine();
-        context.err << title << ": " << text << "\n"
-                    << confirmText << " (y) or " << cancelText << " (n)? [y/N] " << std::flush;
-
-        std::string line;
-
-        if (! std::getline (*input, line))
-            return false;
-
-        const auto answer = juce::String (line).trim().toLowerCase();
-        return answer == "y" || answer == "yes";
-    }
-
-    void showMessage (Notice, const juce::String& title, const juce::String& text) override
-    {
-        messageTitle = title;
-        messageText = text;
-    }
-
-    bool pause (int milliseconds) override
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-        return true;
-    }
-
-    void endProgressLine()
-    {
-        if (lineShown)
-            context.err << "\n"
-                        << std::flush;
-
-        lineShown = false;
-    }
-
-private:
-    void drawProgress()
-    {
-        if (! context.environment.showProgress)
-            return;
-
-        context.err << "\r" << status << " " << juce::roundToInt (progress * 100.0) << "%\x1b[K" << std::flush;
-        lineShown = true;
-    }
-
-    const Context& context;
-    const bool assumeYes;
-    juce::String status { "Upgrade Progress" }; // as the wizard's status line starts
-    double progress = 0.0;
-    bool lineShown = false;
-};
-
 /** The catalogue's entries for the product; fails as the wizard's status line says why there are none. */
-juce::ValueTree fetchEntries (int productId, const orvel::ServerTiming& timing)
+std::vector<orvel::FirmwareEntry> fetchEntries (int productId, const orvel::ServerTiming& timing)
 {
-    juce::ValueTree list ("firmwares");
-    const auto fetched = orvel::fetchFirmwareList (productId, list, timing);
+    auto list = orvel::fetchFirmwareList (productId, timing);
 
-    if (list.getNumChildren() > 0)
-        return list;
+    if (list.hasEntries())
+        return std::move (list.entries);
 
     // The catalogue was read and holds nothing for the product: no version by that name.
-    const bool readButEmpty = fetched.wasOk() || fetched.getErrorMessage().startsWith ("No firmware matches");
-    fail (readButEmpty ? Status::notFound : Status::failed, orvel::whyNoCatalogueEntry (fetched, productId));
+    fail (list.outcome == orvel::FirmwareList::Outcome::noneForThisProduct ? Status::notFound : Status::failed, list.error);
 }
 
 juce::String advice (int productId)
@@ -296,29 +87,27 @@ Outcome listFirmware (const Context& context, const Arguments& args)
             fail (Status::failed, "Kelo does not recognise a product by the port's name " + port.quoted() + (orvel::isLoaderPort (port) ? ": it is a firmware loader's; name the product with --product ID" : ""));
     }
 
-    juce::ValueTree list ("firmwares");
-    const auto fetched = orvel::fetchFirmwareList (productId, list, context.environment.timing.server);
-    const bool readButEmpty = fetched.wasOk() || fetched.getErrorMessage().startsWith ("No firmware matches");
+    const auto list = orvel::fetchFirmwareList (productId, context.environment.timing.server);
 
-    if (list.getNumChildren() == 0 && ! readButEmpty)
-        fail (Status::failed, fetched.getErrorMessage());
+    if (list.outcome == orvel::FirmwareList::Outcome::unreachable)
+        fail (Status::failed, list.error);
 
     juce::Array<juce::var> entries;
     juce::String text;
 
-    for (const auto& entry : list)
+    for (const auto& entry : list.entries)
     {
         entries.add (entryJson (entry));
-        text << entry["version"].toString() << "\t" << entry["fw"].toString() << "\t" << entry["sha256"].toString() << "\n";
+        text << entry.version << "\t" << entry.file << "\t" << entry.sha256 << "\n";
     }
 
     auto json = object ({ { "product", productJson (productId) }, { "firmwares", entries } });
 
-    if (entries.isEmpty())
+    // A catalogue without the product's firmware is an answer, not a failure.
+    if (! list.hasEntries())
     {
-        const auto why = orvel::whyNoCatalogueEntry (fetched, productId);
-        json.getDynamicObject()->setProperty ("reason", why);
-        context.note (why);
+        json.getDynamicObject()->setProperty ("reason", list.error);
+        context.note (list.error);
     }
 
     return { text, json };
@@ -371,7 +160,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
     // The firmware, checked before the device is touched.
     juce::File file;
-    juce::ValueTree entry;
+    std::optional<orvel::FirmwareEntry> entry;
 
     if (args.has ("--file"))
     {
@@ -389,10 +178,10 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
         if (args.has ("--latest"))
         {
-            entry = list.getChild (0);
+            entry = list.front();
 
             for (const auto& e : list)
-                if (compareVersions (e["version"].toString(), entry["version"].toString()) > 0)
+                if (compareVersions (e.version, entry->version) > 0)
                     entry = e;
         }
         else
@@ -401,13 +190,13 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
             for (const auto& e : list)
             {
-                versions.add (e["version"].toString().trim());
+                versions.add (e.version.trim());
 
-                if (! entry.isValid() && e["version"].toString().trim() == args.get ("--catalogue").trim())
+                if (! entry.has_value() && e.version.trim() == args.get ("--catalogue").trim())
                     entry = e;
             }
 
-            if (! entry.isValid())
+            if (! entry.has_value())
                 fail (Status::notFound, "the catalogue has no version " + args.get ("--catalogue").trim() + " for the " + orvel::getProductName (productId) + "; it has " + versions.joinIntoString (", "));
         }
     }
@@ -415,24 +204,24 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     // The firmware is downloaded and its digest checked before the device is asked into its loader:
     // a download that fails then leaves the device as it was. The upgrade's own step downloads it
     // once more, as the wizard does.
-    if (entry.isValid())
+    if (entry.has_value())
     {
         const juce::TemporaryFile download;
-        const auto url = orvel::firmwareFileUrl (entry);
+        const auto url = orvel::firmwareFileUrl (*entry);
         const auto fetched = url.isEmpty() ? juce::Result::fail (orvel::downloadTexts::failed)
-                                           : orvel::downloadFirmware (url, download.getFile(), entry["sha256"].toString(), environment.timing.server);
+                                           : orvel::downloadFirmware (url, download.getFile(), entry->sha256, environment.timing.server);
 
         if (fetched.failed())
             fail (Status::failed, fetched.getErrorMessage() + " The device was not touched.");
     }
 
-    const auto firmwareText = file != juce::File() ? file.getFileName().quoted() : "version " + entry["version"].toString() + " from the catalogue";
+    const auto firmwareText = file != juce::File() ? file.getFileName().quoted() : "version " + entry->version + " from the catalogue";
 
     ConsoleUpgradeView view (context, assumeYes);
     view.connectPort = port;
     view.productId = productId;
     view.firmwareFile = file;
-    view.wantedVersion = entry["version"].toString().trim();
+    view.wantedVersion = entry.has_value() ? entry->version.trim() : juce::String();
 
     if (! view.confirm (UpgradeView::Notice::warning,
                         "Firmware Upgrade",
@@ -451,13 +240,13 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         session.toggleProductOverride();
 
     /** Runs a step; fails with what the wizard said, or why the view could not answer. */
-    auto runStep = [&] (int index, ConsoleUpgradeView::Phase phase, int expectedStep, const juce::String& otherwise)
+    auto runStep = [&] (UpgradeStep step, ConsoleUpgradeView::Phase phase, UpgradeStep expectedStep, const juce::String& otherwise)
     {
         view.phase = phase;
         view.clearMessages();
-        session.runStep (index);
+        session.runStep (step);
 
-        if (session.getStepIndex() == expectedStep)
+        if (session.getStep() == expectedStep)
             return;
 
         view.endProgressLine();
@@ -466,22 +255,22 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         fail (Status::failed, why + (session.isDeviceInLoader() ? "\n" + advice (productId) : juce::String()));
     };
 
-    runStep (0, ConsoleUpgradeView::Phase::connect, atLoader ? 2 : 0, "Could not connect to " + port.quoted());
+    runStep (UpgradeStep::connect, ConsoleUpgradeView::Phase::connect, atLoader ? UpgradeStep::activate : UpgradeStep::connect, "Could not connect to " + port.quoted());
 
     if (! atLoader)
     {
-        runStep (1, ConsoleUpgradeView::Phase::connect, 1, port + ": could not open device");
+        runStep (UpgradeStep::erase, ConsoleUpgradeView::Phase::connect, UpgradeStep::erase, port + ": could not open device");
 
         // The journal names the firmware from the start, as this command knows it already.
-        memory.journal.update (file != juce::File() ? file.getFileName() : orvel::firmwareFileUrl (entry).getFileName(), entry["version"].toString().trim(), {});
-        runStep (2, ConsoleUpgradeView::Phase::activate, 2, "Could not open the firmware loader's port");
+        memory.journal.update (file != juce::File() ? file.getFileName() : orvel::firmwareFileUrl (*entry).getFileName(), entry.has_value() ? entry->version.trim() : juce::String(), {});
+        runStep (UpgradeStep::activate, ConsoleUpgradeView::Phase::activate, UpgradeStep::activate, "Could not open the firmware loader's port");
     }
 
-    runStep (3, ConsoleUpgradeView::Phase::obtain, 3, session.getStatusText());
+    runStep (UpgradeStep::loadFile, ConsoleUpgradeView::Phase::obtain, UpgradeStep::loadFile, session.getStatusText());
 
     view.phase = ConsoleUpgradeView::Phase::upgrade;
     view.clearMessages();
-    session.runStep (4);
+    session.runStep (UpgradeStep::upgrade);
     view.endProgressLine();
 
     if (const auto& uploaded = session.getUploadResult(); uploaded.failed())
@@ -509,7 +298,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
                        { "product", productJson (productId) },
                        { "loaderPort", view.loaderPort },
                        { "file", file != juce::File() ? juce::var (file.getFullPathName()) : juce::var() },
-                       { "version", entry.isValid() ? juce::var (entry["version"].toString()) : juce::var() },
+                       { "version", entry.has_value() ? juce::var (entry->version) : juce::var() },
                        { "upgraded", true } }) };
 }
 

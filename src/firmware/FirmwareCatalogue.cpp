@@ -23,6 +23,14 @@ bool isSuccess (int status)
 {
     return status >= 200 && status <= 299;
 }
+
+FirmwareList unreachable (const juce::String& why)
+{
+    FirmwareList list;
+    list.outcome = FirmwareList::Outcome::unreachable;
+    list.error = why;
+    return list;
+}
 } // namespace
 
 bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing)
@@ -45,63 +53,69 @@ bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing)
     return connected && ! stream.isError() && isSuccess (stream.getStatusCode());
 }
 
-juce::Result readFirmwareList (const juce::String& catalogueText, int productId, juce::ValueTree& list)
+FirmwareList readFirmwareList (const juce::String& catalogueText, int productId)
 {
     const auto xml = platform::parseUntrustedXml (catalogueText);
 
     if (xml == nullptr)
-        return juce::Result::fail ("Error connecting to server");
+        return unreachable ("Error connecting to server");
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    const auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.isValid())
-        return juce::Result::fail ("Could not read server response");
+        return unreachable ("Could not read server response");
 
-    list = tree;
+    FirmwareList list;
 
-    // An entry without "pid" reads as 0 and so fits no product.
-    for (int i = list.getNumChildren(); --i >= 0;)
-        if (list.getChild (i).getProperty ("pid").toString().getIntValue() != productId)
-            list.removeChild (i, nullptr);
+    for (const auto& element : tree)
+    {
+        // An entry without "pid" reads as 0 and so fits no product.
+        FirmwareEntry entry { element["pid"].toString().getIntValue(),
+                              element["name"].toString(),
+                              element["version"].toString(),
+                              element["fw"].toString(),
+                              element["sha256"].toString(),
+                              element };
 
-    if (list.getNumChildren() == 0)
-        return juce::Result::fail ("No firmware matches in the server, please try again manually!");
+        if (entry.productId == productId)
+            list.entries.push_back (std::move (entry));
+    }
 
-    return juce::Result::ok();
+    if (list.entries.empty())
+    {
+        list.outcome = FirmwareList::Outcome::noneForThisProduct;
+        list.error = "The catalogue holds no firmware for " + getProductName (productId) + ".";
+        return list;
+    }
+
+    list.outcome = FirmwareList::Outcome::entries;
+    return list;
 }
 
-juce::String whyNoCatalogueEntry (const juce::Result& fetchResult, int productId)
-{
-    if (fetchResult.wasOk() || fetchResult.getErrorMessage().startsWith ("No firmware matches"))
-        return "The catalogue holds no firmware for " + getProductName (productId) + ".";
-
-    return fetchResult.getErrorMessage();
-}
-
-juce::URL firmwareFileUrl (const juce::ValueTree& entry)
+juce::URL firmwareFileUrl (const FirmwareEntry& entry)
 {
     const auto base = firmwareServerBaseUrl();
 
-    if (! entry.isValid() || base.isEmpty())
+    if (base.isEmpty())
         return {};
 
-    return juce::URL (base + entry.getProperty ("fw").toString());
+    return juce::URL (base + entry.file);
 }
 
-juce::Result fetchFirmwareList (int productId, juce::ValueTree& list, ServerTiming timing)
+FirmwareList fetchFirmwareList (int productId, ServerTiming timing)
 {
     if (productId < 0 || productId == UnknownProductId)
-        return juce::Result::fail ("Cannot fetch firmware details for Unknown product");
+        return unreachable ("Cannot fetch firmware details for Unknown product");
 
     const auto base = firmwareServerBaseUrl();
 
     if (base.isEmpty())
-        return juce::Result::fail ("The firmware server's address is not an https address.");
+        return unreachable ("The firmware server's address is not an https address.");
 
     const juce::URL catalogue (base + "firmware.xml");
 
     if (! isFirmwareServerReachable (catalogue, timing))
-        return juce::Result::fail ("The firmware server is currently unavailable.");
+        return unreachable ("The firmware server is currently unavailable.");
 
     // One byte past the largest catalogue is read, so that a larger one is refused whole.
     const auto stream = catalogue.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
@@ -109,15 +123,15 @@ juce::Result fetchFirmwareList (int productId, juce::ValueTree& list, ServerTimi
                                                          .withNumRedirectsToFollow (maxRedirects));
 
     if (stream == nullptr)
-        return juce::Result::fail ("Error connecting to server");
+        return unreachable ("Error connecting to server");
 
     juce::MemoryBlock body;
     stream->readIntoMemoryBlock (body, platform::maxXmlBytes + 1);
 
     if (body.getSize() > (size_t) platform::maxXmlBytes)
-        return juce::Result::fail ("Error connecting to server");
+        return unreachable ("Error connecting to server");
 
-    return readFirmwareList (platform::textFromBytes (body), productId, list);
+    return readFirmwareList (platform::textFromBytes (body), productId);
 }
 
 namespace

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <vector>
+
 /** The firmware catalogue on the maker's server, and the download of a firmware file.
 
     The catalogue "firmware.xml" lies under the server's base URL: any root element whose children
@@ -29,24 +31,65 @@ struct ServerTiming
 */
 bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing = {});
 
-/** Replaces the list with the catalogue's tree, reduced to the product's entries in catalogue
-    order. Fails with the text to show when the text is refused or is no catalogue, or holds no
-    entry for the product.
-*/
-juce::Result readFirmwareList (const juce::String& catalogueText, int productId, juce::ValueTree& list);
+/** One firmware of the catalogue, as its entry's attributes give it. */
+struct FirmwareEntry
+{
+    /** "pid": the product it is for; 0 when the entry names none. */
+    int productId = 0;
 
-/** Why a list fetched for the product holds no entry, as the wizard's status line says it: the
-    fetch's failure, or that the catalogue holds no firmware for the product.
-*/
-juce::String whyNoCatalogueEntry (const juce::Result& fetchResult, int productId);
+    /** "name" and "version" as the catalogue writes them: the version dialog shows them so. */
+    juce::String name, version;
 
-/** The file of a catalogue entry under the firmware server's base URL; an empty URL for an invalid
-    entry or when no server may be used.
-*/
-juce::URL firmwareFileUrl (const juce::ValueTree& entry);
+    /** "fw": the file's path under the server's base URL. */
+    juce::String file;
 
-/** Asks the firmware server for its catalogue and keeps the product's entries in the list. */
-juce::Result fetchFirmwareList (int productId, juce::ValueTree& list, ServerTiming timing = {});
+    /** "sha256": the file's digest, empty when the catalogue gives none. */
+    juce::String sha256;
+
+    /** The entry as the catalogue has it, with whatever else it carries (notes, changes), which Kelo
+        does not read.
+    */
+    juce::ValueTree element;
+};
+
+/** What the catalogue offers one product: its entries in catalogue order, or why there are none. */
+struct FirmwareList
+{
+    enum class Outcome
+    {
+        /** The catalogue was read and has at least one entry for the product. */
+        entries,
+
+        /** The catalogue was read, and not one of its entries is for the product. */
+        noneForThisProduct,
+
+        /** No catalogue could be read: no server to ask, no answer, or an answer that is none. */
+        unreachable
+    };
+
+    Outcome outcome = Outcome::unreachable;
+    std::vector<FirmwareEntry> entries;
+
+    /** Why there are no entries, as the user is told: empty when there are. */
+    juce::String error;
+
+    bool hasEntries() const { return outcome == Outcome::entries; }
+};
+
+/** The product's entries of a catalogue's text, in catalogue order; unreachable with the text to
+    show when the text is refused or is no catalogue.
+*/
+FirmwareList readFirmwareList (const juce::String& catalogueText, int productId);
+
+/** The file of a catalogue entry under the firmware server's base URL; an empty URL when no
+    server may be used.
+*/
+juce::URL firmwareFileUrl (const FirmwareEntry& entry);
+
+/** Asks the firmware server for its catalogue and keeps the product's entries: what the wizard's
+    Select Version step and the command line's firmware verbs both offer.
+*/
+FirmwareList fetchFirmwareList (int productId, ServerTiming timing = {});
 
 /** Downloads the URL into the file, keeping the message loop running in short slices while a
     thread of its own transfers. Fails when the download cannot start, stalls, breaks off, is not

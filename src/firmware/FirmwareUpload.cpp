@@ -94,11 +94,8 @@ void FirmwareUpload::loadFirmwareImage (const juce::File& file)
 
 void FirmwareUpload::clearAnswers()
 {
-    answers.resetDone = false;
-    answers.blockWritten = false;
-    answers.erased = false;
-    answers.connected = false;
-    answers.answer3 = false;
+    for (auto& flag : answers)
+        flag = false;
 }
 
 int FirmwareUpload::getProductId() const
@@ -110,27 +107,8 @@ void FirmwareUpload::handleIncomingMidiMessage (const juce::MidiMessage& message
 {
     const auto answer = loader::judgeAnswer (message);
 
-    if (! answer.has_value())
-        return;
-
-    switch (*answer)
-    {
-        case loader::Answer::connected:
-            answers.connected = true;
-            break;
-        case loader::Answer::erased:
-            answers.erased = true;
-            break;
-        case loader::Answer::blockWritten:
-            answers.blockWritten = true;
-            break;
-        case loader::Answer::resetDone:
-            answers.resetDone = true;
-            break;
-        case loader::Answer::answer3:
-            answers.answer3 = true;
-            break;
-    }
+    if (answer.has_value())
+        flagOf (*answer) = true;
 }
 
 void FirmwareUpload::sendFrame (const loader::Frame& frame, int pauseMs)
@@ -142,8 +120,10 @@ void FirmwareUpload::sendFrame (const loader::Frame& frame, int pauseMs)
     }
 }
 
-bool FirmwareUpload::waitFor (const std::atomic<bool>& flag, int polls)
+bool FirmwareUpload::waitFor (loader::Answer answer, int polls)
 {
+    const auto& flag = flagOf (answer);
+
     for (int i = 0; i < polls && ! flag; ++i)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (timing.pollMs);
@@ -181,14 +161,14 @@ juce::Result FirmwareUpload::upload()
     owner.setStatusText ("Connecting...");
     sendFrame (buildFrame (Command::connect, 0x00), connectPauseMs);
 
-    if (! waitFor (answers.connected, timing.answerPolls))
+    if (! waitFor (Answer::connected, timing.answerPolls))
         return fail ("Could not connect to hardware");
 
     owner.setUploadProgress (1, total);
     owner.setStatusText ("Erasing...");
     sendFrame (buildFrame (Command::erase, getEraseParameter (getProductId())), erasePauseMs);
 
-    if (! waitFor (answers.erased, timing.answerPolls))
+    if (! waitFor (Answer::erased, timing.answerPolls))
         return fail ("Could not erase existing firmware");
 
     owner.setUploadProgress (2, total);
@@ -202,13 +182,13 @@ juce::Result FirmwareUpload::upload()
         offset += blockPayloadSize;
         ++sequence;
 
-        answers.blockWritten = false;
+        flagOf (Answer::blockWritten) = false;
 
         for (auto byte : block)
             output->sendMessageNow (encodeByte (byte));
 
         // A late block answer gets a little longer than the other stages.
-        if (! waitFor (answers.blockWritten, timing.answerPolls) && ! waitFor (answers.blockWritten, timing.extraBlockPolls))
+        if (! waitFor (Answer::blockWritten, timing.answerPolls) && ! waitFor (Answer::blockWritten, timing.extraBlockPolls))
             return fail ("Could not write new firmware");
 
         // The bar moves on once the loader has confirmed the block, not when it was sent.
@@ -218,10 +198,10 @@ juce::Result FirmwareUpload::upload()
 
     owner.setUploadProgress ((int) imageSize, total);
     owner.setStatusText ("Resetting...");
-    answers.resetDone = false;
+    flagOf (Answer::resetDone) = false;
     sendFrame (buildFrame (Command::reset, 0x00), resetPauseMs);
 
-    if (! waitFor (answers.resetDone, timing.answerPolls))
+    if (! waitFor (Answer::resetDone, timing.answerPolls))
         return fail ("Could not reset the device");
 
     owner.setUploadProgress (total, total);

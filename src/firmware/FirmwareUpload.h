@@ -3,6 +3,7 @@
 #include "platform/MidiService.h"
 #include "protocol/LoaderProtocol.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -67,6 +68,7 @@ public:
     */
     void loadFirmwareImage (const juce::File& file);
 
+    /** Forgets every answer the loader has sent: each stage then waits for an answer of its own. */
     void clearAnswers();
     int getProductId() const;
 
@@ -92,19 +94,11 @@ public:
     int getNumPolls() const { return numPolls; }
 
 private:
-    struct AnswerFlags
-    {
-        std::atomic<bool> resetDone { false };
-        std::atomic<bool> blockWritten { false };
-        std::atomic<bool> erased { false };
-        std::atomic<bool> connected { false };
-
-        // Recorded, but no stage waits for it: what the loader means by it is not known.
-        std::atomic<bool> answer3 { false };
-    };
+    /** The flag of that answer, set when the loader has sent it since it was last cleared. */
+    std::atomic<bool>& flagOf (loader::Answer answer) { return answers[(size_t) answer]; }
 
     void sendFrame (const loader::Frame& frame, int pauseMs);
-    bool waitFor (const std::atomic<bool>& flag, int polls);
+    bool waitFor (loader::Answer answer, int polls);
     juce::Result fail (const juce::String& text);
 
     UploadOwner& owner;
@@ -116,7 +110,10 @@ private:
     /** The image followed by one zero byte. */
     juce::HeapBlock<uint8_t> image;
     size_t imageSize = 0;
-    AnswerFlags answers;
+    /** One flag for each answer. answer3 is recorded too, but no stage waits for it: what the
+        loader means by it is not known.
+    */
+    std::array<std::atomic<bool>, loader::numAnswers> answers {};
     int numPolls = 0;
     int blocksWritten = 0;
 

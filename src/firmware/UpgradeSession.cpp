@@ -109,53 +109,56 @@ UpgradeSession::UpgradeSession (UpgradeView& viewIn, int presetProductIdIn, bool
     , memory (memoryIn)
     , timing (timingIn)
 {
+    enabledSteps[UpgradeStep::connect] = true;
 }
 
 UpgradeSession::~UpgradeSession() = default;
 
-juce::String UpgradeSession::getStepName (int index, bool catalogueMode)
+juce::String UpgradeSession::getStepName (UpgradeStep step, bool catalogueMode)
 {
-    switch (index)
+    switch (step)
     {
-        case 0:
+        case UpgradeStep::connect:
             return "Connect";
-        case 1:
+        case UpgradeStep::erase:
             return "Erase";
-        case 2:
+        case UpgradeStep::activate:
             return "Activate";
-        case 3:
+        case UpgradeStep::loadFile:
             return catalogueMode ? "Select Version" : "Load File";
-        case 4:
+        case UpgradeStep::upgrade:
             return "Upgrade";
+        case UpgradeStep::none:
         default:
             return "Invalid Step";
     }
 }
 
-juce::String UpgradeSession::getStepInstruction (int index, bool catalogueMode)
+juce::String UpgradeSession::getStepInstruction (UpgradeStep step, bool catalogueMode)
 {
-    const auto quoted = "\"" + getStepName (index, catalogueMode) + "\"";
+    const auto quoted = "\"" + getStepName (step, catalogueMode) + "\"";
 
-    switch (index)
+    switch (step)
     {
-        case 0:
+        case UpgradeStep::connect:
             return "Please connect your Orvel device and click " + quoted + " button to create the connection.";
-        case 1:
+        case UpgradeStep::erase:
             return "Click " + quoted + " button to enter into \"Firmware upgrade mode\".";
-        case 2:
+        case UpgradeStep::activate:
             return "Click " + quoted + " button to activate the \"Firmware upgrade mode\".";
-        case 3:
+        case UpgradeStep::loadFile:
             if (catalogueMode)
                 return "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website.";
             return "Download the latest firmware on \"" + juce::String (KELO_WEBSITE_URL) + "\", then click the \"Load File\" button to browse the firmware file.";
-        case 4:
+        case UpgradeStep::upgrade:
             return "Click " + quoted + " to start the file upload process.";
+        case UpgradeStep::none:
         default:
             return {};
     }
 }
 
-void UpgradeSession::runStep (int index)
+void UpgradeSession::runStep (UpgradeStep step)
 {
     // A click that was queued before the view locked its buttons.
     if (stepRunning)
@@ -163,43 +166,46 @@ void UpgradeSession::runStep (int index)
 
     const juce::ScopedValueSetter<bool> running (stepRunning, true);
 
-    switch (index)
+    switch (step)
     {
-        case 0:
+        case UpgradeStep::connect:
             connectDevice();
             break;
-        case 1:
+        case UpgradeStep::erase:
             enterUpgradeMode();
             break;
-        case 2:
+        case UpgradeStep::activate:
             activateLoader();
             break;
-        case 3:
+        case UpgradeStep::loadFile:
             obtainFirmware();
             break;
-        case 4:
+        case UpgradeStep::upgrade:
             upgrade();
             break;
+        case UpgradeStep::none:
         default:
             break;
     }
 }
 
-void UpgradeSession::setStep (int index)
+void UpgradeSession::setStep (UpgradeStep step)
 {
-    stepIndex = juce::jlimit (-1, numSteps - 1, index);
-    progress = stepIndex < 0 ? 0.0 : (stepIndex + 1) / (double) numSteps;
+    currentStep = isStep (step) ? step : UpgradeStep::none;
+    const int done = positionOf (currentStep);
+    progress = (done + 1) / (double) numSteps;
     view.showProgress (progress);
 
-    for (int i = 0; i < numSteps; ++i)
-        enabledSteps[(size_t) i] = stepIndex < 0 ? i == 0 : i <= stepIndex + 1;
+    // The steps done and the next one: before any, Connect alone.
+    for (auto each : upgradeSteps)
+        enabledSteps[each] = positionOf (each) <= done + 1;
 
     view.showEnabledSteps();
 }
 
-bool UpgradeSession::isStepEnabled (int index) const
+bool UpgradeSession::isStepEnabled (UpgradeStep step) const
 {
-    return juce::isPositiveAndBelow (index, numSteps) && enabledSteps[(size_t) index];
+    return isStep (step) && enabledSteps[step];
 }
 
 void UpgradeSession::lockSteps (bool shouldLock)
@@ -210,8 +216,8 @@ void UpgradeSession::lockSteps (bool shouldLock)
 
 void UpgradeSession::disableConnectAndErase()
 {
-    enabledSteps[0] = false;
-    enabledSteps[1] = false;
+    enabledSteps[UpgradeStep::connect] = false;
+    enabledSteps[UpgradeStep::erase] = false;
     view.showEnabledSteps();
 }
 
@@ -288,8 +294,8 @@ FirmwareUpload& UpgradeSession::getOrCreateUpload()
 void UpgradeSession::connectDevice()
 {
     connectPortName.clear();
-    setStep (-1);
-    view.showInstruction (4, getStepInstruction (4, catalogueMode));
+    setStep (UpgradeStep::none);
+    view.showInstruction (UpgradeStep::upgrade, getStepInstruction (UpgradeStep::upgrade, catalogueMode));
 
     for (int attempt = 1; attempt <= connectTries; ++attempt)
     {
@@ -344,7 +350,7 @@ void UpgradeSession::takeProduct (int id)
 {
     productId = id;
     setTitleSuffix (getProductName (productId));
-    setStep (0);
+    setStep (UpgradeStep::connect);
 }
 
 void UpgradeSession::chooseUnrecognisedProduct()
@@ -416,13 +422,13 @@ bool UpgradeSession::continueWithLoader()
 
     deviceInLoader = true;
     setTitleSuffix (getProductName (productId));
-    setStep (2);
+    setStep (UpgradeStep::activate);
     return true;
 }
 
 void UpgradeSession::enterUpgradeMode()
 {
-    setStep (0);
+    setStep (UpgradeStep::connect);
 
     auto& midi = platform::MidiService::get();
     const int index = midi.getOutputNames().indexOf (connectPortName);
@@ -441,12 +447,12 @@ void UpgradeSession::enterUpgradeMode()
 
     // The step counts as done once the device has had its moment to restart.
     pause (timing.eraseWaitMs, "Waiting a moment for the device to restart in firmware upgrade mode");
-    setStep (1);
+    setStep (UpgradeStep::erase);
 }
 
 void UpgradeSession::activateLoader()
 {
-    setStep (1);
+    setStep (UpgradeStep::erase);
 
     if (! pause (timing.activateWaitMs, "Waiting a moment for the firmware upgrade mode to start"))
         return;
@@ -463,7 +469,7 @@ void UpgradeSession::activateLoader()
     loader.openDevices (loaderPortName);
 
     if (loader.areDevicesOpen())
-        setStep (2);
+        setStep (UpgradeStep::activate);
     else
         view.showMessage (Notice::info, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
 }
@@ -473,7 +479,7 @@ void UpgradeSession::obtainFirmware()
     if (obtainingFirmware)
         return;
 
-    setStep (2);
+    setStep (UpgradeStep::activate);
     disableConnectAndErase();
     getOrCreateUpload();
     const juce::ScopedValueSetter<bool> guard (obtainingFirmware, true);
@@ -484,26 +490,30 @@ void UpgradeSession::obtainFirmware()
         return;
     }
 
-    firmwareList = juce::ValueTree ("firmwares");
-    const auto fetched = fetchFirmwareList (productId, firmwareList, timing.server);
+    firmwareList = fetchFirmwareList (productId, timing.server);
 
-    if (firmwareList.getNumChildren() == 0)
+    if (! firmwareList.hasEntries())
     {
-        setStatusText (whyNoCatalogueEntry (fetched, productId));
+        setStatusText (firmwareList.error);
         chooseLocalFirmware();
         return;
     }
 
-    const auto entry = view.chooseVersion ("Firmware Version", firmwareList);
+    const auto& entries = firmwareList.entries;
+    const auto chosen = view.chooseVersion ("Firmware Version", entries);
 
-    if (! entry.has_value())
+    if (! chosen.has_value())
         return;
+
+    // Confirmed without a choice, there is no file to download: the download fails as for a file
+    // the server does not have.
+    const auto* entry = juce::isPositiveAndBelow (*chosen, (int) entries.size()) ? &entries[(size_t) *chosen] : nullptr;
 
     const juce::TemporaryFile download;
     firmwareFile = download.getFile();
 
-    const auto url = firmwareFileUrl (*entry);
-    const auto digest = entry->getProperty ("sha256").toString();
+    const auto url = entry != nullptr ? firmwareFileUrl (*entry) : juce::URL();
+    const auto digest = entry != nullptr ? entry->sha256 : juce::String();
     const auto statusBefore = statusText;
     setStatusText (juce::String::formatted ("Downloading the firmware (given up after %d seconds without progress)", timing.server.transferTimeoutMs / 1000));
 
@@ -523,7 +533,7 @@ void UpgradeSession::obtainFirmware()
     }
 
     // The image goes into memory now; the temporary file goes with this step.
-    takeFirmware (download.getFile(), url.getFileName(), entry->getProperty ("version").toString().trim(), false);
+    takeFirmware (download.getFile(), url.getFileName(), entry->version.trim(), false);
 }
 
 void UpgradeSession::chooseLocalFirmware()
@@ -566,10 +576,10 @@ void UpgradeSession::takeFirmware (const juce::File& file, const juce::String& n
     firmwareVersion = version;
     memory.journal.update (firmwareName, firmwareVersion, {});
 
-    setStep (3);
+    setStep (UpgradeStep::loadFile);
     disableConnectAndErase();
     setStatusText ("Ready to upload " + firmwareName.quoted());
-    view.showInstruction (4, "Click \"Upgrade\" to upload " + describeFirmware() + " into the " + getProductName (productId) + ".");
+    view.showInstruction (UpgradeStep::upgrade, "Click \"Upgrade\" to upload " + describeFirmware() + " into the " + getProductName (productId) + ".");
 }
 
 juce::String UpgradeSession::describeFirmware() const
@@ -587,7 +597,7 @@ juce::String UpgradeSession::describeFirmware() const
 
 void UpgradeSession::upgrade()
 {
-    setStep (3);
+    setStep (UpgradeStep::loadFile);
     disableConnectAndErase();
     auto& loader = getOrCreateUpload();
     lockSteps (true);
@@ -615,7 +625,7 @@ void UpgradeSession::upgrade()
         memory.journal.update ({}, {}, outcomes::uploaded);
         view.showMessage (Notice::info, "Firmware Upgrade Success", "Your firmware has been upgraded!");
         pause (timing.afterSuccessMs, {});
-        setStep (4);
+        setStep (UpgradeStep::upgrade);
         awaitReturn();
     }
     else
@@ -630,7 +640,7 @@ void UpgradeSession::upgrade()
 
         // The bar stays where the upload stopped, under the status line that says so; only Connect
         // starts again.
-        endRun (-1);
+        endRun (UpgradeStep::none);
         pause (timing.afterResetMs, {});
         setStatusText (failure);
     }
@@ -646,7 +656,7 @@ void UpgradeSession::awaitReturn()
     {
         if (waited >= timing.returnWaitMs)
         {
-            endRun (4);
+            endRun (UpgradeStep::upgrade);
             setStatusText ("Uploaded, but the " + name + " has not come back yet: replug it");
             return;
         }
@@ -656,16 +666,16 @@ void UpgradeSession::awaitReturn()
     }
 
     memory.journal.deviceCameBack (productId, true);
-    endRun (4);
+    endRun (UpgradeStep::upgrade);
     setStatusText (done);
 }
 
-void UpgradeSession::endRun (int index)
+void UpgradeSession::endRun (UpgradeStep reached)
 {
     // The step and the bar keep showing how far this run went; only Connect starts another.
-    stepIndex = index;
+    currentStep = reached;
     enabledSteps.fill (false);
-    enabledSteps[0] = true;
+    enabledSteps[UpgradeStep::connect] = true;
     view.showEnabledSteps();
     connectPortName.clear();
     loaderPortName.clear();

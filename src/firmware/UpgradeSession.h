@@ -44,6 +44,57 @@ struct UpgradeMemory
     UpgradeJournal journal;
 };
 
+/** The upgrade's steps, in the order of the wizard's buttons. A session is at the latest step it
+    has done, and at none before the first.
+*/
+enum class UpgradeStep
+{
+    none = -1,
+    connect,
+    erase,
+    activate,
+
+    /** "Select Version" when the firmware comes from the catalogue. */
+    loadFile,
+
+    upgrade
+};
+
+/** Every step, Connect first. */
+constexpr std::array<UpgradeStep, 5> upgradeSteps { UpgradeStep::connect, UpgradeStep::erase, UpgradeStep::activate, UpgradeStep::loadFile, UpgradeStep::upgrade };
+
+/** The step's place in the row of steps: 0 for Connect to 4 for Upgrade, -1 for none. */
+constexpr int positionOf (UpgradeStep step)
+{
+    return static_cast<int> (step);
+}
+
+/** Whether the value is one of the five steps, not none. */
+constexpr bool isStep (UpgradeStep step)
+{
+    return positionOf (step) >= 0 && positionOf (step) < (int) upgradeSteps.size();
+}
+
+/** One value for each step, indexed by the step itself. */
+template <typename Value>
+class PerStep
+{
+public:
+    Value& operator[] (UpgradeStep step) { return values[slot (step)]; }
+    const Value& operator[] (UpgradeStep step) const { return values[slot (step)]; }
+
+    void fill (const Value& value) { values.fill (value); }
+
+private:
+    static size_t slot (UpgradeStep step)
+    {
+        jassert (isStep (step));
+        return (size_t) positionOf (step);
+    }
+
+    std::array<Value, upgradeSteps.size()> values {};
+};
+
 /** What an upgrade asks of the view that shows it. Every text the user sees comes from the
     session; the view shows it, asks, and reports the answer.
 */
@@ -65,7 +116,7 @@ public:
     virtual void showProgress (double progress) = 0;
 
     /** A step's instruction has changed, such as the Upgrade step's once it knows the firmware. */
-    virtual void showInstruction (int /*stepIndex*/, const juce::String& /*text*/) {}
+    virtual void showInstruction (UpgradeStep /*step*/, const juce::String& /*text*/) {}
 
     /** Which steps can be started has changed: UpgradeSession::isStepEnabled tells. */
     virtual void showEnabledSteps() = 0;
@@ -81,10 +132,11 @@ public:
     /** One of the names, the first chosen at first: its index, or nothing when the user cancels. */
     virtual std::optional<int> chooseFromList (const juce::String& title, const juce::String& text, const juce::StringArray& names, const juce::String& confirmText, const juce::String& cancelText) = 0;
 
-    /** One entry of the catalogue's list, which the dialog shares; nothing when the user cancels,
-        and an invalid tree when they confirm without a choice.
+    /** One of the catalogue's entries, which the dialog shares, the first chosen at first: its
+        index, or nothing when the user cancels; an index outside the entries when they confirm
+        without a choice.
     */
-    virtual std::optional<juce::ValueTree> chooseVersion (const juce::String& title, juce::ValueTree& list) = 0;
+    virtual std::optional<int> chooseVersion (const juce::String& title, const std::vector<FirmwareEntry>& entries) = 0;
 
     /** A file to read, the chooser starting at start; nothing when the user cancels. */
     virtual std::optional<juce::File> chooseFile (const juce::String& title, const juce::String& patterns, const juce::File& start) = 0;
@@ -112,7 +164,7 @@ public:
 class UpgradeSession final : public UploadOwner
 {
 public:
-    static constexpr int numSteps = 5;
+    static constexpr int numSteps = (int) upgradeSteps.size();
 
     /** An upgrade offered for the preset product; the catalogue mode fetches the firmware from the
         maker's server, the other loads a file from the disk. The view and the memory must outlive
@@ -121,24 +173,24 @@ public:
     UpgradeSession (UpgradeView& view, int presetProductId, bool catalogueMode, UpgradeMemory& memory, WizardTiming timing = {});
     ~UpgradeSession() override;
 
-    /** The text of a step's button; "Invalid Step" for any other index. */
-    static juce::String getStepName (int index, bool catalogueMode);
+    /** The text of a step's button; "Invalid Step" for none. */
+    static juce::String getStepName (UpgradeStep step, bool catalogueMode);
 
-    /** A step's instruction; empty for an index that names no step. */
-    static juce::String getStepInstruction (int index, bool catalogueMode);
+    /** A step's instruction; empty for none. */
+    static juce::String getStepInstruction (UpgradeStep step, bool catalogueMode);
 
     bool isCatalogueMode() const { return catalogueMode; }
 
-    /** Runs the step of that index to its end, as its button asks; nothing while a step runs. */
-    void runStep (int index);
+    /** Runs the step to its end, as its button asks; nothing while a step runs. */
+    void runStep (UpgradeStep step);
 
-    /** -1 (no step done) to 4; moves the progress to (index + 1) / 5 and enables the steps done and
-        the next one, only Connect before any.
+    /** The step done, or none; moves the progress to (its position + 1) / 5 and enables the steps
+        done and the next one, only Connect before any.
     */
-    void setStep (int index);
+    void setStep (UpgradeStep step);
 
     /** Whether the step's button can be clicked. */
-    bool isStepEnabled (int index) const;
+    bool isStepEnabled (UpgradeStep step) const;
 
     /** Disables every step, or enables every step again. */
     void lockSteps (bool shouldLock);
@@ -158,7 +210,7 @@ public:
     void setStatusText (const juce::String& text) override;
     int getProductId() const override { return productId; }
 
-    int getStepIndex() const { return stepIndex; }
+    UpgradeStep getStep() const { return currentStep; }
     double getProgress() const { return progress; }
     const juce::String& getStatusText() const { return statusText; }
     const juce::File& getFirmwareFile() const { return firmwareFile; }
@@ -219,7 +271,7 @@ private:
     void awaitReturn();
 
     /** Ends a run at that step: the bar and the status keep what it reached; only Connect starts another. */
-    void endRun (int index);
+    void endRun (UpgradeStep reached);
 
     /** The port dialog of the Connect and Activate steps, offering every MIDI input, the ports
         Kelo recognises first; the chosen name, or nothing.
@@ -249,15 +301,15 @@ private:
     UpgradeMemory& memory;
     const WizardTiming timing;
 
-    int stepIndex = -1;
+    UpgradeStep currentStep = UpgradeStep::none;
     double progress = 0.0;
-    std::array<bool, numSteps> enabledSteps { true, false, false, false, false };
+    PerStep<bool> enabledSteps;
     juce::String statusText { "Upgrade Progress" };
 
     juce::String connectPortName, loaderPortName;
     juce::File firmwareFile;
     juce::String firmwareName, firmwareVersion;
-    juce::ValueTree firmwareList { "firmwares" };
+    FirmwareList firmwareList;
     std::unique_ptr<FirmwareUpload> upload;
     juce::Result uploadResult = juce::Result::ok();
     juce::String uploadFailurePlace;

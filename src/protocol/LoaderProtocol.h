@@ -40,6 +40,9 @@ enum class Answer
     answer3
 };
 
+/** How many answers there are: each Answer's value lies below it. */
+constexpr size_t numAnswers = (size_t) Answer::answer3 + 1;
+
 constexpr size_t frameSize = 17;
 constexpr size_t blockPayloadSize = 512;
 constexpr size_t blockSize = frameSize + blockPayloadSize + 1;

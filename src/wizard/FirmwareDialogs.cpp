@@ -1,7 +1,5 @@
 #include "wizard/FirmwareDialogs.h"
 
-#include "firmware/FirmwareCatalogue.h"
-
 namespace orvel
 {
 namespace
@@ -21,8 +19,8 @@ PortPicker::Options wizardPortOptions (const juce::StringArray& names)
 }
 
 //==============================================================================
-FirmwareSelectComponent::FirmwareSelectComponent (juce::ValueTree& list)
-    : firmwareList (list)
+FirmwareSelectComponent::FirmwareSelectComponent (const std::vector<FirmwareEntry>& entriesIn)
+    : entries (entriesIn)
 {
     setName ("DeviceSelectComponent");
 
@@ -30,11 +28,8 @@ FirmwareSelectComponent::FirmwareSelectComponent (juce::ValueTree& list)
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (versionList);
 
-    for (int i = 0; i < firmwareList.getNumChildren(); ++i)
-    {
-        const auto entry = firmwareList.getChild (i);
-        versionList.addItem (entry.getProperty ("name").toString() + " v" + entry.getProperty ("version").toString(), i + 1);
-    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        versionList.addItem (entries[i].name + " v" + entries[i].version, (int) i + 1);
 
     versionList.setSelectedItemIndex (0, juce::sendNotificationAsync);
 
@@ -47,15 +42,16 @@ FirmwareSelectComponent::FirmwareSelectComponent (juce::ValueTree& list)
 
 FirmwareSelectComponent::~FirmwareSelectComponent() = default;
 
-juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
+int FirmwareSelectComponent::getSelectedIndex() const
 {
-    // Outside the list's range getChild gives an invalid tree.
-    return firmwareList.getChild (versionList.getSelectedItemIndex());
+    const int index = versionList.getSelectedItemIndex();
+    return juce::isPositiveAndBelow (index, (int) entries.size()) ? index : -1;
 }
 
 juce::URL FirmwareSelectComponent::getFirmwareUrl() const
 {
-    return firmwareFileUrl (getSelectedEntry());
+    const int index = getSelectedIndex();
+    return index >= 0 ? firmwareFileUrl (entries[(size_t) index]) : juce::URL();
 }
 
 void FirmwareSelectComponent::resized()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/FirmwareCatalogue.h"
 #include "ui/PortPicker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,15 +22,15 @@ class FirmwareSelectComponent final : public juce::Component,
                                       public juce::ComboBox::Listener
 {
 public:
-    /** Shares the data of the list: each child an entry with "name", "version" and "fw". */
-    explicit FirmwareSelectComponent (juce::ValueTree& firmwareList);
+    /** Shares the entries, which must outlive the dialog. */
+    explicit FirmwareSelectComponent (const std::vector<FirmwareEntry>& entries);
     ~FirmwareSelectComponent() override;
 
     /** The chosen file under the firmware server's base URL; an empty URL without a choice. */
     juce::URL getFirmwareUrl() const;
 
-    /** The catalogue entry chosen in the list; an invalid tree without a choice. */
-    juce::ValueTree getSelectedEntry() const;
+    /** The index of the entry chosen in the list; -1 without a choice. */
+    int getSelectedIndex() const;
 
     void paint (juce::Graphics&) override {}
     void resized() override;
@@ -43,7 +44,7 @@ public:
 private:
     juce::ComboBox versionList;
     juce::TextButton cancelButton { "Cancel" }, loadButton { "Load" };
-    juce::ValueTree firmwareList;
+    const std::vector<FirmwareEntry>& entries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareSelectComponent)
 };

@@ -93,16 +93,16 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductId, bool ca
     stepRow.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (stepRow);
 
-    for (int i = 0; i < numSteps; ++i)
+    for (auto step : upgradeSteps)
     {
-        const auto title = "Step " + juce::String (i + 1);
-        show (stepTitles[(size_t) i], title, juce::Justification::centred);
-        show (rowTitles[(size_t) i], title + ":", juce::Justification::topLeft);
-        show (instructionLabels[(size_t) i], UpgradeSession::getStepInstruction (i, catalogueMode), juce::Justification::topLeft);
-        instructionLabels[(size_t) i].setMinimumHorizontalScale (1.0f);
+        const auto title = "Step " + juce::String (positionOf (step) + 1);
+        show (stepTitles[step], title, juce::Justification::centred);
+        show (rowTitles[step], title + ":", juce::Justification::topLeft);
+        show (instructionLabels[step], UpgradeSession::getStepInstruction (step, catalogueMode), juce::Justification::topLeft);
+        instructionLabels[step].setMinimumHorizontalScale (1.0f);
 
-        auto& button = stepButtons[(size_t) i];
-        button.setButtonText (UpgradeSession::getStepName (i, catalogueMode));
+        auto& button = stepButtons[step];
+        button.setButtonText (UpgradeSession::getStepName (step, catalogueMode));
         button.addListener (this);
         stepRow.addAndMakeVisible (button);
     }
@@ -130,24 +130,24 @@ void FirmwareUpgradeComponent::resized()
     const int firstColumn = w / 2 - columnsHalfWidth;
     const int titleY = progressBar.getBottom() + titleGap;
 
-    for (int i = 0; i < numSteps; ++i)
+    for (auto step : upgradeSteps)
     {
-        const int x = firstColumn + i * columnPitch;
-        stepTitles[(size_t) i].setBounds (x, titleY, columnWidth, titleHeight);
-        stepButtons[(size_t) i].setBounds (x, stepTitles[(size_t) i].getBottom() + buttonGap, columnWidth, buttonHeight);
+        const int x = firstColumn + positionOf (step) * columnPitch;
+        stepTitles[step].setBounds (x, titleY, columnWidth, titleHeight);
+        stepButtons[step].setBounds (x, stepTitles[step].getBottom() + buttonGap, columnWidth, buttonHeight);
     }
 
     // Step 1, the note, then steps 2 to 5.
     const std::pair<juce::Label*, juce::Label*> rows[] = {
-        { &rowTitles[0], &instructionLabels[0] },
+        { &rowTitles[UpgradeStep::connect], &instructionLabels[UpgradeStep::connect] },
         { &noteTitle, &noteText },
-        { &rowTitles[1], &instructionLabels[1] },
-        { &rowTitles[2], &instructionLabels[2] },
-        { &rowTitles[3], &instructionLabels[3] },
-        { &rowTitles[4], &instructionLabels[4] },
+        { &rowTitles[UpgradeStep::erase], &instructionLabels[UpgradeStep::erase] },
+        { &rowTitles[UpgradeStep::activate], &instructionLabels[UpgradeStep::activate] },
+        { &rowTitles[UpgradeStep::loadFile], &instructionLabels[UpgradeStep::loadFile] },
+        { &rowTitles[UpgradeStep::upgrade], &instructionLabels[UpgradeStep::upgrade] },
     };
 
-    int y = stepButtons[0].getBottom() + rowsGap;
+    int y = stepButtons[UpgradeStep::connect].getBottom() + rowsGap;
 
     for (auto [title, text] : rows)
     {
@@ -172,12 +172,12 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
     if (session.isStepRunning())
         return;
 
-    for (int i = 0; i < numSteps; ++i)
+    for (auto step : upgradeSteps)
     {
-        if (button == &stepButtons[(size_t) i])
+        if (button == &stepButtons[step])
         {
-            const StepScope step (*this);
-            session.runStep (i);
+            const StepScope scope (*this);
+            session.runStep (step);
             return;
         }
     }
@@ -195,16 +195,16 @@ void FirmwareUpgradeComponent::showProgress (double newProgress)
     progress = newProgress;
 }
 
-void FirmwareUpgradeComponent::showInstruction (int stepIndex, const juce::String& text)
+void FirmwareUpgradeComponent::showInstruction (UpgradeStep step, const juce::String& text)
 {
-    if (juce::isPositiveAndBelow (stepIndex, numSteps))
-        instructionLabels[(size_t) stepIndex].setText (text, juce::dontSendNotification);
+    if (isStep (step))
+        instructionLabels[step].setText (text, juce::dontSendNotification);
 }
 
 void FirmwareUpgradeComponent::showEnabledSteps()
 {
-    for (int i = 0; i < numSteps; ++i)
-        stepButtons[(size_t) i].setEnabled (session.isStepEnabled (i));
+    for (auto step : upgradeSteps)
+        stepButtons[step].setEnabled (session.isStepEnabled (step));
 }
 
 juce::Component* FirmwareUpgradeComponent::findTitledWindow() const
@@ -236,14 +236,14 @@ std::optional<int> FirmwareUpgradeComponent::chooseFromList (const juce::String&
     return prompts().chooseFromList (this, Icon::InfoIcon, title, text, names, confirmText, cancelText);
 }
 
-std::optional<juce::ValueTree> FirmwareUpgradeComponent::chooseVersion (const juce::String& title, juce::ValueTree& list)
+std::optional<int> FirmwareUpgradeComponent::chooseVersion (const juce::String& title, const std::vector<FirmwareEntry>& entries)
 {
-    FirmwareSelectComponent chooser (list);
+    FirmwareSelectComponent chooser (entries);
 
     if (runDialog (chooser, title, this) != 1)
         return std::nullopt;
 
-    return chooser.getSelectedEntry();
+    return chooser.getSelectedIndex();
 }
 
 std::optional<juce::File> FirmwareUpgradeComponent::chooseFile (const juce::String& title, const juce::String& patterns, const juce::File& start)

@@ -4,8 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
-
 namespace orvel
 {
 /** The firmware upgrade wizard's view: five steps, one button each (Connect, Erase, Activate,
@@ -18,8 +16,6 @@ class FirmwareUpgradeComponent final : public juce::Component,
                                        private UpgradeView
 {
 public:
-    static constexpr int numSteps = UpgradeSession::numSteps;
-
     FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, UpgradeMemory& memory, WizardTiming timing = {});
     ~FirmwareUpgradeComponent() override;
 
@@ -30,9 +26,9 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void buttonClicked (juce::Button* button) override;
 
-    juce::TextButton& getStepButton (int index) { return stepButtons[(size_t) index]; }
+    juce::TextButton& getStepButton (UpgradeStep step) { return stepButtons[step]; }
     juce::Label& getStatusLabel() { return statusLabel; }
-    juce::Label& getInstructionLabel (int index) { return instructionLabels[(size_t) index]; }
+    juce::Label& getInstructionLabel (UpgradeStep step) { return instructionLabels[step]; }
     juce::ProgressBar& getProgressBar() { return progressBar; }
 
 private:
@@ -42,11 +38,11 @@ private:
     void showStatus (const juce::String& text) override;
     void showProgress (double progress) override;
     void showEnabledSteps() override;
-    void showInstruction (int stepIndex, const juce::String& text) override;
+    void showInstruction (UpgradeStep step, const juce::String& text) override;
     void showTitle (const juce::String& title) override;
     std::optional<juce::String> choosePort (const juce::String& title, const juce::StringArray& names) override;
     std::optional<int> chooseFromList (const juce::String& title, const juce::String& text, const juce::StringArray& names, const juce::String& confirmText, const juce::String& cancelText) override;
-    std::optional<juce::ValueTree> chooseVersion (const juce::String& title, juce::ValueTree& list) override;
+    std::optional<int> chooseVersion (const juce::String& title, const std::vector<FirmwareEntry>& entries) override;
     std::optional<juce::File> chooseFile (const juce::String& title, const juce::String& patterns, const juce::File& start) override;
     bool confirm (Notice notice, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override;
     void showMessage (Notice notice, const juce::String& title, const juce::String& text) override;
@@ -56,10 +52,10 @@ private:
 
     UpgradeSession session;
 
-    std::array<juce::Label, numSteps> stepTitles, rowTitles, instructionLabels;
+    PerStep<juce::Label> stepTitles, rowTitles, instructionLabels;
     // The step buttons lie in a row of their own that is locked as a whole while a step runs.
     juce::Component stepRow;
-    std::array<juce::TextButton, numSteps> stepButtons;
+    PerStep<juce::TextButton> stepButtons;
     juce::Label noteTitle, noteText, statusLabel;
 
     double progress = 0.0;

@@ -8,13 +8,23 @@
 
 using namespace orvel;
 
+namespace orvel
+{
+/** An outcome as a failed assertion shows it: by its name. */
+inline void PrintTo (FirmwareList::Outcome outcome, std::ostream* out)
+{
+    *out << (outcome == FirmwareList::Outcome::entries ? "entries" : outcome == FirmwareList::Outcome::noneForThisProduct ? "noneForThisProduct"
+                                                                                                                          : "unreachable");
+}
+} // namespace orvel
+
 namespace
 {
 const std::string catalogueXml = R"(<?xml version="1.0"?>
 <firmwares>
   <firmware pid="117" name="Vantel M" version="1.04" fw="m/vantel_m_v1.04.bin"/>
   <firmware pid="118" name="Vantel X" version="2.00" fw="x/vantel_x_v2.00.bin"/>
-  <firmware pid="117" name="Vantel M" version="1.10" fw="m/vantel_m_v1.10.bin" notes="carried along"><changes/></firmware>
+  <firmware pid="117" name="Vantel M" version="1.10" fw="m/vantel_m_v1.10.bin" sha256="0f1e" notes="carried along"><changes/></firmware>
   <firmware pid="156" name="Vantel M+" version="0.9" fw="vantel_m+_v0.9.bin"/>
   <firmware name="No product" version="1" fw="nothing.bin"/>
 </firmwares>)";
@@ -30,11 +40,11 @@ struct ScopedServerSetting
     testsupport::ScopedEnvironment setting;
 };
 
-juce::StringArray versionsOf (const juce::ValueTree& list)
+juce::StringArray versionsOf (const FirmwareList& list)
 {
     juce::StringArray versions;
-    for (const auto& entry : list)
-        versions.add (entry["version"].toString());
+    for (const auto& entry : list.entries)
+        versions.add (entry.version);
     return versions;
 }
 
@@ -58,27 +68,38 @@ TEST (FirmwareCatalogue, EntriesForTheProductStayInCatalogueOrder)
 
     for (auto c : { Case { 117, "1.04 1.10" }, Case { 118, "2.00" }, Case { 156, "0.9" } })
     {
-        juce::ValueTree list ("firmwares");
-        const auto result = fetchFirmwareList (c.productId, list);
-        EXPECT_TRUE (result.wasOk()) << c.productId << ": " << result.getErrorMessage();
+        const auto list = fetchFirmwareList (c.productId);
+        EXPECT_EQ (list.outcome, FirmwareList::Outcome::entries) << c.productId << ": " << list.error;
+        EXPECT_EQ (list.error, "") << c.productId;
         EXPECT_EQ (versionsOf (list).joinIntoString (" "), c.versions) << c.productId;
     }
 
     // The probe and the read: two requests for each query, nothing else.
     EXPECT_EQ (server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml" }));
 
-    juce::ValueTree list ("firmwares");
-    EXPECT_TRUE (fetchFirmwareList (117, list).wasOk());
-    EXPECT_EQ (list.getChild (1)["notes"].toString(), "carried along");
-    EXPECT_EQ (list.getChild (1).getNumChildren(), 1);
+    const auto list = fetchFirmwareList (117);
+    EXPECT_TRUE (list.hasEntries());
+    ASSERT_EQ (list.entries.size(), 2u);
+
+    // Each attribute in its field; the entry's element keeps whatever else it carries.
+    const auto& entry = list.entries[1];
+    EXPECT_EQ (juce::StringArray (juce::String (entry.productId), entry.name, entry.version, entry.file, entry.sha256).joinIntoString ("|"), "117|Vantel M|1.10|m/vantel_m_v1.10.bin|0f1e");
+    EXPECT_EQ (entry.element["notes"].toString(), "carried along");
+    EXPECT_EQ (entry.element.getNumChildren(), 1);
 
     // No entry fits the Dorvo Pro XS, nor an id that no product has (the entry without "pid" included).
-    for (int productId : { 130, 1 })
+    struct None
     {
-        juce::ValueTree none ("firmwares");
-        EXPECT_EQ (fetchFirmwareList (productId, none).getErrorMessage(), "No firmware matches in the server, please try again manually!");
-        EXPECT_EQ (none.getNumChildren(), 0);
-        EXPECT_EQ (none.getType().toString(), "firmwares");
+        int productId;
+        const char* text;
+    };
+
+    for (auto c : { None { 130, "The catalogue holds no firmware for Dorvo Pro XS." }, None { 1, "The catalogue holds no firmware for Unknown." } })
+    {
+        const auto none = fetchFirmwareList (c.productId);
+        EXPECT_EQ (none.outcome, FirmwareList::Outcome::noneForThisProduct) << c.productId;
+        EXPECT_EQ (none.error, c.text);
+        EXPECT_TRUE (none.entries.empty()) << c.productId;
     }
 }
 
@@ -124,9 +145,10 @@ TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
                                { return ++requests == 1 && c.onlyTheRead ? LoopbackServer::Response { 200, "ok" } : c.response; });
         const ScopedServerSetting setting (server.getBaseUrl());
 
-        juce::ValueTree list ("firmwares");
-        EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), c.text) << c.name;
-        EXPECT_EQ (list.getNumChildren(), 0) << c.name;
+        const auto list = fetchFirmwareList (117);
+        EXPECT_EQ (list.error, c.text) << c.name;
+        EXPECT_EQ (list.outcome, FirmwareList::Outcome::unreachable) << c.name;
+        EXPECT_TRUE (list.entries.empty()) << c.name;
     }
 }
 
@@ -139,9 +161,9 @@ TEST (FirmwareCatalogue, ARedirectIsFollowed)
                                return LoopbackServer::Response { 200, catalogueXml }; });
     const ScopedServerSetting setting (server.getBaseUrl());
 
-    juce::ValueTree list ("firmwares");
-    EXPECT_TRUE (fetchFirmwareList (117, list).wasOk());
-    EXPECT_EQ (list.getNumChildren(), 2);
+    const auto list = fetchFirmwareList (117);
+    EXPECT_TRUE (list.hasEntries());
+    EXPECT_EQ (list.entries.size(), 2u);
 }
 
 TEST (FirmwareDownload, ARedirectIsFollowed)
@@ -168,25 +190,32 @@ TEST (FirmwareCatalogue, NoQueryForAnUnknownProductOrAnUnusableServer)
 {
     LoopbackServer server ([] (const juce::String&)
                            { return LoopbackServer::Response { 200, catalogueXml }; });
-    juce::ValueTree list ("firmwares");
 
+    struct Case
     {
-        const ScopedServerSetting setting (server.getBaseUrl());
-        EXPECT_EQ (fetchFirmwareList (2000, list).getErrorMessage(), "Cannot fetch firmware details for Unknown product");
-        EXPECT_EQ (fetchFirmwareList (-1, list).getErrorMessage(), "Cannot fetch firmware details for Unknown product");
-    }
+        juce::String server;
+        int productId;
+        const char* text;
+    };
+
+    // Plain http is for a server on this machine only.
+    const Case cases[] = {
+        { server.getBaseUrl(), 2000, "Cannot fetch firmware details for Unknown product" },
+        { server.getBaseUrl(), -1, "Cannot fetch firmware details for Unknown product" },
+        { "http://firmware.example.org/", 117, "The firmware server's address is not an https address." },
+        { "http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/", 117, "The firmware server is currently unavailable." },
+    };
+
+    for (auto& c : cases)
     {
-        // Plain http is for a server on this machine only.
-        const ScopedServerSetting setting ("http://firmware.example.org/");
-        EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server's address is not an https address.");
-    }
-    {
-        const ScopedServerSetting setting ("http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/");
-        EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server is currently unavailable.");
+        const ScopedServerSetting setting (c.server);
+        const auto list = fetchFirmwareList (c.productId);
+        EXPECT_EQ (list.error, c.text) << c.server << " " << c.productId;
+        EXPECT_EQ (list.outcome, FirmwareList::Outcome::unreachable) << c.text;
+        EXPECT_TRUE (list.entries.empty()) << c.text;
     }
 
     EXPECT_TRUE (server.getRequests().isEmpty());
-    EXPECT_EQ (list.getNumChildren(), 0);
 }
 
 TEST (FirmwareCatalogue, AServerThatSaysNothingIsGivenUpAfterTheProbesTimeOut)
@@ -195,8 +224,7 @@ TEST (FirmwareCatalogue, AServerThatSaysNothingIsGivenUpAfterTheProbesTimeOut)
                            { return LoopbackServer::Response { 200, catalogueXml, {}, -1, 8000 }; });
     const ScopedServerSetting setting (server.getBaseUrl());
 
-    juce::ValueTree list ("firmwares");
-    EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server is currently unavailable.");
+    EXPECT_EQ (fetchFirmwareList (117).error, "The firmware server is currently unavailable.");
     EXPECT_EQ (server.getRequests().size(), 1);
 }
 
@@ -216,9 +244,9 @@ TEST (FirmwareCatalogue, TransfersThatStallMidwayAreGivenUp)
                                return LoopbackServer::Response { 200, body.substr (0, 100), {}, (int) body.size(), 0, stallMs }; });
     const ScopedServerSetting setting (server.getBaseUrl());
 
-    juce::ValueTree list ("firmwares");
-    EXPECT_EQ (fetchFirmwareList (117, list, timing).getErrorMessage(), "Error connecting to server");
-    EXPECT_EQ (list.getNumChildren(), 0);
+    const auto list = fetchFirmwareList (117, timing);
+    EXPECT_EQ (list.error, "Error connecting to server");
+    EXPECT_TRUE (list.entries.empty());
 
     const testsupport::TempFolder temp;
     const auto target = temp.folder.getChildFile ("download");

@@ -41,8 +41,7 @@ TEST (FirmwareCatalogue, AServerWhoseCertificateIsNotTrustedIsRefused)
     EXPECT_EQ (trusting.readAllProcessOutput().trim(), "200") << "the server itself works";
 
     const testsupport::ScopedEnvironment setting ("KELO_FIRMWARE_SERVER", base);
-    juce::ValueTree list ("firmwares");
-    EXPECT_EQ (fetchFirmwareList (117, list).getErrorMessage(), "The firmware server is currently unavailable.");
+    EXPECT_EQ (fetchFirmwareList (117).error, "The firmware server is currently unavailable.");
     EXPECT_EQ (downloadFirmware (juce::URL (base + "firmware.xml"), temp.folder.getChildFile ("x"), {}).getErrorMessage(), downloadTexts::failed);
 
     server.kill();

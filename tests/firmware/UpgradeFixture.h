@@ -6,8 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace orvel
+{
+/** A step as a failed assertion shows it: by its button's name. */
+inline void PrintTo (UpgradeStep step, std::ostream* out)
+{
+    *out << (step == UpgradeStep::none ? juce::String ("none") : UpgradeSession::getStepName (step, false));
+}
+} // namespace orvel
 
 /** No waits between the steps. The loader's answers come from a thread of their own, which a busy
     machine may hold back for a good part of a second: they are waited for as the program waits,

@@ -55,7 +55,7 @@ public:
         return listAnswer != nullptr ? listAnswer (names) : std::nullopt;
     }
 
-    std::optional<juce::ValueTree> chooseVersion (const juce::String& dialogTitle, juce::ValueTree&) override
+    std::optional<int> chooseVersion (const juce::String& dialogTitle, const std::vector<FirmwareEntry>&) override
     {
         asked.add (dialogTitle);
         return std::nullopt;
@@ -127,21 +127,21 @@ protected:
     juce::String enabledSteps() const
     {
         juce::String s;
-        for (int i = 0; i < UpgradeSession::numSteps; ++i)
-            s << (session->isStepEnabled (i) ? juce::String (i) : "-");
+        for (auto step : upgradeSteps)
+            s << (session->isStepEnabled (step) ? juce::String (positionOf (step)) : "-");
         return s;
     }
 
-    void click (int step) { session->runStep (step); }
+    void click (UpgradeStep step) { session->runStep (step); }
 
     /** Connect, Erase and Activate with the simulated Vantel M and its loader. */
     void reachTheLoader()
     {
         view.ports = { "Vantel M", "Orvel firmware upgrade" };
-        click (0);
-        click (1);
-        click (2);
-        ASSERT_EQ (session->getStepIndex(), 2) << view.messages.joinIntoString ("\n");
+        click (UpgradeStep::connect);
+        click (UpgradeStep::erase);
+        click (UpgradeStep::activate);
+        ASSERT_EQ (session->getStep(), UpgradeStep::activate) << view.messages.joinIntoString ("\n");
     }
 
     ScriptedView view;
@@ -151,10 +151,10 @@ protected:
 
 TEST (UpgradeSteps, NamesAndInstructions)
 {
-    EXPECT_EQ (UpgradeSession::getStepName (3, true), "Select Version");
-    EXPECT_EQ (UpgradeSession::getStepName (3, false), "Load File");
-    EXPECT_EQ (UpgradeSession::getStepName (5, true), "Invalid Step");
-    EXPECT_EQ (UpgradeSession::getStepName (-1, true), "Invalid Step");
+    EXPECT_EQ (UpgradeSession::getStepName (UpgradeStep::loadFile, true), "Select Version");
+    EXPECT_EQ (UpgradeSession::getStepName (UpgradeStep::loadFile, false), "Load File");
+    EXPECT_EQ (UpgradeSession::getStepName (static_cast<UpgradeStep> (5), true), "Invalid Step");
+    EXPECT_EQ (UpgradeSession::getStepName (UpgradeStep::none, true), "Invalid Step");
 
     const char* instructions[] = {
         "Please connect your Orvel device and click \"Connect\" button to create the connection.",
@@ -163,11 +163,11 @@ TEST (UpgradeSteps, NamesAndInstructions)
         "Click \"Select Version\", the process will automatically search for the most up to date firmware for your device at our website.",
         "Click \"Upgrade\" to start the file upload process.",
     };
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (UpgradeSession::getStepInstruction (i, true), instructions[i]) << i;
+    for (auto step : upgradeSteps)
+        EXPECT_EQ (UpgradeSession::getStepInstruction (step, true), instructions[positionOf (step)]) << positionOf (step);
 
-    EXPECT_EQ (UpgradeSession::getStepInstruction (3, false), "Download the latest firmware on \"" KELO_WEBSITE_URL "\", then click the \"Load File\" button to browse the firmware file.");
-    EXPECT_EQ (UpgradeSession::getStepInstruction (5, true), "");
+    EXPECT_EQ (UpgradeSession::getStepInstruction (UpgradeStep::loadFile, false), "Download the latest firmware on \"" KELO_WEBSITE_URL "\", then click the \"Load File\" button to browse the firmware file.");
+    EXPECT_EQ (UpgradeSession::getStepInstruction (static_cast<UpgradeStep> (5), true), "");
 }
 
 TEST_F (Upgrade, ConnectTriesFiveTimesWithoutInputsThenOffersAnEmptyList)
@@ -175,7 +175,7 @@ TEST_F (Upgrade, ConnectTriesFiveTimesWithoutInputsThenOffersAnEmptyList)
     useDevices ({});
     open (117, true);
 
-    click (0);
+    click (UpgradeStep::connect);
 
     EXPECT_EQ (view.titles, juce::StringArray ({ "Firmware Upgrade: (1)", "Firmware Upgrade: (2)", "Firmware Upgrade: (3)", "Firmware Upgrade: (4)", "Firmware Upgrade: (5)", "Firmware Upgrade" }));
     EXPECT_EQ (view.asked, juce::StringArray ("Choose Your Orvel Device"));
@@ -184,7 +184,7 @@ TEST_F (Upgrade, ConnectTriesFiveTimesWithoutInputsThenOffersAnEmptyList)
 
     // The empty list confirmed: no device to judge, and the user is told so.
     view.ports = { "" };
-    click (0);
+    click (UpgradeStep::connect);
     EXPECT_EQ (view.offered, juce::StringArray (""));
     EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade: No MIDI device was found. Please connect your Orvel device and click \"Connect\" again."));
     EXPECT_EQ (view.notices, std::vector<UpgradeView::Notice> { UpgradeView::Notice::info });
@@ -219,7 +219,7 @@ TEST_F (Upgrade, ThePortDialogOffersTheMakersPortsFirst)
 
         // A name that is not offered: the dialog's first, as it comes chosen.
         view.ports = { "confirmed as it comes" };
-        click (0);
+        click (UpgradeStep::connect);
 
         EXPECT_EQ (view.offered.joinIntoString (" / "), juce::String (c.offered)) << c.inputs.joinIntoString ("|");
     }
@@ -266,7 +266,7 @@ TEST_F (Upgrade, ConnectRecognisesTheProductOrRefusesTheDevice)
             EXPECT_EQ (view.title, "Firmware Upgrade.");
         }
 
-        click (0);
+        click (UpgradeStep::connect);
 
         if (c.title != nullptr)
         {
@@ -301,9 +301,9 @@ TEST_F (Upgrade, AnUpgradeFromALocalFileReachesTheLoaderWhole)
 
     const auto image = makeImage (3000);
     view.files.push_back (writeFirmware ("VANTEL_M_V1.BIN", image));
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_TRUE (view.asked.contains ("Choose The Firmware File *.bin"));
-    EXPECT_EQ (s.getStepIndex(), 3);
+    EXPECT_EQ (s.getStep(), UpgradeStep::loadFile);
     EXPECT_EQ (enabledSteps(), "--234");
 
     double progressBehindTheBox = -1;
@@ -322,7 +322,7 @@ TEST_F (Upgrade, AnUpgradeFromALocalFileReachesTheLoaderWhole)
                                          mayCloseDuringUpload = s.mayClose();
                                          runningDuringUpload = isFirmwareTransferRunning(); });
     EXPECT_FALSE (isFirmwareTransferRunning());
-    click (4);
+    click (UpgradeStep::upgrade);
     EXPECT_TRUE (busyDuringUpload);
     EXPECT_FALSE (mayCloseDuringUpload);
     EXPECT_TRUE (runningDuringUpload);
@@ -334,7 +334,7 @@ TEST_F (Upgrade, AnUpgradeFromALocalFileReachesTheLoaderWhole)
     EXPECT_EQ (midi->lastLoaderImage(), padded (image));
 
     // The wizard stays at its end, saying so, until it is closed; Connect starts another run.
-    EXPECT_EQ (s.getStepIndex(), 4);
+    EXPECT_EQ (s.getStep(), UpgradeStep::upgrade);
     EXPECT_EQ (s.getProgress(), 1.0);
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (s.getStatusText(), "Upgrade done: the Vantel M runs \"VANTEL_M_V1.BIN\"");
@@ -354,8 +354,8 @@ TEST_F (Upgrade, AnUpgradeCutShortIsFinishedFromTheLoadersPort)
     const auto image = makeImage (3000);
     const auto firmware = writeFirmware ("vantel_m_v2.bin", image);
     view.files.push_back (firmware);
-    click (3);
-    click (4);
+    click (UpgradeStep::loadFile);
+    click (UpgradeStep::upgrade);
 
     ASSERT_EQ (view.messages.size(), 1);
     EXPECT_TRUE (view.messages[0].startsWith ("Firmware Upgrade Error: Could not write new firmware\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\""));
@@ -378,19 +378,19 @@ TEST_F (Upgrade, AnUpgradeCutShortIsFinishedFromTheLoadersPort)
     };
     view.ports = { "Orvel firmware upgrade" };
     view.offered.clear();
-    click (0);
+    click (UpgradeStep::connect);
     EXPECT_EQ (view.offered, juce::StringArray ("Orvel firmware upgrade"));
     EXPECT_EQ (listed.size(), 19);
     EXPECT_EQ (listed[0], "Vantel M") << "the editor's unit first";
     EXPECT_EQ (s.getProductId(), 117);
     EXPECT_EQ (view.title, "Firmware Upgrade: Vantel M");
-    EXPECT_EQ (s.getStepIndex(), 2) << "on at Select Version, the loader open";
+    EXPECT_EQ (s.getStep(), UpgradeStep::activate) << "on at Select Version, the loader open";
     EXPECT_EQ (enabledSteps(), "0123-");
     EXPECT_TRUE (s.getUpload()->areDevicesOpen());
 
     view.files.push_back (firmware);
-    click (3);
-    click (4);
+    click (UpgradeStep::loadFile);
+    click (UpgradeStep::upgrade);
     EXPECT_EQ (view.messages[view.messages.size() - 1], "Firmware Upgrade Success: Your firmware has been upgraded!");
     EXPECT_EQ (midi->lastLoaderImage(), padded (image)) << "the loader ends with the whole image";
     EXPECT_EQ (midi->getOutputNames(), juce::StringArray ("Vantel M")) << "the surface is back";
@@ -408,8 +408,8 @@ TEST_F (Upgrade, AFailedUpgradeSendsTheUserBackToConnect)
     auto& s = open (117, false);
     reachTheLoader();
     view.files.push_back (writeFirmware ("vantel_m_v1.bin", makeImage (600)));
-    click (3);
-    click (4);
+    click (UpgradeStep::loadFile);
+    click (UpgradeStep::upgrade);
 
     EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\"."));
     EXPECT_EQ (enabledSteps(), "0----");
@@ -428,21 +428,21 @@ TEST_F (Upgrade, RefusedChoicesLoadNothing)
     // A file for the sibling model, then no file at all.
     view.files.push_back (writeFirmware ("vantel_m+_v1.bin", makeImage (600)));
     view.files.push_back (std::nullopt);
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_EQ (view.startedAt, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "before any choice, in the home folder";
     EXPECT_EQ (view.messages, juce::StringArray ("Load File: Not the matching firmware ! The Vantel M takes a file named like *vantel_m*.bin, and not *vantel_m+*; this one is named \"vantel_m+_v1.bin\"."));
     EXPECT_EQ (view.notices[0], UpgradeView::Notice::warning);
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_EQ (view.startedAt, temp.folder) << "the chooser starts in the last file's folder";
-    EXPECT_EQ (s.getStepIndex(), 2);
+    EXPECT_EQ (s.getStep(), UpgradeStep::activate);
     EXPECT_EQ (s.getUpload()->getImageSize(), 0u);
 
     // A loader port that cannot be opened: the dialog confirmed with an empty list.
     useDevices ({});
     view.ports = { "" };
-    click (2);
+    click (UpgradeStep::activate);
     EXPECT_EQ (view.messages[1], "Midi Device: Could not open the selected MIDI input device: ");
-    EXPECT_EQ (s.getStepIndex(), 1);
+    EXPECT_EQ (s.getStep(), UpgradeStep::erase);
 }
 
 TEST_F (Upgrade, TheLastFolderOutlivesTheSessionButTheOverrideDoesNot)
@@ -451,12 +451,12 @@ TEST_F (Upgrade, TheLastFolderOutlivesTheSessionButTheOverrideDoesNot)
     first.toggleProductOverride();
     EXPECT_TRUE (first.isProductOverride());
     view.files.push_back (writeFirmware ("vantel_m_v1.bin", makeImage (600)));
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_EQ (memory.lastFirmwareFolder, temp.folder);
 
     auto& second = open (117, false);
     EXPECT_FALSE (second.isProductOverride());
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_EQ (view.startedAt, temp.folder) << "the next session's chooser starts where the last one's file lay";
 }
 
@@ -473,22 +473,22 @@ TEST_F (Upgrade, APortThatNamesNoProductIsUpgradedAsTheProductChosen)
     };
     view.ports = { "USB Audio Device", "Orvel firmware upgrade" };
 
-    click (0);
+    click (UpgradeStep::connect);
     EXPECT_EQ (listed[0], "Vantel X") << "the editor's unit first";
     EXPECT_EQ (s.getProductId(), 117);
     EXPECT_EQ (view.title, "Firmware Upgrade: Vantel M");
     EXPECT_EQ (enabledSteps(), "01---");
     EXPECT_FALSE (s.isProductOverride());
 
-    click (1);
-    click (2);
-    ASSERT_EQ (s.getStepIndex(), 2) << view.messages.joinIntoString ("\n");
+    click (UpgradeStep::erase);
+    click (UpgradeStep::activate);
+    ASSERT_EQ (s.getStep(), UpgradeStep::activate) << view.messages.joinIntoString ("\n");
     const auto image = makeImage (1200);
     view.files.push_back (writeFirmware ("vantel_m_v3.bin", image));
-    click (3);
-    click (4);
+    click (UpgradeStep::loadFile);
+    click (UpgradeStep::upgrade);
     EXPECT_EQ (midi->lastLoaderImage(), padded (image));
-    EXPECT_EQ (s.getStepIndex(), 4);
+    EXPECT_EQ (s.getStep(), UpgradeStep::upgrade);
 }
 
 TEST_F (Upgrade, TheJournalFollowsTheDeviceIntoItsLoaderAndOut)
@@ -503,10 +503,10 @@ TEST_F (Upgrade, TheJournalFollowsTheDeviceIntoItsLoaderAndOut)
     EXPECT_EQ (entry->port, "Vantel M");
 
     view.files.push_back (writeFirmware ("vantel_m_v2.bin", makeImage (3000)));
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_EQ (memory.journal.getOpenEntry()->firmwareFile, "vantel_m_v2.bin");
 
-    click (4);
+    click (UpgradeStep::upgrade);
     EXPECT_EQ (s.getStatusText(), "Upgrade failed at block 4 of 6: Could not write new firmware");
     EXPECT_DOUBLE_EQ (s.getProgress(), 0.8 + 0.2 * 1536 / 3003) << "three blocks were confirmed";
     EXPECT_EQ (memory.journal.getOpenEntry()->outcome, s.getStatusText());
@@ -521,16 +521,16 @@ TEST_F (Upgrade, TheJournalFollowsTheDeviceIntoItsLoaderAndOut)
         return std::optional<int> (0);
     };
     view.ports = { "Orvel firmware upgrade" };
-    click (0);
+    click (UpgradeStep::connect);
     EXPECT_EQ (listed[0], "Vantel M");
     ASSERT_EQ (view.messages.size(), 1);
     EXPECT_TRUE (view.messages[0].contains ("\n\nThe Vantel M was left in its loader on " + describeTime (entry->started) + " (asked on the port \"Vantel M\"). To finish its upgrade, keep it chosen")) << view.messages[0];
     EXPECT_EQ (next.getProductId(), 117);
 
     view.files.push_back (writeFirmware ("vantel_m_v2.bin", makeImage (3000)));
-    click (3);
-    click (4);
-    EXPECT_EQ (next.getStepIndex(), 4);
+    click (UpgradeStep::loadFile);
+    click (UpgradeStep::upgrade);
+    EXPECT_EQ (next.getStep(), UpgradeStep::upgrade);
     EXPECT_FALSE (memory.journal.getOpenEntry().has_value()) << "ended once the device was back";
     EXPECT_EQ (memory.journal.getEntries().getLast().outcome, outcomes::upgraded);
 }
@@ -547,12 +547,12 @@ TEST_F (Upgrade, AnotherProductThanTheJournalsAsksAgainWithAWarning)
         view.listAnswer = [] (const juce::StringArray& items)
         { return std::optional<int> (items.indexOf ("Vantel X")); };
         view.ports = { "Orvel firmware upgrade" };
-        click (0);
+        click (UpgradeStep::connect);
 
         ASSERT_EQ (view.messages.size(), 2) << confirmed;
         EXPECT_EQ (view.messages[1], "Another Product's Firmware: The device in this loader was sent there as a Vantel M, not as a Vantel X. A Vantel X's firmware can leave it unusable.\n\nFinish the upgrade as a Vantel X anyway? [Continue/Cancel]");
         EXPECT_EQ (view.notices[0], UpgradeView::Notice::warning);
-        EXPECT_EQ (s.getStepIndex(), confirmed ? 2 : -1);
+        EXPECT_EQ (s.getStep(), confirmed ? UpgradeStep::activate : UpgradeStep::none);
         EXPECT_EQ (s.isDeviceInLoader(), confirmed);
     }
 
@@ -566,14 +566,14 @@ TEST_F (Upgrade, TheDeviceBackUnderItsNameIsNoLongerInItsLoader)
     useDevices ({ "Vantel M" });
     auto& s = open (117, false);
     view.ports = { "Vantel M" };
-    click (0);
-    click (1);
+    click (UpgradeStep::connect);
+    click (UpgradeStep::erase);
     EXPECT_TRUE (s.isDeviceInLoader());
     ASSERT_TRUE (memory.journal.getOpenEntry().has_value());
 
     useDevices ({ "Vantel M" });
     view.ports = { "Vantel M" };
-    click (0);
+    click (UpgradeStep::connect);
     EXPECT_FALSE (s.isDeviceInLoader());
     EXPECT_FALSE (memory.journal.getOpenEntry().has_value());
     EXPECT_EQ (memory.journal.getEntries().getLast().outcome, outcomes::cameBack);
@@ -590,18 +590,18 @@ TEST_F (Upgrade, ContinueRefusesALoaderPortThatDoesNotOpen)
     view.listAnswer = [] (const juce::StringArray&)
     { return std::optional<int> (0); };
     view.ports = { "Orvel firmware upgrade" };
-    click (0);
+    click (UpgradeStep::connect);
 
     ASSERT_EQ (view.messages.size(), 2);
     EXPECT_EQ (view.messages[1], "Midi Device: Could not open the selected MIDI input device: Orvel firmware upgrade");
-    EXPECT_EQ (s.getStepIndex(), -1);
+    EXPECT_EQ (s.getStep(), UpgradeStep::none);
     EXPECT_FALSE (s.isDeviceInLoader());
     EXPECT_FALSE (memory.journal.getOpenEntry().has_value()) << "nothing was taken up";
 
     // The second time the port opens.
     view.ports = { "Orvel firmware upgrade" };
-    click (0);
-    EXPECT_EQ (s.getStepIndex(), 2);
+    click (UpgradeStep::connect);
+    EXPECT_EQ (s.getStep(), UpgradeStep::activate);
     EXPECT_TRUE (s.isDeviceInLoader());
 }
 
@@ -652,9 +652,9 @@ TEST_F (Upgrade, AFileTheLoaderWouldRefuseIsRefusedWhenChosen)
     auto& s = open (117, false);
     reachTheLoader();
     view.files.push_back (writeFirmware ("vantel_m_tiny.bin", makeImage (100)));
-    click (3);
+    click (UpgradeStep::loadFile);
 
     EXPECT_EQ (view.messages, juce::StringArray ("Load File: Wrong file size: a firmware file has between 512 and 63487 bytes, this one has 100."));
-    EXPECT_EQ (s.getStepIndex(), 2) << "Upgrade stays off";
-    EXPECT_FALSE (s.isStepEnabled (4));
+    EXPECT_EQ (s.getStep(), UpgradeStep::activate) << "Upgrade stays off";
+    EXPECT_FALSE (s.isStepEnabled (UpgradeStep::upgrade));
 }

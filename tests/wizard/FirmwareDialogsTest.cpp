@@ -60,17 +60,16 @@ protected:
         return result;
     }
 
-    static juce::ValueTree catalogue (std::initializer_list<std::array<const char*, 3>> entries)
+    static std::vector<FirmwareEntry> catalogue (std::initializer_list<std::array<const char*, 3>> entries)
     {
-        juce::ValueTree list ("firmwares");
+        std::vector<FirmwareEntry> list;
         for (auto& e : entries)
         {
-            juce::ValueTree entry ("firmware");
-            entry.setProperty ("name", e[0], nullptr);
-            if (e[1] != nullptr)
-                entry.setProperty ("version", e[1], nullptr);
-            entry.setProperty ("fw", e[2], nullptr);
-            list.appendChild (entry, nullptr);
+            FirmwareEntry entry;
+            entry.name = e[0];
+            entry.version = e[1];
+            entry.file = e[2];
+            list.push_back (entry);
         }
         return list;
     }
@@ -167,13 +166,13 @@ TEST_F (FirmwareDialogs, VersionSelectionListsTheCatalogueInOrder)
                0);
 
     // The dialog shares the list's data.
-    list.getChild (1).setProperty ("fw", "other.bin", nullptr);
+    list[1].file = "other.bin";
     EXPECT_EQ (dialog.getFirmwareUrl().toString (false), "https://fw.example.org/vantel/other.bin");
 }
 
 TEST_F (FirmwareDialogs, AnEmptyCatalogueGivesNoUrl)
 {
-    juce::ValueTree list ("firmwares");
+    const std::vector<FirmwareEntry> list;
     FirmwareSelectComponent dialog (list);
     EXPECT_EQ (dialog.getFirmwareList().getNumItems(), 0);
     EXPECT_TRUE (dialog.getFirmwareUrl().isEmpty());

@@ -86,12 +86,12 @@ protected:
     juce::String enabledSteps() const
     {
         juce::String s;
-        for (int i = 0; i < FirmwareUpgradeComponent::numSteps; ++i)
-            s << (wizard->getStepButton (i).isEnabled() ? juce::String (i) : "-");
+        for (auto step : upgradeSteps)
+            s << (wizard->getStepButton (step).isEnabled() ? juce::String (positionOf (step)) : "-");
         return s;
     }
 
-    void click (int step)
+    void click (UpgradeStep step)
     {
         wizard->buttonClicked (&wizard->getStepButton (step));
     }
@@ -100,10 +100,10 @@ protected:
     void reachTheLoader()
     {
         choosePorts ({ "Vantel M", "Orvel firmware upgrade" });
-        click (0);
-        click (1);
-        click (2);
-        ASSERT_EQ (wizard->getSession().getStepIndex(), 2) << prompts->messages.joinIntoString ("\n");
+        click (UpgradeStep::connect);
+        click (UpgradeStep::erase);
+        click (UpgradeStep::activate);
+        ASSERT_EQ (wizard->getSession().getStep(), UpgradeStep::activate) << prompts->messages.joinIntoString ("\n");
     }
 
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
@@ -125,24 +125,25 @@ TEST_F (Wizard, StepsLayout)
     EXPECT_EQ (w.getProgressBar().getBounds(), juce::Rectangle<int> (40, 36, 434, 24));
     EXPECT_EQ (w.getProgressBar().findColour (juce::ProgressBar::foregroundColourId), juce::Colour (0xff87ceeb));
 
-    for (int i = 0; i < 5; ++i)
+    for (auto step : upgradeSteps)
     {
-        EXPECT_EQ (w.getStepButton (i).getBounds(), juce::Rectangle<int> (17 + 96 * i, 92, 90, 20)) << i;
-        EXPECT_EQ (w.getStepButton (i).getButtonText(), UpgradeSession::getStepName (i, true));
-        EXPECT_EQ (w.getInstructionLabel (i).getText(), UpgradeSession::getStepInstruction (i, true));
+        const int i = positionOf (step);
+        EXPECT_EQ (w.getStepButton (step).getBounds(), juce::Rectangle<int> (17 + 96 * i, 92, 90, 20)) << i;
+        EXPECT_EQ (w.getStepButton (step).getButtonText(), UpgradeSession::getStepName (step, true));
+        EXPECT_EQ (w.getInstructionLabel (step).getText(), UpgradeSession::getStepInstruction (step, true));
     }
 
     // Step 1's row, the note's, then steps 2 to 5, each 56 below the one before.
     const int rowOf[] = { 0, 2, 3, 4, 5 };
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (w.getInstructionLabel (i).getBounds(), juce::Rectangle<int> (93, 130 + 56 * rowOf[i], 407, 50)) << i;
+    for (auto step : upgradeSteps)
+        EXPECT_EQ (w.getInstructionLabel (step).getBounds(), juce::Rectangle<int> (93, 130 + 56 * rowOf[positionOf (step)], 407, 50)) << positionOf (step);
 }
 
 TEST_F (Wizard, EachStepIndexEnablesItsButtonsAndMovesTheBar)
 {
     struct Case
     {
-        int index;
+        UpgradeStep step;
         const char* enabled;
         double progress;
     };
@@ -151,12 +152,17 @@ TEST_F (Wizard, EachStepIndexEnablesItsButtonsAndMovesTheBar)
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (w.getProgress(), 0.0);
 
-    for (auto c : { Case { 0, "01---", 0.2 }, Case { 1, "012--", 0.4 }, Case { 2, "0123-", 0.6 }, Case { 3, "01234", 0.8 }, Case { 4, "01234", 1.0 }, Case { -1, "0----", 0.0 } })
+    for (auto c : { Case { UpgradeStep::connect, "01---", 0.2 },
+                    Case { UpgradeStep::erase, "012--", 0.4 },
+                    Case { UpgradeStep::activate, "0123-", 0.6 },
+                    Case { UpgradeStep::loadFile, "01234", 0.8 },
+                    Case { UpgradeStep::upgrade, "01234", 1.0 },
+                    Case { UpgradeStep::none, "0----", 0.0 } })
     {
-        w.setStep (c.index);
-        EXPECT_EQ (enabledSteps(), c.enabled) << c.index;
-        EXPECT_DOUBLE_EQ (w.getProgress(), c.progress) << c.index;
-        EXPECT_EQ (w.getStepIndex(), c.index);
+        w.setStep (c.step);
+        EXPECT_EQ (enabledSteps(), c.enabled) << positionOf (c.step);
+        EXPECT_DOUBLE_EQ (w.getProgress(), c.progress) << positionOf (c.step);
+        EXPECT_EQ (w.getStep(), c.step);
     }
 
     w.lockSteps (true);
@@ -183,10 +189,10 @@ TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
     juce::MessageManager::callAsync ([&]
                                      {
                                          statusMeanwhile = w.getStatusLabel().getText();
-                                         lockedMeanwhile = ! w.getStepButton (0).isEnabled() && w.getSession().isStepRunning();
-                                         w.getStepButton (0).triggerClick();
-                                         click (0); });
-    click (0);
+                                         lockedMeanwhile = ! w.getStepButton (UpgradeStep::connect).isEnabled() && w.getSession().isStepRunning();
+                                         w.getStepButton (UpgradeStep::connect).triggerClick();
+                                         click (UpgradeStep::connect); });
+    click (UpgradeStep::connect);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     EXPECT_EQ (statusMeanwhile, "No MIDI device found: looking again, 1 of 5 tries, one a second");
@@ -201,7 +207,7 @@ TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
     prompts->asked.clear();
     juce::MessageManager::callAsync ([this]
                                      { window->closeButtonPressed(); });
-    click (0);
+    click (UpgradeStep::connect);
     EXPECT_FALSE (window->isVisible());
     EXPECT_TRUE (prompts->asked.isEmpty());
 }
@@ -217,7 +223,7 @@ TEST_F (Wizard, TheTKeyTurnsTheOverrideOnAndOffAndIsPassedOn)
     EXPECT_EQ (window->getName(), "Firmware Upgrade.");
     EXPECT_TRUE (w.getSession().isProductOverride());
 
-    click (0);
+    click (UpgradeStep::connect);
     EXPECT_EQ (window->getName(), "Firmware Upgrade: Vantel M");
     EXPECT_EQ (enabledSteps(), "01---");
     EXPECT_TRUE (prompts->messages.isEmpty());
@@ -235,12 +241,12 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
 
     const auto image = makeImage (3000);
     prompts->files.push_back (writeFirmware ("VANTEL_M_V1.BIN", image));
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_TRUE (prompts->asked.contains ("Choose The Firmware File *.bin"));
     EXPECT_EQ (enabledSteps(), "--234");
 
     // Before the upload the wizard says what it will upload, and into what.
-    EXPECT_EQ (w.getInstructionLabel (4).getText(), "Click \"Upgrade\" to upload \"VANTEL_M_V1.BIN\" (3000 bytes) into the Vantel M.");
+    EXPECT_EQ (w.getInstructionLabel (UpgradeStep::upgrade).getText(), "Click \"Upgrade\" to upload \"VANTEL_M_V1.BIN\" (3000 bytes) into the Vantel M.");
     EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"VANTEL_M_V1.BIN\"");
 
     // While the upload runs the message loop, the window's close button and Escape do nothing,
@@ -253,7 +259,7 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
                                          closedDuringUpload = ! window->isVisible();
                                          runningDuringUpload = isFirmwareTransferRunning(); });
     EXPECT_FALSE (isFirmwareTransferRunning());
-    click (4);
+    click (UpgradeStep::upgrade);
     EXPECT_FALSE (closedDuringUpload);
     EXPECT_TRUE (runningDuringUpload);
     EXPECT_FALSE (isFirmwareTransferRunning());
@@ -284,8 +290,8 @@ TEST_F (Wizard, ClosingWhileTheDeviceWaitsInItsLoaderAsksFirst)
     reachTheLoader();
     const auto firmware = writeFirmware ("vantel_m_v2.bin", makeImage (3000));
     prompts->files.push_back (firmware);
-    click (3);
-    click (4);
+    click (UpgradeStep::loadFile);
+    click (UpgradeStep::upgrade);
 
     ASSERT_EQ (prompts->messages.size(), 1);
     EXPECT_TRUE (prompts->messages[0].startsWith ("Firmware Upgrade Error: Could not write new firmware"));
@@ -304,13 +310,13 @@ TEST_F (Wizard, ClosingWhileTheDeviceWaitsInItsLoaderAsksFirst)
     prompts->listAnswer = [] (const juce::StringArray&)
     { return std::optional<int> (0); };
     choosePorts ({ "Orvel firmware upgrade" });
-    click (0);
+    click (UpgradeStep::connect);
     EXPECT_EQ (window->getName(), "Firmware Upgrade: Vantel M");
     EXPECT_EQ (enabledSteps(), "0123-");
 
     prompts->files.push_back (firmware);
-    click (3);
-    click (4);
+    click (UpgradeStep::loadFile);
+    click (UpgradeStep::upgrade);
     EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Firmware Upgrade Success: Your firmware has been upgraded!");
 
     // Escape closes it now without a question.
@@ -368,13 +374,13 @@ TEST_F (Wizard, AnUpgradeFromTheCatalogue)
         return ports (content);
     };
 
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_EQ (versions, juce::StringArray ("Vantel M v1.10"));
-    EXPECT_EQ (w.getSession().getStepIndex(), 3) << prompts->messages.joinIntoString ("\n");
+    EXPECT_EQ (w.getSession().getStep(), UpgradeStep::loadFile) << prompts->messages.joinIntoString ("\n");
     EXPECT_FALSE (w.getSession().getFirmwareFile().exists()) << "the downloaded file goes with the step";
     EXPECT_EQ (w.getSession().getUpload()->getImageSize(), image.size());
 
-    click (4);
+    click (UpgradeStep::upgrade);
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
     EXPECT_EQ (midi->lastLoaderImage(), padded (image));
 }
@@ -408,9 +414,9 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         prompts->dialogAnswer = [ports] (juce::Component& content)
         { return dynamic_cast<FirmwareSelectComponent*> (&content) != nullptr ? 1 : ports (content); };
 
-        click (3);
+        click (UpgradeStep::loadFile);
         EXPECT_EQ (prompts->messages.joinIntoString ("\n"), c.message) << c.name;
-        EXPECT_EQ (w.getSession().getStepIndex(), 2) << c.name;
+        EXPECT_EQ (w.getSession().getStep(), UpgradeStep::activate) << c.name;
         EXPECT_EQ (w.getSession().getUpload()->getImageSize(), 0u) << c.name;
     }
 
@@ -420,9 +426,9 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         useDevices ({ "Vantel M+" });
         auto& w = open (117, true);
         choosePorts ({ "Vantel M+" });
-        click (0);
+        click (UpgradeStep::connect);
         prompts->asked.clear();
-        click (3);
+        click (UpgradeStep::loadFile);
         EXPECT_EQ (w.getStatusLabel().getText(), "The catalogue holds no firmware for Vantel M+.");
         EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
         EXPECT_EQ (prompts->startedAt, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "not where downloads go";
@@ -431,7 +437,7 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
     const testsupport::ScopedEnvironment unreachable ("KELO_FIRMWARE_SERVER", "http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/");
     auto& w = open (117, true);
     prompts->asked.clear();
-    click (3);
+    click (UpgradeStep::loadFile);
     EXPECT_EQ (w.getStatusLabel().getText(), "The firmware server is currently unavailable.");
     EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
 }
@@ -454,19 +460,19 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
 
         // Clicked again while the download that follows runs the message loop.
         ++versionDialogs;
-        w.getStepButton (3).triggerClick();
+        w.getStepButton (UpgradeStep::loadFile).triggerClick();
         juce::MessageManager::callAsync ([&]
                                          { statusDuringDownload = w.getStatusLabel().getText(); });
         return 1;
     };
 
-    click (3);
+    click (UpgradeStep::loadFile);
 
     EXPECT_EQ (statusDuringDownload, "Downloading the firmware (given up after 10 seconds without progress)");
     EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"vantel_m_v1.10.bin\"");
     EXPECT_EQ (versionDialogs, 1);
     EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/fw/vantel_m_v1.10.bin" }));
-    EXPECT_EQ (w.getSession().getStepIndex(), 3);
+    EXPECT_EQ (w.getSession().getStep(), UpgradeStep::loadFile);
     EXPECT_FALSE (w.getSession().isObtainingFirmware());
 }
 

@@ -23,6 +23,13 @@ juce::String marked (ContentComponent& editor)
     return ids.joinIntoString (" ");
 }
 
+/** Whether the control's button shows the mark in its top right corner, as it paints itself. */
+bool showsMark (MappableButton& control)
+{
+    const auto image = control.createComponentSnapshot (control.getLocalBounds(), true, 1.0f);
+    return image.getPixelAt (image.getWidth() - 4, 3) == juce::Colour (MappableButton::sharedMarkColour);
+}
+
 /** The default map of a mode, saved as the editor saves it. */
 juce::File savedDefaultMap (const juce::File& folder, CtMode mode)
 {
@@ -47,7 +54,10 @@ TEST_F (EditorTest, TheMarksAndTheStatusLineFollowEditsPasteUndoModeUnitAndJogPa
     // The default map: the lock sends strip 1 record's note. The lock cannot be selected.
     EXPECT_EQ (marked (*editor), "1 49");
     EXPECT_EQ (status.getNoteText(), "");
+    for (const int id : { 1, 49, 2, 60, 73, 85 })
+        EXPECT_EQ (showsMark (control (id)), id == 1 || id == 49) << id;
     click (control (1));
+    EXPECT_TRUE (showsMark (control (1))) << "selected too";
     EXPECT_EQ (status.getNoteText(), "also sent by Lock");
     EXPECT_EQ (status.getSelectionText(), control (1).getTitle() + ": " + control (1).getDescription()) << "the selection's row as before";
     EXPECT_EQ (control (1).getHelpText(), "Its message is also sent by Lock");
@@ -88,6 +98,7 @@ TEST_F (EditorTest, TheMarksAndTheStatusLineFollowEditsPasteUndoModeUnitAndJogPa
     EXPECT_EQ (marked (*editor), "1 19 21 49");
     click (control (75));
     EXPECT_EQ (marked (*editor), "1 19 21 49 60 73");
+    EXPECT_TRUE (showsMark (control (73)));
     EXPECT_EQ (status.getNoteText(), "also sent by Play") << "page 1 shows its left function";
     click (control (75));
     EXPECT_EQ (marked (*editor), "1 19 21 49");

@@ -2,6 +2,7 @@
 // status line says of them and of a mode that the Control Mode list does not offer.
 
 #include "EditorFixture.h"
+#include "ui/PortPicker.h"
 
 using namespace catalogue;
 
@@ -156,4 +157,48 @@ TEST_F (EditorTest, AFileOfAModeTheListLacksIsNamedInTheStatusLine)
     editor->setVariant (true);
     EXPECT_EQ (model().getCurrentMode(), studioOne);
     EXPECT_EQ (status.getNoteText(), "Control Mode: Studio One (from the file; not in the list)");
+}
+
+TEST_F (EditorTest, TheMonitorNamesEveryControlThatSendsWhatTheSurfaceSent)
+{
+    prompts->dialogAnswer = [] (juce::Component& content)
+    {
+        dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
+        return 1;
+    };
+    click (editor->getConnectButton());
+    auto& connection = editor->getSurfaceConnection();
+    ASSERT_EQ (connection.getState(), SurfaceConnection::State::listening);
+
+    struct Case
+    {
+        bool x;
+        const char* hex;
+        const char* control;
+        int selected;
+    };
+
+    // Strip 1 record's note, which the lock sends too; and on the Vantel X, which has no lock.
+    const Case cases[] = {
+        { false, "90 00 7F", "Strip 1 record, Lock", 1 },
+        { false, "90 12 7F", "Strip 3 mute", 19 },
+        { true, "90 00 7F", "Strip 1 record", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hex);
+        editor->setVariant (c.x);
+        click (control (2));
+        const auto bytes = testsupport::hexBytes (c.hex);
+        ASSERT_TRUE (midi->sendFromSurface ("Vantel M", juce::MidiMessage (bytes.data(), (int) bytes.size())));
+        connection.deliverWaiting();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        ASSERT_NE (editor->getMonitorWindow(), nullptr);
+        auto& monitor = editor->getMonitorWindow()->getMonitor();
+        EXPECT_EQ (monitor.getLine (monitor.getNumLines() - 1).control, c.control);
+        EXPECT_TRUE (monitor.getText().endsWith (juce::String (c.control) + "\n"));
+        EXPECT_EQ (editor->findSelectedControl(), &control (c.selected)) << "the first of them is selected";
+    }
 }

@@ -37,14 +37,16 @@ const VerbHelp verbs[] = {
       "kelo monitor --port PORT [--map FILE] [--count N] [--realtime] [--json]",
       "Listens to the surface on the input PORT and prints a line for each message it sends: the\n"
       "time it arrived, its bytes in hexadecimal, what it is in words, and the control that sends\n"
-      "it (\"Strip 3 mute\"), or \"no control sends this\". The controls are read under the map in\n"
-      "FILE, read as the editor's Load Mapping reads it, or without --map under the first mode's\n"
-      "default map, nuendo's; for the unit of the port's product (the Vantel M when Kelo does not\n"
-      "recognise it), jog page 0. Real-time messages (clock, active sensing, start, continue,\n"
-      "stop) are left out, as in the editor's monitor, unless --realtime is given; only the\n"
-      "messages shown count. It stops after N messages, or at Ctrl+C or SIGTERM (status 0), or\n"
-      "when the port goes (status 1). With --json the lines come at the end as one JSON array of\n"
-      "objects with time, bytes, message, controlId (0 for none) and control (null for none).\n" },
+      "it (\"Strip 3 mute\"), or every control where several send it (\"Strip 1 record, Lock\"), or\n"
+      "\"no control sends this\". The controls are read under the map in FILE, read as the editor's\n"
+      "Load Mapping reads it, or without --map under the first mode's default map, nuendo's; for\n"
+      "the unit of the port's product (the Vantel M when Kelo does not recognise it), jog page 0.\n"
+      "Real-time messages (clock, active sensing, start, continue, stop) are left out, as in the\n"
+      "editor's monitor, unless --realtime is given; only the messages shown count. It stops after\n"
+      "N messages, or at Ctrl+C or SIGTERM (status 0), or when the port goes (status 1). With\n"
+      "--json the lines come at the end as one JSON array of objects with time, bytes, message,\n"
+      "controlId (0 for none) and control (null for none) of the first control, and controlIds\n"
+      "and controls, the ids and names of every one.\n" },
     { "firmware list",
       "kelo firmware list (--port PORT | --product ID) [--json]",
       "Lists the firmware catalogue's entries for the product of the port (or of the id), in the\n"

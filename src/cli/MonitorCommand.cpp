@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "model/ControlTexts.h"
 #include "model/SurfaceConnection.h"
 #include "model/SurfaceMessages.h"
 #include "protocol/Products.h"
@@ -54,11 +55,22 @@ int countFromArgument (const Arguments& args)
 
 juce::var lineJson (const surfaceMessages::MonitorLine& line)
 {
+    // controlId and control name the first control, as where one alone sends the message.
+    juce::Array<juce::var> ids, names;
+
+    for (const int id : line.controlIds)
+    {
+        ids.add (id);
+        names.add (controlTexts::controlName (id));
+    }
+
     return object ({ { "time", line.time },
                      { "bytes", line.bytes },
                      { "message", line.meaning },
                      { "controlId", line.controlId },
-                     { "control", line.controlId > 0 ? juce::var (line.control) : juce::var() } });
+                     { "control", line.controlId > 0 ? juce::var (names.getFirst()) : juce::var() },
+                     { "controlIds", ids },
+                     { "controls", names } });
 }
 } // namespace
 

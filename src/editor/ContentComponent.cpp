@@ -177,7 +177,7 @@ void ContentComponent::resized()
     // Right of the four lists on the M; the X, narrower, has room for it only beside the
     // firmware button, under the first two lists.
     statusLine.setCompact (showsX());
-    statusLine.setBounds (showsX() ? juce::Rectangle<int> (163, h - 40, 176, 39) : juce::Rectangle<int> (770, h - 81, 220, 45));
+    statusLine.setBounds (showsX() ? juce::Rectangle<int> (163, h - 41, 176, 41) : juce::Rectangle<int> (770, h - 81, 220, 60));
 }
 
 void ContentComponent::paint (juce::Graphics& g)
@@ -312,6 +312,7 @@ void ContentComponent::setVariant (bool x)
     controlSection.setVisible (! x);
 
     setSize (x ? layout::editorWidthX : layout::editorWidthM, getHeight());
+    updateStatus();
 }
 
 void ContentComponent::openMonitor()

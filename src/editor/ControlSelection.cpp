@@ -130,6 +130,16 @@ void ContentComponent::updateStatus()
         statusLine.setSelection (shownControl->getTitle(), shownControl->getDescription());
     else
         statusLine.setSelection ({}, {});
+
+    // Every change of the map, the mode, the unit or the jog page comes through here.
+    const auto duplicates = surfaceMessages::findDuplicates (session);
+
+    for (int id = 1; id <= numControls; ++id)
+        if (auto* control = getControl (id))
+            control->setSharedWith (surfaceMessages::controlNames (duplicates.othersOf (id)));
+
+    statusLine.setAlsoSentBy (shownControl != nullptr ? surfaceMessages::controlNames (duplicates.othersOf (shownControl->getControlId())) : juce::String());
+    statusLine.setModeOutsideList (modeBox.offersMode (session.getCurrentMode()) ? juce::String() : modeDisplayName (session.getCurrentMode()));
 }
 
 void ContentComponent::fillEditor (MapComboBox& list, MappableButton& control)

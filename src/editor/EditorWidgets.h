@@ -26,6 +26,9 @@ public:
 
     /** Selects, without notification, the item of a mode; no item for a mode the list lacks. */
     void showMode (int mode);
+
+    /** Whether the list has an item for the mode. */
+    bool offersMode (int mode) const { return juce::isPositiveAndBelow (mode, getNumItems()); }
 };
 
 /** A list that remembers one integer per item, in item order. */

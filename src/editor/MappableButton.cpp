@@ -107,6 +107,36 @@ juce::String MappableButton::getDisplayText() const
     return controlTexts::messageLabel (session.getCurrentMode(), kind, controlId, v, session.getRecords(), session.getJog());
 }
 
+void MappableButton::setSharedWith (const juce::String& otherNames)
+{
+    if (otherNames == sharedWith)
+        return;
+
+    sharedWith = otherNames;
+    setHelpText (otherNames.isEmpty() ? juce::String() : "Its message is also sent by " + otherNames);
+    repaint();
+}
+
+void MappableButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    TextButton::paintButton (g, highlighted, down);
+
+    if (! isMarkedShared())
+        return;
+
+    // A corner, not an outline: the outline is what selection and hovering change, and the corner
+    // stays clear of the message that a button of the control panel shows in its middle. The dark
+    // edge keeps it apart from the picture's orange, red and yellow buttons.
+    const auto size = (float) juce::jlimit (7, 11, juce::jmin (getWidth(), getHeight()) * 2 / 5);
+    const auto right = (float) getWidth() - 1.0f;
+    juce::Path corner;
+    corner.addTriangle (right - size, 1.0f, right, 1.0f, right, 1.0f + size);
+    g.setColour (juce::Colour (sharedMarkColour));
+    g.fillPath (corner);
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.strokePath (corner, juce::PathStrokeType (1.0f));
+}
+
 void MappableButton::mouseDown (const juce::MouseEvent& e)
 {
     // A right click opens the control's menu: it must not click, which would switch a jog page.

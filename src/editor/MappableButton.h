@@ -40,6 +40,17 @@ public:
     virtual void refreshText();
     virtual juce::String getDisplayText() const;
 
+    /** Marks the control as one whose message others send too, with a corner in sharedMarkColour;
+        otherNames names them ("Strip 1 record, Lock"), and screen readers hear it as the control's
+        help. An empty text takes the mark away.
+    */
+    void setSharedWith (const juce::String& otherNames);
+    bool isMarkedShared() const { return sharedWith.isNotEmpty(); }
+
+    static constexpr juce::uint32 sharedMarkColour = 0xffff40c0;
+
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
     /** Called by a press of the right mouse button, which does not click the button. */
     std::function<void()> onMenu;
 
@@ -59,6 +70,7 @@ private:
     catalogue::ControlKind kind = catalogue::button;
     juce::ValueTree record;
     juce::Value value { juce::var (0) }, type { juce::var (0) }, chan;
+    juce::String sharedWith;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)
 };

@@ -4,7 +4,7 @@ StatusLine::StatusLine()
 {
     setName ("StatusLine");
 
-    for (auto* label : { &surface, &selection, &change })
+    for (auto* label : { &surface, &selection, &note, &change })
     {
         label->setFont (juce::Font (12.0f));
         label->setJustificationType (juce::Justification::centredLeft);
@@ -48,23 +48,63 @@ void StatusLine::setMapChanged (bool changed)
     change.setText (changed ? "Map changed since saved, loaded or sent" : "Map unchanged since saved, loaded or sent", juce::dontSendNotification);
 }
 
+void StatusLine::setAlsoSentBy (const juce::String& otherNames)
+{
+    alsoSentBy = otherNames;
+    updateNote();
+}
+
+void StatusLine::setModeOutsideList (const juce::String& modeName)
+{
+    modeOutsideList = modeName;
+    updateNote();
+}
+
+void StatusLine::updateNote()
+{
+    juce::StringArray parts;
+
+    if (alsoSentBy.isNotEmpty())
+        parts.add ("also sent by " + alsoSentBy);
+
+    if (modeOutsideList.isNotEmpty())
+        parts.add ("Control Mode: " + modeOutsideList + " (from the file; not in the list)");
+
+    const auto text = parts.joinIntoString ("; ");
+
+    if (text == note.getText())
+        return;
+
+    // Too long a note is cut short on the screen; its tooltip and screen readers have all of it.
+    note.setText (text, juce::dontSendNotification);
+    note.setTooltip (text);
+    resized();
+}
+
 void StatusLine::setCompact (bool shouldBeCompact)
 {
     compact = shouldBeCompact;
-
-    for (auto* label : { &surface, &selection, &change })
-        label->setFont (juce::Font (compact ? 11.0f : 12.0f));
-
     resized();
 }
 
 void StatusLine::resized()
 {
+    // The note's row is there while it has something to say, under the selection it is about. The
+    // Vantel M leaves room for four rows; on the Vantel X the three rows shrink to make four.
+    const bool noteRow = note.getText().isNotEmpty();
+    const int numRows = noteRow ? 4 : 3;
+    const float fontHeight = ! compact ? 12.0f : (noteRow ? 9.5f : 11.0f);
+
+    for (auto* label : { &surface, &selection, &note, &change })
+        label->setFont (juce::Font (fontHeight));
+
     auto area = getLocalBounds();
-    const int rowHeight = area.getHeight() / 3;
+    const int rowHeight = area.getHeight() / (compact ? numRows : 4);
     auto top = area.removeFromTop (rowHeight);
     monitorButton.setBounds (top.removeFromRight (compact ? 46 : 54));
     surface.setBounds (top);
     selection.setBounds (area.removeFromTop (rowHeight));
-    change.setBounds (area);
+    note.setVisible (noteRow);
+    note.setBounds (noteRow ? area.removeFromTop (rowHeight) : juce::Rectangle<int>());
+    change.setBounds (area.removeFromTop (rowHeight));
 }

@@ -3,8 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The editor's status line, in the free space right of the four lists: the connected surface and
-    its state, the selected control's name and message, and whether the map has changed since it
-    was last saved, loaded or sent. A small button beside it opens the monitor.
+    its state, the selected control's name and message, a note, and whether the map has changed
+    since it was last saved, loaded or sent. A small button beside it opens the monitor.
+
+    The note names the other controls that send the selected control's message, and a current mode
+    that the Control Mode list does not offer (a file of such a mode was loaded). Where room is
+    short (the Vantel X), its row is made only while it has something to say.
 
     Each text is a Label of its own, so screen readers find them as the user sees them.
 */
@@ -21,12 +25,21 @@ public:
 
     void setMapChanged (bool changed);
 
+    /** The names of the other controls that send the selected control's message ("Strip 1 record,
+        Lock"); empty when none do.
+    */
+    void setAlsoSentBy (const juce::String& otherNames);
+
+    /** The name of the current mode when the Control Mode list does not offer it; empty when it does. */
+    void setModeOutsideList (const juce::String& modeName);
+
     /** A smaller text and button, for the narrower place the Vantel X leaves it. */
     void setCompact (bool shouldBeCompact);
 
     juce::String getSurfaceText() const { return surface.getText(); }
     juce::String getSelectionText() const { return selection.getText(); }
     juce::String getChangeText() const { return change.getText(); }
+    juce::String getNoteText() const { return note.getText(); }
 
     /** Called when the user asks for the monitor from the status line. */
     std::function<void()> onOpenMonitor;
@@ -34,8 +47,11 @@ public:
     void resized() override;
 
 private:
-    juce::Label surface, selection, change;
+    void updateNote();
+
+    juce::Label surface, selection, note, change;
     juce::TextButton monitorButton { "Monitor" };
+    juce::String alsoSentBy, modeOutsideList;
     bool compact = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusLine)

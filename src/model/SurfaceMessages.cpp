@@ -4,11 +4,15 @@
 #include "model/NameTables.h"
 #include "protocol/SurfaceRows.h"
 
+#include <algorithm>
+#include <set>
+
 namespace surfaceMessages
 {
 namespace
 {
 constexpr int huiPortController = 0x2f;
+constexpr int jogWheelLeft = 73, jogWheelRight = 74;
 
 bool isChannelMessage (const juce::MidiMessage& m)
 {
@@ -80,6 +84,8 @@ MessageTable::MessageTable (const MappingSession& session)
         if (position > 0 && unitHasControl (session.getUnit(), id))
             messages[(size_t) id] = protocol::messagesOfPayload (transfer.payloads[(size_t) position - 1]);
     }
+
+    jogWheelIsOneControl = session.getJog().page == 0;
 }
 
 const std::vector<juce::MidiMessage>& MessageTable::messagesOf (int id) const
@@ -88,24 +94,74 @@ const std::vector<juce::MidiMessage>& MessageTable::messagesOf (int id) const
     return juce::isPositiveAndNotGreaterThan (id, catalogue::numControls) ? messages[(size_t) id] : none;
 }
 
-int MessageTable::controlSending (const juce::MidiMessage& message, const juce::MidiMessage& previous) const
+std::vector<int> MessageTable::controlsSending (const juce::MidiMessage& message, const juce::MidiMessage& previous) const
 {
-    if (! isChannelMessage (message))
-        return 0;
+    std::vector<int> ids;
 
-    // The lowest id wins: the first found.
+    if (! isChannelMessage (message))
+        return ids;
+
     for (int id = 1; id <= catalogue::numControls; ++id)
     {
+        if (jogWheelIsOneControl && id == jogWheelRight)
+            continue;
+
         const auto& sent = messages[(size_t) id];
 
-        if (sent.size() == 1 && sameButValue (sent[0], message, false))
-            return id;
-
-        if (sent.size() == 2 && sameBytes (sent[0], previous) && sameButValue (sent[1], message, true))
-            return id;
+        if ((sent.size() == 1 && sameButValue (sent[0], message, false))
+            || (sent.size() == 2 && sameBytes (sent[0], previous) && sameButValue (sent[1], message, true)))
+            ids.push_back (id);
     }
 
-    return 0;
+    return ids;
+}
+
+int MessageTable::controlSending (const juce::MidiMessage& message, const juce::MidiMessage& previous) const
+{
+    const auto ids = controlsSending (message, previous);
+    return ids.empty() ? 0 : ids.front();
+}
+
+const std::vector<int>& Duplicates::othersOf (int id) const
+{
+    static const std::vector<int> none;
+    return juce::isPositiveAndNotGreaterThan (id, catalogue::numControls) ? others[(size_t) id] : none;
+}
+
+Duplicates findDuplicates (const MessageTable& table)
+{
+    // Each control touched as the surface sends it: whoever the monitor names with it shares its
+    // message. Both are marked, as the pair of a HUI control is named after its first message
+    // while a control of one message may match the pair's second one alone.
+    std::array<std::set<int>, catalogue::numControls + 1> shared;
+
+    for (int id = 1; id <= catalogue::numControls; ++id)
+    {
+        const auto& sent = table.messagesOf (id);
+        const auto named = sent.empty() ? std::vector<int>() : table.controlsSending (sent.back(), sent.size() == 2 ? sent[0] : juce::MidiMessage());
+
+        if (std::find (named.begin(), named.end(), id) == named.end())
+            continue; // sends nothing, or is the wheel's other side
+
+        for (const int other : named)
+        {
+            if (other != id)
+            {
+                shared[(size_t) id].insert (other);
+                shared[(size_t) other].insert (id);
+            }
+        }
+    }
+
+    Duplicates duplicates;
+
+    for (int id = 1; id <= catalogue::numControls; ++id)
+        duplicates.others[(size_t) id].assign (shared[(size_t) id].begin(), shared[(size_t) id].end());
+
+    if (table.jogWheelIsOneControl)
+        duplicates.others[jogWheelRight] = duplicates.others[jogWheelLeft];
+
+    return duplicates;
 }
 
 std::vector<juce::MidiMessage> messagesOf (const MappingSession& session, int id)
@@ -116,6 +172,21 @@ std::vector<juce::MidiMessage> messagesOf (const MappingSession& session, int id
 int controlSending (const MappingSession& session, const juce::MidiMessage& message, const juce::MidiMessage& previous)
 {
     return MessageTable (session).controlSending (message, previous);
+}
+
+Duplicates findDuplicates (const MappingSession& session)
+{
+    return findDuplicates (MessageTable (session));
+}
+
+juce::String controlNames (const std::vector<int>& ids)
+{
+    juce::StringArray names;
+
+    for (const int id : ids)
+        names.add (controlTexts::controlName (id));
+
+    return names.joinIntoString (", ");
 }
 
 bool isRealTime (const juce::MidiMessage& message)
@@ -198,8 +269,9 @@ MonitorLine monitorLine (const juce::MidiMessage& message, juce::Time arrival, c
     line.time = arrival.formatted ("%H:%M:%S.") + juce::String (arrival.getMilliseconds()).paddedLeft ('0', 3);
     line.bytes = juce::String::toHexString (message.getRawData(), message.getRawDataSize(), 1).toUpperCase();
     line.meaning = describe (message);
-    line.controlId = table.controlSending (message, previous);
-    line.control = line.controlId > 0 ? controlTexts::controlName (line.controlId) : juce::String (noControlText);
+    line.controlIds = table.controlsSending (message, previous);
+    line.controlId = line.controlIds.empty() ? 0 : line.controlIds.front();
+    line.control = line.controlIds.empty() ? juce::String (noControlText) : controlNames (line.controlIds);
     return line;
 }
 } // namespace surfaceMessages

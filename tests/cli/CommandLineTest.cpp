@@ -831,6 +831,53 @@ TEST_F (CommandLine, MonitorNamesTheControlOfEachMessageUntilItsCount)
     }
 }
 
+TEST_F (CommandLine, MonitorNamesEveryControlThatSendsAMessage)
+{
+    // Under nuendo's default map the lock sends strip 1 record's note; the Vantel X has no lock.
+    struct Case
+    {
+        const char* port;
+        const char* control;
+        const char* ids;
+    };
+
+    const Case cases[] = {
+        { "Vantel M", "Strip 1 record, Lock", "[1, 49]" },
+        { "Vantel X", "Strip 1 record", "[1]" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (bool json : { false, true })
+        {
+            auto surface = speakWhenHeard (devices ({ c.port }), [] (auto& s)
+                                           { say (s, { "90 00 7F" }); });
+            juce::StringArray args { "monitor", "--port", c.port, "--count", "1" };
+            if (json)
+                args.add ("--json");
+            const auto ran = kelo (args);
+            surface.join();
+            ASSERT_EQ (ran.status, 0) << ran.err;
+
+            if (json)
+            {
+                const auto line = ran.json()[0];
+                EXPECT_EQ ((int) line["controlId"], 1);
+                EXPECT_EQ (line["control"].toString(), "Strip 1 record");
+                EXPECT_EQ (juce::JSON::toString (line["controlIds"], true), c.ids);
+                juce::StringArray names;
+                for (auto& name : *line["controls"].getArray())
+                    names.add (name.toString());
+                EXPECT_EQ (names.joinIntoString (", "), c.control);
+            }
+            else
+            {
+                EXPECT_EQ (ran.out.fromFirstOccurrenceOf ("  ", false, false), "90 00 7F  Note on C(-1) (0), channel 1, velocity 127  " + juce::String (c.control) + "\n");
+            }
+        }
+    }
+}
+
 TEST_F (CommandLine, MonitorLeavesOutRealTimeMessagesUnlessAskedAndReadsTheMapOfAFile)
 {
     // A user-defined map in which Play sends controller 74 on channel 5, saved as the editor saves it.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace catalogue;
 using namespace surfaceMessages;
 using testsupport::editStrip3Mute;
@@ -197,4 +199,150 @@ TEST (SurfaceMessages, MonitorLinesSayWhatAMessageIsAndWhose)
 
     for (auto& l : lines)
         EXPECT_EQ (monitorLine (message (l.hex), at, table).toText(), l.text);
+}
+
+namespace
+{
+/** Control id made to send a message in the user-defined mode, as an edit in the lists or a paste
+    leaves it; id 0 edits nothing.
+*/
+struct Edit
+{
+    int id = 0;
+    int typeCode = 0, channel = 1, data = 0;
+};
+
+void apply (MappingSession& session, const Edit& edit)
+{
+    if (edit.id == 0)
+        return;
+
+    auto& records = session.getRecords();
+    records.setType (userDefined, edit.id, session.getJog(), edit.typeCode);
+    records.setChannel (userDefined, edit.id, session.getJog(), edit.channel);
+    records.setData (userDefined, edit.id, session.getJog(), edit.data);
+    session.getCurrentMap().getControlById (edit.id).setProperty (ids::value, edit.data, nullptr);
+}
+
+/** Every duplicate with its others: "1>49 49>1". */
+juce::String duplicatesText (const Duplicates& duplicates)
+{
+    juce::StringArray texts;
+
+    for (int id = 1; id <= numControls; ++id)
+    {
+        juce::StringArray others;
+        for (const int other : duplicates.othersOf (id))
+            others.add (juce::String (other));
+
+        if (! others.isEmpty())
+            texts.add (juce::String (id) + ">" + others.joinIntoString (","));
+    }
+
+    return texts.joinIntoString (" ");
+}
+} // namespace
+
+TEST (SurfaceMessages, DuplicatesAreTheControlsThatSendWhatAnotherSends)
+{
+    struct DuplicateCase
+    {
+        const char* what;
+        CtMode mode;
+        Unit unit;
+        int jogPage;
+        Edit edit;
+        const char* duplicates;
+    };
+
+    const DuplicateCase duplicateCases[] = {
+        { "the defaults: the lock sends strip 1 record's note", nuendo, Unit::m, 0, {}, "1>49 49>1" },
+        { "in every MCP mode", logic, Unit::m, 0, {}, "1>49 49>1" },
+        { "the X has no lock", nuendo, Unit::x, 0, {}, "" },
+        { "strip 5 mute given strip 3 mute's message", userDefined, Unit::m, 0, { 21, noteCode, 1, 0x12 }, "1>49 19>21 21>19 49>1" },
+        { "strip 2 solo given strip 1 record's note, on the X", userDefined, Unit::x, 0, { 10, noteCode, 1, 0x00 }, "1>10 10>1" },
+        { "another channel is another message", userDefined, Unit::m, 0, { 21, noteCode, 2, 0x12 }, "1>49 49>1" },
+        { "a controller of that number is not the note but strip 3 knob's", userDefined, Unit::m, 0, { 21, controllerCode, 1, 0x12 }, "1>49 21>67 49>1 67>21" },
+        { "two faders on one pitch bend", userDefined, Unit::m, 0, { 78, pitchBendCode, 1, 0 }, "1>49 49>1 77>78 78>77" },
+        // Jog page 1's left function is note 98; Play given it shares it on page 1 only.
+        { "the jog wheel's page 1", userDefined, Unit::m, 1, { 60, noteCode, 1, 98 }, "1>49 49>1 60>73 73>60" },
+        { "not on page 2", userDefined, Unit::m, 2, { 60, noteCode, 1, 98 }, "1>49 49>1" },
+        // On page 0 the two jog controls are the one wheel: no duplicates of each other, and the
+        // right one shows what the left one shares.
+        { "the wheel itself", nuendo, Unit::m, 0, {}, "1>49 49>1" },
+        { "the wheel's controller on Play", userDefined, Unit::m, 0, { 60, controllerCode, 1, 0x3c }, "1>49 49>1 60>73 73>60 74>60" },
+        // HUI: the lock and the master fader touch send one zone and port; so do the two jog
+        // controls on pages 1 and 2.
+        { "HUI", proTools, Unit::m, 0, {}, "49>53 53>49" },
+        { "HUI, page 1", proTools, Unit::m, 1, {}, "49>53 53>49 73>74 74>73" },
+        { "HUI on the X", proTools, Unit::x, 2, {}, "" },
+    };
+
+    for (const auto& c : duplicateCases)
+    {
+        SCOPED_TRACE (c.what);
+        MappingSession session (MappingSession::Settings::untouched);
+        session.setMode (c.mode);
+        session.setUnit (c.unit);
+        session.setJog ({ c.jogPage, 0 });
+        apply (session, c.edit);
+
+        const MessageTable table (session);
+        const auto duplicates = findDuplicates (table);
+        EXPECT_EQ (duplicatesText (duplicates), c.duplicates);
+        EXPECT_EQ (duplicatesText (findDuplicates (session)), c.duplicates);
+
+        // The marks agree with the monitor: a touch of a control names it with its others.
+        for (int id = 1; id <= numControls; ++id)
+        {
+            const auto& sent = table.messagesOf (id);
+            if (sent.empty() || (c.jogPage == 0 && id == 74))
+                continue;
+
+            auto named = table.controlsSending (sent.back(), sent.size() == 2 ? sent[0] : juce::MidiMessage());
+            ASSERT_FALSE (named.empty()) << id;
+            EXPECT_EQ (named.front(), table.controlSending (sent.back(), sent.size() == 2 ? sent[0] : juce::MidiMessage()));
+            named.erase (std::remove (named.begin(), named.end(), id), named.end());
+            EXPECT_EQ (named, duplicates.othersOf (id)) << id;
+        }
+    }
+}
+
+TEST (SurfaceMessages, TheMonitorNamesEveryControlThatSendsAMessage)
+{
+    MappingSession session (MappingSession::Settings::untouched);
+    session.setMode (userDefined);
+    apply (session, { 21, noteCode, 1, 0x12 }); // strip 5 mute sends strip 3 mute's note
+    const juce::Time at (2026, 11, 17, 8, 5, 9, 42, true);
+
+    struct Named
+    {
+        Unit unit;
+        const char* hex;
+        std::vector<int> ids;
+        const char* control;
+    };
+
+    const Named cases[] = {
+        { Unit::m, "90 00 7F", { 1, 49 }, "Strip 1 record, Lock" },
+        { Unit::m, "80 00 00", { 1, 49 }, "Strip 1 record, Lock" },
+        { Unit::x, "90 00 7F", { 1 }, "Strip 1 record" },
+        { Unit::m, "90 12 00", { 19, 21 }, "Strip 3 mute, Strip 5 mute" },
+        { Unit::m, "90 13 7F", { 20 }, "Strip 4 mute" },
+        { Unit::m, "C0 00", {}, "no control sends this" },
+    };
+
+    for (const auto& c : cases)
+    {
+        session.setUnit (c.unit);
+        const MessageTable table (session);
+        const auto line = monitorLine (message (c.hex), at, table);
+        EXPECT_EQ (line.controlIds, c.ids) << c.hex;
+        EXPECT_EQ (line.controlId, c.ids.empty() ? 0 : c.ids.front()) << c.hex;
+        EXPECT_EQ (line.control, c.control) << c.hex;
+        EXPECT_EQ (line.toText().fromLastOccurrenceOf ("  ", false, false), c.control) << c.hex;
+    }
+
+    EXPECT_EQ (controlNames ({}), "");
+    EXPECT_EQ (controlNames ({ 85, 60, 1 }), "Master fader, Play, Strip 1 record") << "in the order given";
 }

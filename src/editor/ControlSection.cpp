@@ -39,7 +39,6 @@ ControlSection::ControlSection (MappingSession& sessionToUse)
         if (c.id == masterFaderId)
             addPanelButton (c);
 
-    setSize (600, 400);
     bindControls();
 }
 

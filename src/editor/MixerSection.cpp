@@ -33,7 +33,6 @@ MixerSection::MixerSection (MappingSession& sessionToUse)
             addButton (c.idBase + strip, c.look == layout::Look::knob ? "pan" + juce::String (strip) : juce::String(), c.boundsInStrip (strip));
 
     bindControls();
-    setSize (600, 400);
 }
 
 MixerSection::~MixerSection() = default;

@@ -7,20 +7,13 @@ SurfacePanel::SurfacePanel (MappingSession& sessionToUse)
 
 SurfacePanel::~SurfacePanel() = default;
 
-void SurfacePanel::resized()
-{
-    // The panel is never resized but as the editor places it: its parts keep their places in it.
-    for (size_t i = 0; i < components.size(); ++i)
-        components[i]->setBounds (bounds[i]);
-}
-
 void SurfacePanel::addLabel (std::unique_ptr<juce::Label> label, juce::Rectangle<int> where, int id)
 {
     if (id != 0)
         labelById[id] = label.get();
 
     addAndMakeVisible (*label);
-    bounds.push_back (where);
+    label->setBounds (where);
     components.push_back (std::move (label));
 }
 
@@ -31,7 +24,7 @@ MappableButton& SurfacePanel::addButton (int id, const juce::String& name, juce:
     auto& added = *button;
 
     addAndMakeVisible (added);
-    bounds.push_back (where);
+    added.setBounds (where);
     buttonById[id] = &added;
     buttons.push_back (&added);
     components.push_back (std::move (button));

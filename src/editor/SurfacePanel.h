@@ -6,7 +6,8 @@
 
 /** What both panels of the picture share: their buttons and texts kept by control id, each placed
     at the bounds its table gives, and the buttons bound to the current map. A panel paints
-    nothing; its buttons lie over the editor's picture of the device.
+    nothing; its buttons lie over the editor's picture of the device. Its parts keep their places in
+    it whatever its size.
 */
 class SurfacePanel : public juce::Component
 {
@@ -23,7 +24,6 @@ public:
     /** Every button of the panel, in the order they lie, the lowest first. */
     const std::vector<MappableButton*>& getButtons() const { return buttons; }
 
-    void resized() override;
     void paint (juce::Graphics&) override {}
 
 protected:
@@ -45,7 +45,6 @@ protected:
 
 private:
     std::vector<std::unique_ptr<juce::Component>> components;
-    std::vector<juce::Rectangle<int>> bounds;
     std::vector<MappableButton*> buttons;
     std::map<int, MappableButton*> buttonById;
     std::map<int, juce::Label*> labelById;

@@ -118,16 +118,16 @@ TEST_F (ToolbarActionsTest, FileDialogsStartInTheFolderLastUsed)
         EXPECT_EQ (first.getLastFolder(), juce::File()) << "none yet";
 
         prompts->files.push_back (saves.getChildFile ("a.kelo"));
-        click (view->getSaveButton());
+        click (view->getToolbar().getSaveButton());
         prompts->files.push_back (std::nullopt);
-        click (view->getLoadButton());
+        click (view->getToolbar().getLoadButton());
         EXPECT_EQ (prompts->startedAt, saves) << "load starts where the save went";
 
         loads.getChildFile ("b.kelo").replaceWithText ("not a map");
         prompts->files.push_back (loads.getChildFile ("b.kelo"));
-        click (view->getLoadButton());
+        click (view->getToolbar().getLoadButton());
         prompts->files.push_back (std::nullopt);
-        click (view->getSaveButton());
+        click (view->getToolbar().getSaveButton());
         EXPECT_EQ (prompts->startedAt, loads) << "even a load that failed used the folder";
     }
 

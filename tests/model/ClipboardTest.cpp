@@ -5,6 +5,12 @@
 
 using namespace catalogue;
 
+/** For the failures' texts: type code, channel and data byte. */
+static std::ostream& operator<< (std::ostream& s, const Clipboard::Message& m)
+{
+    return s << m.typeCode << "/" << m.channel << "/" << m.data;
+}
+
 namespace
 {
 using Message = Clipboard::Message;
@@ -32,7 +38,7 @@ protected:
     Message recorded (int id)
     {
         const auto record = session.getCurrentMap().getControlById (id);
-        return { msgTypeFromName (record[ids::type].toString()), (int) record[ids::chan], (int) record[ids::value] };
+        return { typeCodeOfIndex (msgTypeFromName (record[ids::type].toString())), (int) record[ids::chan], (int) record[ids::value] };
     }
 
     /** Gives a control a message as the lists do: its row of the tables and its record. */
@@ -55,11 +61,6 @@ protected:
     MappingSession session { MappingSession::Settings::untouched };
     Clipboard clipboard { session };
 };
-
-std::ostream& operator<< (std::ostream& s, const Message& m)
-{
-    return s << m.typeCode << "/" << m.channel << "/" << m.data;
-}
 } // namespace
 
 TEST_F (ClipboardModel, RefusesSayingWhyAndChangesNothing)

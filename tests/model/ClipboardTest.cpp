@@ -72,23 +72,21 @@ TEST_F (ClipboardModel, RefusesSayingWhyAndChangesNothing)
         bool copyFirst; // a message copied (in the user-defined mode) before the mode is set
         int removed;    // a control taken out of the map, or 0
         int id;
-        const char* whyNoCopy;
-        const char* whyNoPaste;
-        const char* whyNoRow;
+        juce::String whyNoCopy, whyNoPaste, whyNoRow;
     };
 
     const Case cases[] = {
         { "nothing copied yet", userDefined, false, 0, 3, "", "Nothing copied yet", "Nothing copied yet" },
-        { "the master fader has no strip", userDefined, true, 0, masterFaderId, "", "", noStrip.toRawUTF8() },
-        { "the lock, just past the strips' buttons", userDefined, true, 0, lockId, "", "", noStrip.toRawUTF8() },
-        { "the wide button, just before the knobs", userDefined, true, 0, firstKnobId - 1, "", "", noStrip.toRawUTF8() },
-        { "a jog side has no strip", userDefined, true, 0, jogLeftId, "", "", noStrip.toRawUTF8() },
-        { "a jog page button", userDefined, true, 0, jogPage1Id, pageButtons.toRawUTF8(), pageButtons.toRawUTF8(), pageButtons.toRawUTF8() },
-        { "a control the map lacks", userDefined, true, 5, 5, lacks.toRawUTF8(), lacks.toRawUTF8(), lacks.toRawUTF8() },
-        { "a jog page button the map lacks", userDefined, true, jogPage2Id, jogPage2Id, lacks.toRawUTF8(), lacks.toRawUTF8(), lacks.toRawUTF8() },
-        { "no control at all", userDefined, true, 0, 0, lacks.toRawUTF8(), lacks.toRawUTF8(), lacks.toRawUTF8() },
-        { "MCP: copy, but no paste", nuendo, true, 0, 3, "", userDefinedOnly.toRawUTF8(), userDefinedOnly.toRawUTF8() },
-        { "HUI: neither", proTools, true, 0, 3, "HUI functions are no messages to copy", userDefinedOnly.toRawUTF8(), userDefinedOnly.toRawUTF8() },
+        { "the master fader has no strip", userDefined, true, 0, masterFaderId, "", "", noStrip },
+        { "the lock, just past the strips' buttons", userDefined, true, 0, lockId, "", "", noStrip },
+        { "the wide button, just before the knobs", userDefined, true, 0, firstKnobId - 1, "", "", noStrip },
+        { "a jog side has no strip", userDefined, true, 0, jogLeftId, "", "", noStrip },
+        { "a jog page button", userDefined, true, 0, jogPage1Id, pageButtons, pageButtons, pageButtons },
+        { "a control the map lacks", userDefined, true, 5, 5, lacks, lacks, lacks },
+        { "a jog page button the map lacks", userDefined, true, jogPage2Id, jogPage2Id, lacks, lacks, lacks },
+        { "no control at all", userDefined, true, 0, 0, lacks, lacks, lacks },
+        { "MCP: copy, but no paste", nuendo, true, 0, 3, "", userDefinedOnly, userDefinedOnly },
+        { "HUI: neither", proTools, true, 0, 3, "HUI functions are no messages to copy", userDefinedOnly, userDefinedOnly },
     };
 
     for (const auto& c : cases)
@@ -113,13 +111,13 @@ TEST_F (ClipboardModel, RefusesSayingWhyAndChangesNothing)
 
         const auto before = std::make_pair (fresh.getRoot().toXmlString(), fresh.getRecords());
 
-        if (*c.whyNoCopy != 0)
+        if (c.whyNoCopy.isNotEmpty())
         {
             EXPECT_EQ (board.copy (c.id).getErrorMessage(), c.whyNoCopy);
             EXPECT_TRUE (board.getCopied() == copied) << "a refused copy keeps what was copied";
         }
 
-        if (*c.whyNoPaste != 0)
+        if (c.whyNoPaste.isNotEmpty())
             EXPECT_EQ (board.paste (c.id).getErrorMessage(), c.whyNoPaste);
 
         EXPECT_EQ (board.pasteToEveryStrip (c.id).getErrorMessage(), c.whyNoRow);

@@ -113,8 +113,8 @@ bool benchEditor()
     const auto plain = measure (*editor, false, ok);
 
     // With a control selected, a switch also fills the three lists with that control's messages.
-    editor->buttonClicked (editor->getControl (77));
-    ok = ok && editor->getSelection().getSelected() == editor->getControl (77);
+    editor->getSelection().choose (*editor->getControl (77));
+    ok = ok && editor->getControl (77)->getToggleState() && editor->getSelection().getSelected() == editor->getControl (77);
     const auto selected = measure (*editor, false, ok);
     const auto painted = measure (*editor, true, ok);
     screen = nullptr;

@@ -33,7 +33,8 @@ void Selection::choose (MappableButton& clicked)
 
     if (isJogPageSwitch (id))
     {
-        // A second click on the page's switch goes back to the wheel itself.
+        // A second click on the page's switch goes back to the wheel itself. The switch is never
+        // the selection: the jog side that its page shows is.
         auto jog = session.getJog();
         const int page = id == jogPage1Id ? 1 : 2;
         jog.page = page == jog.page ? 0 : page;

@@ -8,7 +8,7 @@
 
 /** The fixed knowledge about the surface and its control modes: control ids and kinds, modes,
     message types and the device's mapping rows. Nothing here changes; the record tables that the
-    editor writes belong to a mapping session (see RecordTables and MappingSession).
+    editor writes belong to a mapping document (see RecordTables and MappingDocument).
 */
 namespace catalogue
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/ControlMap.h"
+#include "model/MappingDocument.h"
+#include "model/MappingHistory.h"
+#include "model/MappingSender.h"
 #include "model/MappingTransfer.h"
 
 #include <juce_events/juce_events.h>
@@ -8,9 +11,13 @@
 #include <functional>
 #include <memory>
 
-/** What the user edits and sends: one map per control mode in use and the current mode, the record
-    tables a transfer sends, the jog function and the unit (Vantel M or X) shown, the output port's
-    name and the settings store.
+class SettingsStore;
+
+/** The editor's one handle on what the user edits and sends: the maps and the mode, the record
+    tables, the jog function and the unit shown (a MappingDocument), the steps to undo and the
+    changes not yet kept (a MappingHistory), the output port and the send (a MappingSender), and
+    the settings store that keeps the maps between runs. It wires the three: a save, a load or a
+    send keeps the map in the history, and a load is a step of it.
 
     The application owns one for its run; the editor and its widgets are handed it, and tests build
     their own. Everything here belongs to the message thread.
@@ -18,12 +25,7 @@
 class MappingSession
 {
 public:
-    /** The unit whose controls the editor shows; the transfer names its model by it. */
-    enum class Unit
-    {
-        m,
-        x
-    };
+    using Unit = MappingDocument::Unit;
 
     /** Whether the session writes its maps into the settings store when it goes. */
     enum class Settings
@@ -52,11 +54,11 @@ public:
     */
     void restoreFromSettings();
 
-    catalogue::CtMode getCurrentMode() const;
-    ControlMap getCurrentMap() const;
+    catalogue::CtMode getCurrentMode() const { return document.getCurrentMode(); }
+    ControlMap getCurrentMap() const { return document.getCurrentMap(); }
 
     /** Makes the map of the mode current; a mode without a map leaves no current map. */
-    void setMode (catalogue::CtMode mode);
+    void setMode (catalogue::CtMode mode) { document.setMode (mode); }
 
     /** Puts back the maps of the four modes in use, each with its defaults, the first of them
         current, and forgets the output port: as after start-up.
@@ -67,26 +69,19 @@ public:
         as the session builds the maps of the four modes in use (and refilling the record tables
         that mode uses the same way).
     */
-    void useDefaultMap (catalogue::CtMode mode);
+    void useDefaultMap (catalogue::CtMode mode) { document.useDefaultMap (mode); }
 
-    RecordTables& getRecords() { return records; }
-    const RecordTables& getRecords() const { return records; }
+    RecordTables& getRecords() { return document.getRecords(); }
+    const RecordTables& getRecords() const { return document.getRecords(); }
 
-    catalogue::JogFunction getJog() const { return jog; }
-    void setJog (catalogue::JogFunction newJog) { jog = newJog; }
+    catalogue::JogFunction getJog() const { return document.getJog(); }
+    void setJog (catalogue::JogFunction newJog) { document.setJog (newJog); }
 
-    Unit getUnit() const { return unit; }
+    Unit getUnit() const { return document.getUnit(); }
+    void setUnit (Unit newUnit) { document.setUnit (newUnit); }
 
-    /** Shows the unit; the model id becomes the unit's "plus" product until a transfer sets it. */
-    void setUnit (Unit newUnit);
-
-    void setModelId (int id);
-
-    /** The model id of the last transfer, or of the unit last chosen. */
-    int getModelId() const;
-
-    void setOutputDeviceName (const juce::String& name);
-    juce::String getOutputDeviceName() const;
+    void setOutputDeviceName (const juce::String& name) { sender.setOutputDeviceName (name); }
+    juce::String getOutputDeviceName() const { return sender.getOutputDeviceName(); }
 
     /** Reads a mapping file and makes its map current, in place of any map of the same mode, as one
         change that undo takes back. A failure says "Could not load mapping data" and, on a second
@@ -103,20 +98,17 @@ public:
     juce::Result sendToDevice();
 
     //==============================================================================
-    /** One action of the user on the maps (an edit in the lists, a paste, the reset key, a load),
-        which undo takes back and redo makes again as a whole. Open one for the span of the action
-        and pass getUndoManager() to every write to a tree; the record tables and the current mode
-        are taken as they stand when it opens and when it closes. A change that changed nothing
-        leaves no step behind. Changes opened inside another belong to the outer one.
-    */
+    /** One action of the user on the maps, one step of the history (see MappingHistory::Change). */
     class Change final
     {
     public:
-        Change (MappingSession& session, const juce::String& name);
-        ~Change();
+        Change (MappingSession& session, const juce::String& name)
+            : change (session.history, name)
+        {
+        }
 
     private:
-        MappingSession& session;
+        const MappingHistory::Change change;
 
         JUCE_DECLARE_NON_COPYABLE (Change)
     };
@@ -124,26 +116,26 @@ public:
     /** The undo manager of the change under way; nullptr outside a change, so that a write that is
         nobody's edit (such as the jog page's value that the panel shows) stays out of the history.
     */
-    juce::UndoManager* getUndoManager();
+    juce::UndoManager* getUndoManager() { return history.getUndoManager(); }
 
-    bool canUndo() const;
-    bool canRedo() const;
+    bool canUndo() const { return history.canUndo(); }
+    bool canRedo() const { return history.canRedo(); }
 
     /** Takes back the last change: its maps, the record tables and the current mode as they were
         before it. False when there is nothing to undo.
     */
-    bool undo();
+    bool undo() { return history.undo(); }
 
     /** Makes the last change taken back again, with the mode it left current. */
-    bool redo();
+    bool redo() { return history.redo(); }
 
     /** Whether the map of some mode has changed since it was last saved, loaded or sent (undoing
         back to that point counts as no change).
     */
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const { return history.hasUnsavedChanges(); }
 
     /** The modes whose maps have such changes, in the order of their numbers. */
-    juce::Array<catalogue::CtMode> getUnsavedModes() const;
+    juce::Array<catalogue::CtMode> getUnsavedModes() const { return history.getUnsavedModes(); }
 
     /** Called on the message thread whenever hasUnsavedChanges() turns true or false. */
     std::function<void()> onUnsavedChangesChanged;
@@ -159,24 +151,20 @@ public:
     /** The bytes that sendToDevice sends for the current map: its header names the unit shown
         (the Vantel M or X, not their "plus" models).
     */
-    transfer::Transfer buildTransfer() const;
+    transfer::Transfer buildTransfer() const { return document.buildTransfer(); }
 
     /** The tree that holds every map, with the "current" property. */
-    juce::ValueTree getRoot() const;
+    juce::ValueTree getRoot() const { return document.getRoot(); }
 
 private:
-    class Impl;
-    class StateMark;
-    struct State;
+    void saveSettings();
 
-    State captureState() const;
-    void restoreState (const State& state);
-    void reportUnsavedChanges();
-    std::unique_ptr<Impl> impl;
+    const Settings settings;
+    std::unique_ptr<SettingsStore> properties;
 
-    RecordTables records;
-    catalogue::JogFunction jog;
-    Unit unit = Unit::m;
+    MappingDocument document;
+    MappingHistory history { document };
+    MappingSender sender;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappingSession)
 };

@@ -6,7 +6,7 @@
     modes share one) and the HUI table. The editor writes a control's type, channel and data here
     as the user edits them; building a map of a mode refills them (see reset).
 
-    One belongs to each mapping session; it starts zeroed, as before any map is built.
+    One belongs to each mapping document; it starts zeroed, as before any map is built.
 */
 class RecordTables
 {

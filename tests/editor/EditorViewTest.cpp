@@ -281,7 +281,7 @@ TEST_F (EditorTest, SwitchMouseAndKeysChangeTheUnit)
     EXPECT_EQ (model().getUnit(), MappingSession::Unit::x);
     EXPECT_EQ (editor->getWidth(), 786);
     EXPECT_FALSE (editor->getControlSection().isVisible());
-    EXPECT_EQ (model().getModelId(), 161);
+    EXPECT_EQ (model().buildTransfer().header[4], transfer::modelIdX) << "a transfer names the unit shown";
 
     editor->mouseDown (mouseAt (*editor, onSwitch));
     EXPECT_EQ (model().getUnit(), MappingSession::Unit::m);

@@ -1,9 +1,23 @@
 #include "model/MappingSession.h"
+#include "TestSupport.h"
 #include "model/Identifiers.h"
+#include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace catalogue;
+
+namespace
+{
+/** A simulated Vantel M, the MIDI service for as long as the object lives. */
+struct SimulatedVantelM
+{
+    SimulatedVantelM() { platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {})); }
+    ~SimulatedVantelM() { platform::MidiService::install (nullptr); }
+};
+} // namespace
 
 TEST (MappingSession, StartsWithFourDefaultMapsAndNuendoCurrent)
 {
@@ -104,4 +118,66 @@ TEST (MappingSession, ResetMapsPutsBackTheMapsOfAFreshStart)
     EXPECT_EQ (model.getCurrentMode(), nuendo);
     EXPECT_EQ (model.getOutputDeviceName(), "");
     EXPECT_EQ (model.getRecords().getTables(), fresh.getRecords().getTables());
+}
+
+TEST (MappingSession, ASaveLoadOrSendKeepsTheCurrentMapAloneAndOneThatFailsKeepsNothing)
+{
+    testsupport::TempFolder temp;
+    const SimulatedVantelM midi;
+
+    const auto userFile = temp.folder.getChildFile ("user.kelo");
+    {
+        MappingSession other (MappingSession::Settings::untouched);
+        other.setMode (userDefined);
+        ASSERT_TRUE (other.saveToFile (userFile).wasOk());
+    }
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Result (MappingSession&)> keep;
+        bool kept;
+    };
+
+    const Case cases[] = {
+        { "saved", [&] (MappingSession& s)
+          { return s.saveToFile (temp.folder.getChildFile ("saved.kelo")); },
+          true },
+        { "saved over a folder", [&] (MappingSession& s)
+          { return s.saveToFile (temp.folder); },
+          false },
+        { "sent", [] (MappingSession& s)
+          { s.setOutputDeviceName ("Vantel M"); return s.sendToDevice(); },
+          true },
+        { "sent to no port", [] (MappingSession& s)
+          { s.setOutputDeviceName ("Vantel Z"); return s.sendToDevice(); },
+          false },
+        { "loaded", [&] (MappingSession& s)
+          { return s.loadFromFile (userFile); },
+          true },
+        { "loaded from no file", [&] (MappingSession& s)
+          { return s.loadFromFile (temp.folder.getChildFile ("none.kelo")); },
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        MappingSession session (MappingSession::Settings::untouched);
+
+        // Control 12 edited in two modes, as one change each; the user-defined map is current.
+        for (auto mode : { logic, userDefined })
+        {
+            session.setMode (mode);
+            const MappingSession::Change change (session, "Edit");
+            session.getRecords().setChannel (mode, 12, session.getJog(), 9);
+            session.getCurrentMap().getControlById (12).setProperty (ids::chan, 9, session.getUndoManager());
+        }
+
+        ASSERT_EQ (session.getUnsavedModes(), (juce::Array<CtMode> { logic, userDefined })) << c.what;
+
+        EXPECT_EQ (c.keep (session).wasOk(), c.kept) << c.what;
+        const juce::Array<CtMode> unsaved = c.kept ? juce::Array<CtMode> { logic } : juce::Array<CtMode> { logic, userDefined };
+        EXPECT_EQ (session.getUnsavedModes(), unsaved) << c.what;
+        EXPECT_EQ (session.getCurrentMode(), userDefined) << c.what;
+    }
 }

@@ -163,7 +163,6 @@ TEST_F (Transfer, HuiBlocks)
 
     const auto t = send();
     EXPECT_EQ (t.header, hexBytes ("F0 1D 03 00 76 01 03 7F F7"));
-    EXPECT_EQ (model.getModelId(), 118);
 
     struct Case
     {

@@ -1,0 +1,58 @@
+#include "model/MappingSender.h"
+
+#include "platform/MidiService.h"
+
+#include <chrono>
+#include <thread>
+
+juce::Result MappingSender::send (const transfer::Transfer& bytes) const
+{
+    const auto& name = outputDeviceName;
+
+    if (name.isEmpty())
+        return juce::Result::fail ("No device selected");
+
+    auto& midi = platform::MidiService::get();
+    const int index = midi.getOutputNames().indexOf (name);
+
+    if (index < 0)
+        return juce::Result::fail (name + ": device does not exist");
+
+    auto port = midi.openOutput (index);
+
+    if (port == nullptr)
+        return juce::Result::fail (name + ": could not open device");
+
+    // The system takes messages for a port that has gone without complaint, so the transfer looks
+    // for the port after every block and at the end: a surface unplugged midway is no success.
+    auto portIsPresent = [&]
+    { return midi.getOutputNames().contains (name); };
+
+    const auto disconnected = juce::Result::fail (name + ": device was disconnected during the transfer");
+
+    port->sendMessageNow (transfer::headerMessage (bytes.header));
+
+    for (const auto& payload : bytes.payloads)
+    {
+        port->sendBlockOfMessagesNow (transfer::blockMessages (payload));
+        const auto pauseEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds (transfer::blockPauseMs);
+
+        // The look for the port takes its time out of the pause, which still lasts its whole
+        // length: through the system's sequencer it asks after every client, which may take a
+        // good part of a millisecond.
+        if (! portIsPresent())
+            return disconnected;
+
+        // A sleep may end early where the system counts it in whole milliseconds (Windows' does):
+        // the pause ends by the clock, not by the sleep.
+        while (std::chrono::steady_clock::now() < pauseEnds)
+            std::this_thread::sleep_until (pauseEnds);
+    }
+
+    port->sendMessageNow (transfer::closingMessage());
+
+    if (! portIsPresent())
+        return disconnected;
+
+    return juce::Result::ok();
+}

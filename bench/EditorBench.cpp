@@ -50,7 +50,7 @@ struct EditorOnScreen
 /** Chooses the next mode in the editor's list, as a user's pick does; returns the milliseconds it took. */
 double switchMode (ContentComponent& editor, int& next, bool repaintNow)
 {
-    auto& box = editor.getModeBox();
+    auto& box = editor.getLists().getModeBox();
     const int id = box.getItemId (next++ % box.getNumItems());
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -75,7 +75,7 @@ bool allBound (ContentComponent& editor)
             return false;
     }
 
-    return map.isValid() && editor.getModeBox().getSelectedMode() == session.getCurrentMode();
+    return map.isValid() && editor.getLists().getModeBox().getSelectedMode() == session.getCurrentMode();
 }
 
 std::vector<double> measure (ContentComponent& editor, bool repaintNow, bool& ok)
@@ -109,12 +109,12 @@ bool benchEditor()
     screen->show();
     auto& editor = screen->editor;
 
-    bool ok = editor->getModeBox().getNumItems() > 1;
+    bool ok = editor->getLists().getModeBox().getNumItems() > 1;
     const auto plain = measure (*editor, false, ok);
 
     // With a control selected, a switch also fills the three lists with that control's messages.
-    editor->buttonClicked (editor->getControl (77));
-    ok = ok && editor->findSelectedControl() == editor->getControl (77);
+    editor->getSelection().choose (*editor->getControl (77));
+    ok = ok && editor->getControl (77)->getToggleState() && editor->getSelection().getSelected() == editor->getControl (77);
     const auto selected = measure (*editor, false, ok);
     const auto painted = measure (*editor, true, ok);
     screen = nullptr;
@@ -179,8 +179,8 @@ bool benchTouch()
 
     const auto factory = screen->session->buildTransfer();
     midi->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() });
-    editor->getSurfaceConnection().connect ("Vantel M");
-    bool ok = editor->getSurfaceConnection().getState() == SurfaceConnection::State::listening;
+    editor->getSurfaceRouter().getConnection().connect ("Vantel M");
+    bool ok = editor->getSurfaceRouter().getConnection().getState() == SurfaceConnection::State::listening;
 
     // The 48 buttons of the strips in turn, so that each touch selects another control; the
     // surface sends from another thread, as a MIDI service's callback does.

@@ -8,6 +8,33 @@
 
 using namespace catalogue;
 
+namespace layout
+{
+namespace
+{
+constexpr int editorHeight = 576;
+
+/** The logo and the M/X switch (centred on switchCentreX) stand at the top. */
+constexpr int logoX = 34, logoY = 24, switchCentreX = 416, switchY = 24;
+
+/** The mixer lies under the switch; the control panel right of it reaches above and below it. */
+constexpr int mixerWidth = 786, mixerHeight = 500, controlPanelY = 22, controlPanelWidth = 450;
+
+/** The lists, and below them the toolbar, lie above the editor's bottom edge by these. */
+constexpr int listsX = 45, listsAboveBottom = 85, toolbarX = 65, toolbarAboveBottom = 33;
+
+/** The status line lies right of the four lists on the M; the X, narrower, has room for it only
+    beside the firmware button, under the first two lists.
+*/
+constexpr int statusXOnM = 770, statusAboveBottomOnM = 81, statusWidthOnM = 220, statusHeightOnM = 60;
+constexpr int statusXOnX = 163, statusAboveBottomOnX = 41, statusWidthOnX = 176, statusHeightOnX = 41;
+
+/** The hover box stands right of the mouse, its middle at the mouse's height. */
+constexpr float hoverBoxRise = 10.0f, hoverBoxHeight = 20.0f, hoverBoxCorner = 5.0f;
+constexpr float hoverBoxWidthOnSwitch = 185.0f, hoverBoxWidthOnLogo = 51.8f;
+} // namespace
+} // namespace layout
+
 ContentComponent::ContentComponent (MappingSession& sessionToUse)
     : session (sessionToUse)
     , tooltipWindow (nullptr, 700)
@@ -20,7 +47,7 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
 {
     // A new editor shows the jog wheel itself, and the mode of the session.
     session.setJog ({});
-    modeBox.showMode (session.getCurrentMode());
+    lists.showMode (session.getCurrentMode());
 
     // The pictures of the unit shown are decoded on other threads while the window is made, unless
     // decodePicturesAhead started that already (the unit's own picture is stored unpacked: it needs
@@ -38,10 +65,9 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     statusLine.onOpenMonitor = [this]
     { openMonitor(); };
 
-    surface.onStateChange = [this] (SurfaceConnection::State state)
+    auto& surface = surfaceRouter.getConnection();
+    surface.onStateChange = [this, &surface] (SurfaceConnection::State state)
     { statusLine.setSurface (surface.getPortName(), SurfaceConnection::stateText (state)); };
-    surface.onMessage = [this] (const juce::MidiMessage& message, juce::Time arrival)
-    { surfaceSent (message, arrival); };
 
     if (session.getOutputDeviceName().isNotEmpty())
         surface.connect (session.getOutputDeviceName());
@@ -50,68 +76,45 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     { updateStatus(); };
     updateStatus();
 
-    const std::pair<juce::Label*, juce::ComboBox*> lists[] = {
-        { &modeLabel, &modeBox },
-        { &messageLabel, &messageBox },
-        { &channelLabel, &channelBox },
-        { &msgTypeLabel, &msgTypeBox }
-    };
-    const char* texts[] = { "Control Mode", "Message", "Channel", "Msg Type" };
-
-    for (size_t i = 0; i < std::size (lists); ++i)
+    // What one part does, the others show.
+    selection.onChange = [this]
     {
-        auto [label, list] = lists[i];
-        addAndMakeVisible (*label);
-        label->setText (texts[i], juce::dontSendNotification);
-        label->setColour (juce::Label::textColourId, juce::Colours::black);
-        label->setJustificationType (juce::Justification::centred);
-        addAndMakeVisible (*list);
-        // JUCE gives a list's chosen item as its accessible title; the description names the list.
-        list->setDescription (texts[i]);
-    }
-
-    for (auto* list : { &messageBox, &channelBox, &msgTypeBox })
-        list->setWantsKeyboardFocus (false);
-
-    for (auto* list : std::initializer_list<juce::ComboBox*> { &modeBox, &messageBox, &channelBox, &msgTypeBox })
-        list->addListener (this);
-
-    struct ToolbarEntry
-    {
-        CommandButton* button;
-        const char* text;
-        const char* description;
+        lists.show (selection.getSelected());
+        updateStatus();
     };
 
-    const ToolbarEntry toolbar[] = {
-        { &saveButton, "Save File", "Saves the current mapping to a file" },
-        { &loadButton, "Load File", "Loads a mapping from a file" },
-        { &sendButton, "Send Data", "Sends the current mapping to the surface" },
-        { &firmwareButton, "Firmware Upgrade", "Upgrades the firmware of a device" },
-        { &connectButton, "Connect", "Chooses the MIDI port of the surface" }
-    };
-
-    for (auto [button, text, description] : toolbar)
+    lists.onModeChosen = [this] (catalogue::CtMode mode)
     {
-        addAndMakeVisible (*button);
-        button->setButtonText (text);
-        button->setTitle (text);
-        button->setDescription (description);
-    }
+        session.setMode (mode);
+        refreshBindings();
+    };
+    lists.onEdited = [this]
+    { updateStatus(); };
 
-    for (auto* child : getChildren())
-        if (auto* command = dynamic_cast<CommandButton*> (child))
-            command->addListener (this);
+    toolbar.onStatusChanged = [this]
+    { updateStatus(); };
+    toolbar.onMapsReplaced = [this] (catalogue::CtMode modeShown)
+    {
+        lists.showMode (modeShown);
+        refreshBindings();
+    };
+    toolbar.onPortChosen = [this]
+    { surfaceRouter.getConnection().connect (session.getOutputDeviceName()); };
+    toolbar.onFirmwareUpgrade = [this]
+    { openFirmwareUpgrade(); };
 
-    for (auto* panel : std::initializer_list<juce::Component*> { &mixerSection, &controlSection })
-        for (auto* child : panel->getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child))
-                button->addListener (this);
+    addAndMakeVisible (lists);
+    addAndMakeVisible (toolbar);
 
-    for (int id = 1; id <= numControls; ++id)
-        if (auto* control = getControl (id))
+    for (auto* panel : std::initializer_list<SurfacePanel*> { &mixerSection, &controlSection })
+    {
+        for (auto* control : panel->getButtons())
+        {
+            control->addListener (this);
             control->onMenu = [this, control]
             { openControlMenu (*control); };
+        }
+    }
 
     // Its keys (M, X, R, F1, F2, Ctrl+Z...) work before anything in it has been clicked: the window
     // hands it the focus it gets.
@@ -119,7 +122,7 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
 
     // The editor paints all of its area: the window need not paint its background underneath.
     setOpaque (true);
-    setSize (layout::editorWidthM, 576);
+    setSize (layout::editorWidthM, layout::editorHeight);
 }
 
 ContentComponent::~ContentComponent()
@@ -142,42 +145,30 @@ bool ContentComponent::arePicturesReady() const
 juce::Rectangle<int> ContentComponent::variantSwitchBounds() const
 {
     const auto& image = showsX() ? switchImageX : switchImageM;
-    return { 416 - image.getWidth() / 2, 24, image.getWidth(), image.getHeight() };
+    return { layout::switchCentreX - image.getWidth() / 2, layout::switchY, image.getWidth(), image.getHeight() };
 }
 
 juce::Rectangle<int> ContentComponent::logoBounds() const
 {
-    return { 34, 24, logoImage.getWidth() / 2, logoImage.getHeight() / 2 };
+    return { layout::logoX, layout::logoY, logoImage.getWidth() / 2, logoImage.getHeight() / 2 };
 }
 
 void ContentComponent::resized()
 {
     const int h = getHeight();
 
-    modeBox.setBounds (45, h - 65, 200, 22);
-    msgTypeBox.setBounds (modeBox.getRight() + 30, h - 65, 110, 22);
-    channelBox.setBounds (msgTypeBox.getRight() + 30, h - 65, 110, 22);
-    messageBox.setBounds (channelBox.getRight() + 30, h - 65, 200, 22);
-
-    for (auto [label, list] : { std::pair<juce::Label*, juce::ComboBox*> { &modeLabel, &modeBox }, { &msgTypeLabel, &msgTypeBox }, { &channelLabel, &channelBox }, { &messageLabel, &messageBox } })
-        label->setBounds (list->getX(), h - 85, list->getWidth(), 22);
-
-    firmwareButton.setBounds (65, h - 33, 94, 23);
-    connectButton.setBounds (65 + 94 + 184, h - 33, 94, 23);
-    sendButton.setBounds (connectButton.getX() + 106, h - 33, 94, 23);
-    loadButton.setBounds (sendButton.getX() + 106, h - 33, 94, 23);
-    saveButton.setBounds (loadButton.getX() + 106, h - 33, 94, 23);
+    lists.setBounds (layout::listsX, h - layout::listsAboveBottom, MessageLists::width, MessageLists::height);
+    toolbar.setBounds (layout::toolbarX, h - layout::toolbarAboveBottom, Toolbar::width, Toolbar::height);
 
     const auto switchArea = variantSwitchBounds();
-    mixerSection.setBounds (0, switchArea.getBottom(), 786, 500);
+    mixerSection.setBounds (0, switchArea.getBottom(), layout::mixerWidth, layout::mixerHeight);
 
     if (! showsX())
-        controlSection.setBounds (mixerSection.getRight(), 22, 450, h);
+        controlSection.setBounds (mixerSection.getRight(), layout::controlPanelY, layout::controlPanelWidth, h);
 
-    // Right of the four lists on the M; the X, narrower, has room for it only beside the
-    // firmware button, under the first two lists.
     statusLine.setCompact (showsX());
-    statusLine.setBounds (showsX() ? juce::Rectangle<int> (163, h - 41, 176, 41) : juce::Rectangle<int> (770, h - 81, 220, 60));
+    statusLine.setBounds (showsX() ? juce::Rectangle<int> (layout::statusXOnX, h - layout::statusAboveBottomOnX, layout::statusWidthOnX, layout::statusHeightOnX)
+                                   : juce::Rectangle<int> (layout::statusXOnM, h - layout::statusAboveBottomOnM, layout::statusWidthOnM, layout::statusHeightOnM));
 }
 
 void ContentComponent::paint (juce::Graphics& g)
@@ -195,9 +186,12 @@ void ContentComponent::paint (juce::Graphics& g)
 
     if (text.isNotEmpty())
     {
-        const juce::Rectangle<float> box (mousePosition.x, mousePosition.y - 10.0f, hoverSwitch ? 185.0f : 51.8f, 20.0f);
+        const juce::Rectangle<float> box (mousePosition.x,
+                                          mousePosition.y - layout::hoverBoxRise,
+                                          hoverSwitch ? layout::hoverBoxWidthOnSwitch : layout::hoverBoxWidthOnLogo,
+                                          layout::hoverBoxHeight);
         g.setColour (juce::Colour (0xdfffffff));
-        g.fillRoundedRectangle (box, 5.0f);
+        g.fillRoundedRectangle (box, layout::hoverBoxCorner);
         g.setColour (juce::Colours::black);
         const juce::Rectangle<int> textArea ((int) box.getX(), (int) box.getY(), (int) box.getWidth(), (int) box.getHeight());
         g.drawText (text, textArea, juce::Justification::centred, true);
@@ -257,7 +251,7 @@ bool ContentComponent::keyPressed (const juce::KeyPress& key)
     {
         const bool shift = key.getModifiers().isShiftDown();
 
-        auto* selected = findSelectedControl();
+        auto* selected = selection.getSelected();
 
         if (code == 'Z' && ! shift)
             undo();
@@ -305,8 +299,8 @@ void ContentComponent::setVariant (bool x)
 {
     // The X has no control section: a control of it chosen on the M is not there to edit.
     if (x)
-        if (auto* selected = findSelectedControl(); selected != nullptr && selected->getParentComponent() == &controlSection)
-            clearSelection();
+        if (auto* selected = selection.getSelected(); selected != nullptr && selected->getParentComponent() == &controlSection)
+            selection.clear();
 
     session.setUnit (x ? MappingSession::Unit::x : MappingSession::Unit::m);
     controlSection.setVisible (! x);
@@ -317,54 +311,13 @@ void ContentComponent::setVariant (bool x)
 
 void ContentComponent::openMonitor()
 {
-    if (monitorWindow == nullptr)
-        monitorWindow = std::make_unique<MonitorWindow>();
+    auto& monitorWindow = surfaceRouter.getMonitorWindow();
 
-    if (! monitorWindow->isOnDesktop())
-        platform::showOver (*monitorWindow, this);
+    if (! monitorWindow.isOnDesktop())
+        platform::showOver (monitorWindow, this);
 
-    monitorWindow->setVisible (true);
-    monitorWindow->toFront (true);
-}
-
-void ContentComponent::surfaceSent (const juce::MidiMessage& message, juce::Time arrival)
-{
-    // The map, the mode, the jog page or the unit change only between turns of the message loop:
-    // one table serves all the messages of a turn.
-    if (! messageTableIsFresh)
-    {
-        messageTable = surfaceMessages::MessageTable (session);
-        messageTableIsFresh = true;
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComponent> (this)]
-                                         {
-                                             if (safe != nullptr)
-                                                 safe->messageTableIsFresh = false; });
-    }
-
-    const auto line = surfaceMessages::monitorLine (message, arrival, messageTable, previousMessage);
-    previousMessage = message;
-
-    if (monitorWindow == nullptr)
-        monitorWindow = std::make_unique<MonitorWindow>();
-
-    monitorWindow->getMonitor().add ({ line.time, line.bytes, line.meaning, line.control, surfaceMessages::isRealTime (message) });
-
-    if (line.controlId > 0)
-    {
-        touchedControl.id = line.controlId;
-        touchedControl.triggerAsyncUpdate();
-    }
-}
-
-void ContentComponent::TouchedControl::handleAsyncUpdate()
-{
-    auto* control = editor.getControl (id);
-
-    // A control already shown stays as it is: a fader moved sends many messages.
-    if (control == nullptr || ! control->isVisible() || ! control->getParentComponent()->isVisible() || control == editor.shownControl)
-        return;
-
-    editor.selectControl (*control);
+    monitorWindow.setVisible (true);
+    monitorWindow.toFront (true);
 }
 
 void ContentComponent::showAbout()
@@ -381,29 +334,40 @@ void ContentComponent::openFirmwareUpgrade()
 //==============================================================================
 void ContentComponent::buttonClicked (juce::Button* button)
 {
-    if (button == &saveButton)
-        saveFile();
-    else if (button == &loadButton)
-        loadFile();
-    else if (button == &sendButton)
-        sendData();
-    else if (button == &connectButton)
-        connect();
-    else if (button == &firmwareButton)
-        openFirmwareUpgrade();
-    else if (auto* control = dynamic_cast<MappableButton*> (button))
-        selectControl (*control);
+    // The panels' buttons: the toolbar's and the lists' are their own.
+    if (auto* control = dynamic_cast<MappableButton*> (button))
+        selection.choose (*control);
 }
 
-void ContentComponent::comboBoxChanged (juce::ComboBox* box)
+void ContentComponent::refreshBindings()
 {
-    editSelectedControl (box);
+    mixerSection.bindControls();
+    controlSection.bindControls();
+
+    if (auto* selected = selection.getSelected())
+        lists.show (selected);
+
+    updateStatus();
 }
 
-MappableButton* ContentComponent::getControl (int id) const
+void ContentComponent::updateStatus()
 {
-    if (auto* b = mixerSection.getButton (id))
-        return b;
+    auto* shownControl = selection.getSelected(); // whose message the lists show
 
-    return controlSection.getButton (id);
+    statusLine.setMapChanged (session.getUnsavedModes().contains (session.getCurrentMode()));
+
+    if (shownControl != nullptr)
+        statusLine.setSelection (shownControl->getTitle(), shownControl->getDescription());
+    else
+        statusLine.setSelection ({}, {});
+
+    // Every change of the map, the mode, the unit or the jog page comes through here.
+    const auto duplicates = surfaceMessages::findDuplicates (session);
+
+    for (int id = 1; id <= catalogue::numControls; ++id)
+        if (auto* control = getControl (id))
+            control->setSharedWith (surfaceMessages::controlNames (duplicates.othersOf (id)));
+
+    statusLine.setAlsoSentBy (shownControl != nullptr ? surfaceMessages::controlNames (duplicates.othersOf (shownControl->getControlId())) : juce::String());
+    statusLine.setModeOutsideList (lists.getModeBox().offersMode (session.getCurrentMode()) ? juce::String() : catalogue::modeDisplayName (session.getCurrentMode()));
 }

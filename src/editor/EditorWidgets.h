@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A toolbar button; the editor finds its toolbar buttons among its children by this type. */
+/** A button of the toolbar. */
 class CommandButton final : public juce::TextButton
 {
 public:

@@ -6,7 +6,7 @@
 using namespace catalogue;
 
 MixerSection::MixerSection (MappingSession& sessionToUse)
-    : session (sessionToUse)
+    : SurfacePanel (sessionToUse)
 {
     // Every Label first, then every button, so that the buttons lie above the texts.
     for (int strip = 1; strip <= layout::numStrips; ++strip)
@@ -24,72 +24,36 @@ MixerSection::MixerSection (MappingSession& sessionToUse)
             if (isNumber && strip == layout::numStrips)
                 label->setTooltip ("label-8");
 
-            addAndMakeVisible (*label);
-            labelBounds.push_back (l.boundsInStrip (strip));
-
-            if (! isNumber)
-                labelById[l.idBase + strip] = label.get();
-
-            labels.push_back (std::move (label));
+            addLabel (std::move (label), l.boundsInStrip (strip), isNumber ? 0 : l.idBase + strip);
         }
     }
 
     for (int strip = 1; strip <= layout::numStrips; ++strip)
-    {
         for (auto& c : layout::stripControls)
-        {
-            const int id = c.idBase + strip;
-            auto button = std::make_unique<MappableButton> (session, c.look == layout::Look::knob ? "pan" + juce::String (strip) : juce::String());
-            button->setButtonText ({});
-            button->addListener (this);
-            addAndMakeVisible (*button);
-            buttonBounds.push_back (c.boundsInStrip (strip));
-            buttonById[id] = button.get();
-            buttons.push_back (std::move (button));
-        }
-    }
+            addButton (c.idBase + strip, c.look == layout::Look::knob ? "pan" + juce::String (strip) : juce::String(), c.boundsInStrip (strip));
 
     bindControls();
-    setSize (600, 400);
 }
 
 MixerSection::~MixerSection() = default;
-
-void MixerSection::resized()
-{
-    for (size_t i = 0; i < labels.size(); ++i)
-        labels[i]->setBounds (labelBounds[i]);
-
-    for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setBounds (buttonBounds[i]);
-}
-
-MappableButton* MixerSection::getButton (int id) const
-{
-    const auto it = buttonById.find (id);
-    return it != buttonById.end() ? it->second : nullptr;
-}
 
 void MixerSection::bindControls()
 {
     const auto map = session.getCurrentMap();
 
-    auto bind = [&] (int id, ControlKind kind)
+    auto bindStrip = [&] (int id, ControlKind kind)
     {
-        auto* button = buttonById.at (id);
-        button->setLabel (labelById.at (id));
-        button->setKind (kind);
-        button->setControlRecord (map.getControlById (id));
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x706655a8));
+        auto& control = bind (map, id, kind);
+        control.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
+        control.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x706655a8));
     };
 
     for (int n = 1; n <= layout::numStrips; ++n)
-        bind (firstKnobId + n - 1, knob);
+        bindStrip (firstKnobId + n - 1, knob);
 
     for (int n = 1; n <= layout::numStrips; ++n)
-        bind (firstFaderId + n - 1, fader);
+        bindStrip (firstFaderId + n - 1, fader);
 
     for (int id = 1; id <= lastStripButtonId; ++id)
-        bind (id, button);
+        bindStrip (id, button);
 }

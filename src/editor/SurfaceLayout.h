@@ -151,6 +151,11 @@ const PanelLabel panelLabels[] = {
     { 63, "Loop", 139, 236, 49, 15, 15.0f, true },
 };
 
+/** The first texts of panelLabels, the fixed ones and the master section's, lie under the panel's
+    buttons; the transport texts after them lie above.
+*/
+constexpr size_t numPanelLabelsUnderButtons = 7;
+
 /** The bounds of a control's button in editor coordinates (with the control panel shown). */
 juce::Rectangle<int> controlBoundsInEditor (int id);
 

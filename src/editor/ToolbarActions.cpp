@@ -1,6 +1,6 @@
 // The toolbar: save, load and send the mapping, and choose the output port.
 
-#include "editor/ContentComponent.h"
+#include "editor/Toolbar.h"
 
 #include "editor/SurfacePorts.h"
 #include "platform/gui/Prompts.h"
@@ -32,47 +32,49 @@ Unit unitOfProduct (int productId)
 }
 } // namespace
 
-bool ContentComponent::saveFile()
+bool Toolbar::saveFile()
 {
     auto& prompts = platform::Prompts::get();
-    const auto file = prompts.chooseFileToSave (this, "Save Mapping", "*.kelo", session.getLastFolder());
+    const auto file = prompts.chooseFileToSave (&dialogOwner, "Save Mapping", "*.kelo", session.getLastFolder());
 
     if (! file.has_value())
         return false;
 
     session.setLastFolder (file->getParentDirectory());
     const auto result = session.saveToFile (*file);
-    updateStatus();
+
+    if (onStatusChanged != nullptr)
+        onStatusChanged();
 
     if (result.failed())
-        prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Save Mapping", result.getErrorMessage());
+        prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Save Mapping", result.getErrorMessage());
 
     return result.wasOk();
 }
 
-void ContentComponent::loadFile()
+void Toolbar::loadFile()
 {
     auto& prompts = platform::Prompts::get();
 
-    if (const auto file = prompts.chooseFileToOpen (this, "Load Mapping", "*.kelo", session.getLastFolder()))
+    if (const auto file = prompts.chooseFileToOpen (&dialogOwner, "Load Mapping", "*.kelo", session.getLastFolder()))
     {
         session.setLastFolder (file->getParentDirectory());
         const auto result = session.loadFromFile (*file);
 
-        modeBox.showMode (session.getCurrentMap().getMode());
-        refreshBindings();
+        if (onMapsReplaced != nullptr)
+            onMapsReplaced (session.getCurrentMap().getMode());
 
         if (result.failed())
-            prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Load Mapping", result.getErrorMessage());
+            prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Load Mapping", result.getErrorMessage());
     }
 }
 
-void ContentComponent::sendData()
+void Toolbar::sendData()
 {
     auto& prompts = platform::Prompts::get();
     const auto port = session.getOutputDeviceName();
     const auto portUnit = unitOfProduct (orvel::identifyProduct (port));
-    const auto shownUnit = showsX() ? Unit::x : Unit::m;
+    const auto shownUnit = session.getUnit() == MappingSession::Unit::x ? Unit::x : Unit::m;
 
     // The header names the unit shown; a surface of the other unit would take a map of wrong controls.
     if (portUnit != Unit::none && portUnit != shownUnit)
@@ -80,7 +82,7 @@ void ContentComponent::sendData()
         const juce::String shown = shownUnit == Unit::x ? "Vantel X" : "Vantel M";
         const juce::String other = portUnit == Unit::x ? "Vantel X" : "Vantel M";
 
-        if (! prompts.confirm (this,
+        if (! prompts.confirm (&dialogOwner,
                                juce::MessageBoxIconType::WarningIcon,
                                "Send Mapping",
                                "The map shown is for the " + shown + ", but the connected device \"" + port + "\" is a " + other + ".\n\nSend the " + shown + " map to it anyway?",
@@ -90,18 +92,20 @@ void ContentComponent::sendData()
     }
 
     const auto result = session.sendToDevice();
-    updateStatus();
-    prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
+
+    if (onStatusChanged != nullptr)
+        onStatusChanged();
+    prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
 }
 
-void ContentComponent::connect()
+void Toolbar::connect()
 {
     PortPicker selector (surfacePorts::pickerOptions());
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&selector);
     options.dialogTitle = "Select your device";
-    options.componentToCentreAround = this;
+    options.componentToCentreAround = &dialogOwner;
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
@@ -110,11 +114,13 @@ void ContentComponent::connect()
     if (platform::Prompts::get().runModalDialog (options) > 0)
     {
         session.setOutputDeviceName (selector.getSelectedDeviceName());
-        surface.connect (session.getOutputDeviceName());
+
+        if (onPortChosen != nullptr)
+            onPortChosen();
     }
 }
 
-void ContentComponent::askToQuit (std::function<void()> quit)
+void Toolbar::askToQuit (std::function<void()> quit)
 {
     // A second close while the question is open adds no second question.
     if (askingToQuit)
@@ -142,7 +148,7 @@ void ContentComponent::askToQuit (std::function<void()> quit)
     const auto text = changes + " that were neither saved nor sent.\n\nSave the map " + quoted (mode) + " before quitting?";
 
     askingToQuit = true;
-    platform::Prompts::get().ask (this,
+    platform::Prompts::get().ask (&dialogOwner,
                                   juce::MessageBoxIconType::QuestionIcon,
                                   "Quit",
                                   text,
@@ -160,7 +166,9 @@ void ContentComponent::askToQuit (std::function<void()> quit)
                                       if (mode != session.getCurrentMode())
                                       {
                                           session.setMode (mode);
-                                          showChangedMap();
+
+                                          if (onMapsReplaced != nullptr)
+                                              onMapsReplaced (session.getCurrentMode());
                                       }
 
                                       // Once saved, any other map with changes is asked about in turn.

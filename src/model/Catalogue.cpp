@@ -47,6 +47,21 @@ ControlKind controlKindOf (int id)
     return button;
 }
 
+std::optional<int> stripRowOf (int id)
+{
+    // The strips' buttons lie in rows of one kind each: all the records, then all the solos, ...
+    if (id >= 1 && id <= lastStripButtonId)
+        return (id - 1) / numStripControls * numStripControls;
+
+    if (isKnob (id))
+        return firstKnobId - 1;
+
+    if (isFader (id))
+        return firstFaderId - 1;
+
+    return std::nullopt;
+}
+
 int indexInKind (int id, JogFunction jog)
 {
     if (id < 1 || id > numControls)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 /** The fixed knowledge about the surface and its control modes: control ids and kinds, modes,
     message types and the device's mapping rows. Nothing here changes; the record tables that the
@@ -33,6 +34,13 @@ constexpr int numStripControls = 8;
 
 constexpr bool isKnob (int id) { return id >= firstKnobId && id < firstKnobId + numStripControls; }
 constexpr bool isFader (int id) { return id >= firstFaderId && id < firstFaderId + numStripControls; }
+
+/** The row of strip controls (one kind of control, one in each strip) that a control belongs to,
+    as the id before the row's first: the row's control of strip n is that plus n. Nothing for a
+    control of no strip.
+*/
+std::optional<int> stripRowOf (int id);
+
 constexpr int jogLeftId = 73;
 constexpr int jogRightId = 74;
 constexpr int jogPage1Id = 75;

@@ -76,7 +76,7 @@ TEST_F (EditorTest, TheMarksAndTheStatusLineFollowEditsPasteUndoModeUnitAndJogPa
     EXPECT_EQ (status.getNoteText(), "also sent by Lock");
 
     // A paste of strip 3 mute's message to strip 5 mute.
-    choose (editor->getModeBox(), 4);
+    choose (editor->getLists().getModeBox(), 4);
     click (control (19));
     press (copyKey);
     click (control (21));
@@ -85,7 +85,7 @@ TEST_F (EditorTest, TheMarksAndTheStatusLineFollowEditsPasteUndoModeUnitAndJogPa
     EXPECT_EQ (status.getNoteText(), "also sent by Strip 3 mute");
 
     // An edit in the lists makes it another message; undo puts the duplicate back.
-    choose (editor->getChannelBox(), 2);
+    choose (editor->getLists().getChannelBox(), 2);
     EXPECT_EQ (marked (*editor), "1 49");
     EXPECT_EQ (status.getNoteText(), "");
     press (undoKey);
@@ -93,9 +93,9 @@ TEST_F (EditorTest, TheMarksAndTheStatusLineFollowEditsPasteUndoModeUnitAndJogPa
 
     // Play given the note of the jog wheel's first function on page 1 shares it on that page only.
     click (control (60));
-    const int note98 = editor->getMessageBox().itemValues.indexOf (98);
+    const int note98 = editor->getLists().getMessageBox().itemValues.indexOf (98);
     ASSERT_GE (note98, 0);
-    choose (editor->getMessageBox(), note98 + 1);
+    choose (editor->getLists().getMessageBox(), note98 + 1);
     EXPECT_EQ (marked (*editor), "1 19 21 49");
     click (control (75));
     EXPECT_EQ (marked (*editor), "1 19 21 49 60 73");
@@ -105,7 +105,7 @@ TEST_F (EditorTest, TheMarksAndTheStatusLineFollowEditsPasteUndoModeUnitAndJogPa
     EXPECT_EQ (marked (*editor), "1 19 21 49");
 
     // HUI mode: the lock and the master fader touch send one zone and port.
-    choose (editor->getModeBox(), 3);
+    choose (editor->getLists().getModeBox(), 3);
     EXPECT_EQ (marked (*editor), "49 53");
     click (control (53));
     EXPECT_EQ (status.getNoteText(), "also sent by Lock");
@@ -133,13 +133,13 @@ TEST_F (EditorTest, AFileOfAModeTheListLacksIsNamedInTheStatusLine)
     {
         SCOPED_TRACE (modeIdString (c.mode));
         prompts->files.push_back (savedDefaultMap (temp.folder, c.mode));
-        click (editor->getLoadButton());
+        click (editor->getToolbar().getLoadButton());
         ASSERT_TRUE (prompts->messages.isEmpty()) << prompts->messages.joinIntoString ("\n");
         ASSERT_EQ (model().getCurrentMode(), c.mode);
 
         const bool listed = juce::String (c.note).isEmpty();
-        EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), listed ? (int) c.mode : -1) << "the list stays empty for a mode it lacks";
-        EXPECT_EQ (editor->getModeBox().getText(), listed ? editor->getModeBox().getItemText ((int) c.mode) : juce::String());
+        EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), listed ? (int) c.mode : -1) << "the list stays empty for a mode it lacks";
+        EXPECT_EQ (editor->getLists().getModeBox().getText(), listed ? editor->getLists().getModeBox().getItemText ((int) c.mode) : juce::String());
         EXPECT_EQ (status.getNoteText(), c.note);
         EXPECT_EQ (marked (*editor), "1 49") << "the file's map is marked";
     }
@@ -166,8 +166,8 @@ TEST_F (EditorTest, TheMonitorNamesEveryControlThatSendsWhatTheSurfaceSent)
         dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
         return 1;
     };
-    click (editor->getConnectButton());
-    auto& connection = editor->getSurfaceConnection();
+    click (editor->getToolbar().getConnectButton());
+    auto& connection = editor->getSurfaceRouter().getConnection();
     ASSERT_EQ (connection.getState(), SurfaceConnection::State::listening);
 
     struct Case
@@ -195,10 +195,10 @@ TEST_F (EditorTest, TheMonitorNamesEveryControlThatSendsWhatTheSurfaceSent)
         connection.deliverWaiting();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-        ASSERT_NE (editor->getMonitorWindow(), nullptr);
-        auto& monitor = editor->getMonitorWindow()->getMonitor();
+        ASSERT_NE (editor->getSurfaceRouter().findMonitorWindow(), nullptr);
+        auto& monitor = editor->getSurfaceRouter().findMonitorWindow()->getMonitor();
         EXPECT_EQ (monitor.getLine (monitor.getNumLines() - 1).control, c.control);
         EXPECT_TRUE (monitor.getText().endsWith (juce::String (c.control) + "\n"));
-        EXPECT_EQ (editor->findSelectedControl(), &control (c.selected)) << "the first of them is selected";
+        EXPECT_EQ (selectedControl(), &control (c.selected)) << "the first of them is selected";
     }
 }

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "editor/SurfaceLayout.h"
 #include "model/Identifiers.h"
 
 using namespace catalogue;
@@ -34,7 +35,7 @@ protected:
     /** The picture and the lists show the session: the mode list and one control's text. */
     void expectShown (int id)
     {
-        EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), (int) model().getCurrentMode());
+        EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), (int) model().getCurrentMode());
         const auto label = control (id).getLabel()->getText();
         editor->refreshBindings();
         EXPECT_EQ (control (id).getLabel()->getText(), label) << "the label showed the map already";
@@ -42,7 +43,7 @@ protected:
 
     void press (const juce::KeyPress& key) { editor->keyPressed (key); }
 
-    void useUserDefined() { choose (editor->getModeBox(), 4); }
+    void useUserDefined() { choose (editor->getLists().getModeBox(), 4); }
 };
 
 TEST_F (EditCommandsTest, EachEditInTheListsIsOneStepBackAndForth)
@@ -52,11 +53,11 @@ TEST_F (EditCommandsTest, EachEditInTheListsIsOneStepBackAndForth)
     const auto label = control (30).getLabel()->getText();
 
     std::vector<Snapshot> states { snapshot() };
-    choose (editor->getMsgTypeBox(), 2); // CC
+    choose (editor->getLists().getMsgTypeBox(), 2); // CC
     states.push_back (snapshot());
-    choose (editor->getChannelBox(), 7);
+    choose (editor->getLists().getChannelBox(), 7);
     states.push_back (snapshot());
-    choose (editor->getMessageBox(), 75); // controller 74
+    choose (editor->getLists().getMessageBox(), 75); // controller 74
     states.push_back (snapshot());
     ASSERT_EQ (control (30).getLabel()->getText(), "CC74");
 
@@ -69,7 +70,7 @@ TEST_F (EditCommandsTest, EachEditInTheListsIsOneStepBackAndForth)
 
     EXPECT_FALSE (model().canUndo());
     EXPECT_EQ (control (30).getLabel()->getText(), label);
-    EXPECT_EQ (editor->getMsgTypeBox().getText(), "1) Note") << "the lists show the selected control again";
+    EXPECT_EQ (editor->getLists().getMsgTypeBox().getText(), "1) Note") << "the lists show the selected control again";
 
     for (int i = 1; i <= 3; ++i)
     {
@@ -78,7 +79,7 @@ TEST_F (EditCommandsTest, EachEditInTheListsIsOneStepBackAndForth)
     }
 
     EXPECT_EQ (control (30).getLabel()->getText(), "CC74");
-    EXPECT_EQ (editor->getChannelBox().getText(), "7");
+    EXPECT_EQ (editor->getLists().getChannelBox().getText(), "7");
     EXPECT_FALSE (model().canRedo());
 }
 
@@ -86,7 +87,7 @@ TEST_F (EditCommandsTest, ChoosingWhatIsChosenAlreadyLeavesNoStep)
 {
     useUserDefined();
     click (control (30));
-    choose (editor->getChannelBox(), 1); // the channel it has
+    choose (editor->getLists().getChannelBox(), 1); // the channel it has
     EXPECT_FALSE (model().canUndo());
     EXPECT_FALSE (model().hasUnsavedChanges());
 }
@@ -95,11 +96,11 @@ TEST_F (EditCommandsTest, UndoingAResetPutsBackEveryTableItWiped)
 {
     useUserDefined();
     click (control (12));
-    choose (editor->getChannelBox(), 5);
+    choose (editor->getLists().getChannelBox(), 5);
     const auto edited = snapshot();
 
     // A reset of logic refills every MCP table, the user-defined one too.
-    choose (editor->getModeBox(), 2);
+    choose (editor->getLists().getModeBox(), 2);
     const auto beforeReset = snapshot();
     press (juce::KeyPress ('r'));
     ASSERT_NE (model().getRecords().channelOf (userDefined, 12, model().getJog()), 5);
@@ -111,16 +112,16 @@ TEST_F (EditCommandsTest, UndoingAResetPutsBackEveryTableItWiped)
     // The next step back is the edit in the user-defined mode: that mode comes back with it.
     press (undoKey);
     EXPECT_EQ (model().getCurrentMode(), userDefined);
-    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 3);
+    EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 3);
     EXPECT_EQ (model().getRecords().channelOf (userDefined, 12, model().getJog()), 1);
 
     press (redoKey);
     EXPECT_TRUE (snapshot() == edited);
-    EXPECT_EQ (editor->getChannelBox().getText(), "5");
+    EXPECT_EQ (editor->getLists().getChannelBox().getText(), "5");
 
     press (redoKey);
     EXPECT_EQ (model().getCurrentMode(), logic) << "redo goes to the mode the reset left";
-    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 1);
+    EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 1);
     EXPECT_NE (model().getRecords().channelOf (userDefined, 12, model().getJog()), 5);
 }
 
@@ -128,19 +129,19 @@ TEST_F (EditCommandsTest, UndoingALoadPutsBackTheMapAndTheModeItReplaced)
 {
     useUserDefined();
     click (control (12));
-    choose (editor->getMsgTypeBox(), 2);
-    choose (editor->getMessageBox(), 75);
+    choose (editor->getLists().getMsgTypeBox(), 2);
+    choose (editor->getLists().getMessageBox(), 75);
     const auto file = temp.folder.getChildFile ("user.kelo");
     prompts->files.push_back (file);
-    click (editor->getSaveButton());
+    click (editor->getToolbar().getSaveButton());
     ASSERT_TRUE (file.existsAsFile());
 
     // Edited again after the save, then a switch to nuendo, then the file loaded over the edit.
-    choose (editor->getMessageBox(), 11);
-    choose (editor->getModeBox(), 1);
+    choose (editor->getLists().getMessageBox(), 11);
+    choose (editor->getLists().getModeBox(), 1);
     const auto beforeLoad = snapshot();
     prompts->files.push_back (file);
-    click (editor->getLoadButton());
+    click (editor->getToolbar().getLoadButton());
     ASSERT_EQ (model().getCurrentMode(), userDefined);
     ASSERT_EQ (control (12).getLabel()->getText(), "CC74");
     const auto loaded = snapshot();
@@ -148,11 +149,11 @@ TEST_F (EditCommandsTest, UndoingALoadPutsBackTheMapAndTheModeItReplaced)
     press (undoKey);
     EXPECT_TRUE (snapshot() == beforeLoad);
     EXPECT_EQ (model().getCurrentMode(), nuendo);
-    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 0);
+    EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 0);
 
     press (redoKey);
     EXPECT_TRUE (snapshot() == loaded);
-    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 3);
+    EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 3);
     EXPECT_EQ (control (12).getLabel()->getText(), "CC74");
 }
 
@@ -160,9 +161,9 @@ TEST_F (EditCommandsTest, TheJogPagesOwnRowsComeBack)
 {
     useUserDefined();
     click (control (75)); // page 1, side 0
-    ASSERT_EQ (editor->findSelectedControl(), &control (73));
+    ASSERT_EQ (selectedControl(), &control (73));
     const auto before = snapshot();
-    choose (editor->getMessageBox(), 11);
+    choose (editor->getLists().getMessageBox(), 11);
     ASSERT_EQ (model().getRecords().table (userDefined)[69][2], 10);
 
     press (undoKey);
@@ -179,14 +180,14 @@ TEST_F (EditCommandsTest, UnsavedChangesFollowEditsSavesAndSteps)
     useUserDefined();
     EXPECT_FALSE (model().hasUnsavedChanges()) << "a mode switch changes no map";
     click (control (30));
-    choose (editor->getChannelBox(), 3);
+    choose (editor->getLists().getChannelBox(), 3);
     EXPECT_TRUE (model().hasUnsavedChanges());
     EXPECT_EQ (model().getUnsavedModes(), juce::Array<CtMode> { userDefined });
     EXPECT_EQ (reports, 1);
 
     const auto file = temp.folder.getChildFile ("a.kelo");
     prompts->files.push_back (file);
-    click (editor->getSaveButton());
+    click (editor->getToolbar().getSaveButton());
     EXPECT_FALSE (model().hasUnsavedChanges());
     EXPECT_EQ (reports, 2);
 
@@ -197,16 +198,16 @@ TEST_F (EditCommandsTest, UnsavedChangesFollowEditsSavesAndSteps)
     EXPECT_EQ (reports, 4);
 
     // Sending counts as saving; a load leaves the loaded map unchanged.
-    choose (editor->getChannelBox(), 4);
+    choose (editor->getLists().getChannelBox(), 4);
     model().setOutputDeviceName ("Vantel M");
-    click (editor->getSendButton());
+    click (editor->getToolbar().getSendButton());
     EXPECT_FALSE (model().hasUnsavedChanges());
 
-    choose (editor->getModeBox(), 2);
+    choose (editor->getLists().getModeBox(), 2);
     press (juce::KeyPress ('r'));
     EXPECT_EQ (model().getUnsavedModes(), juce::Array<CtMode> { userDefined }) << "logic's reset wiped the user-defined table, and left logic's map as it was";
     prompts->files.push_back (file);
-    click (editor->getLoadButton());
+    click (editor->getToolbar().getLoadButton());
     EXPECT_FALSE (model().hasUnsavedChanges()) << "the user-defined map is now the file's, and loading it changed no other";
 }
 
@@ -270,9 +271,9 @@ protected:
     void setThroughLists (int id, int typeItem, int channel, int data)
     {
         click (control (id));
-        choose (editor->getMsgTypeBox(), typeItem);
-        choose (editor->getChannelBox(), channel);
-        choose (editor->getMessageBox(), data + 1);
+        choose (editor->getLists().getMsgTypeBox(), typeItem);
+        choose (editor->getLists().getChannelBox(), channel);
+        choose (editor->getLists().getMessageBox(), data + 1);
     }
 };
 
@@ -291,7 +292,7 @@ TEST_F (ClipboardTest, CtrlCAndCtrlVCopyAMessageAsOneStep)
     EXPECT_EQ (model().getCurrentMap().getControlById (3)[ids::type].toString(), "cc");
     EXPECT_EQ ((int) model().getCurrentMap().getControlById (3)[ids::value], 74);
     EXPECT_EQ (control (3).getLabel()->getText(), "CC74");
-    EXPECT_EQ (editor->getChannelBox().getText(), "7") << "the lists show the message pasted";
+    EXPECT_EQ (editor->getLists().getChannelBox().getText(), "7") << "the lists show the message pasted";
 
     press (undoKey);
     EXPECT_TRUE (snapshot() == before) << "one step takes the whole paste back";
@@ -310,7 +311,7 @@ TEST_F (ClipboardTest, PasteIsRefusedOutsideTheUserDefinedMode)
 
     for (int item : { 1, 2, 3 })
     {
-        choose (editor->getModeBox(), item);
+        choose (editor->getLists().getModeBox(), item);
         const auto before = snapshot();
         click (control (3));
         press (pasteKey);
@@ -368,7 +369,7 @@ TEST_F (ClipboardTest, PasteToEveryStripStepsAsTheDefaultsStep)
     {
         SCOPED_TRACE (c.what);
         model().resetMaps();
-        editor->getModeBox().showMode (model().getCurrentMode());
+        editor->getLists().getModeBox().showMode (model().getCurrentMode());
         editor->refreshBindings();
         useUserDefined();
         setThroughLists (c.source, indexOfTypeCode (c.message.type) + 1, c.message.channel, c.message.data);
@@ -406,6 +407,21 @@ TEST_F (ClipboardTest, ControlsJustPastTheStripRowsHaveNoRowToPasteTo)
     }
 }
 
+TEST (PasteToEveryStrip, TheModelsStripRowsAreTheMixersRows)
+{
+    // The clipboard finds a control's row by its id, the mixer places it by its table.
+    for (int id = 0; id <= numControls + 1; ++id)
+    {
+        int row = -1;
+
+        for (const auto& c : layout::stripControls)
+            if (id > c.idBase && id <= c.idBase + layout::numStrips)
+                row = c.idBase;
+
+        EXPECT_EQ (stripRowOf (id).value_or (-1), row) << id;
+    }
+}
+
 TEST_F (ClipboardTest, OnTheWheelBothJogControlsTakeAPasteAndOnAPageTheOneChosenAlone)
 {
     struct Case
@@ -429,7 +445,7 @@ TEST_F (ClipboardTest, OnTheWheelBothJogControlsTakeAPasteAndOnAPageTheOneChosen
     {
         SCOPED_TRACE (c.what);
         model().resetMaps();
-        editor->getModeBox().showMode (model().getCurrentMode());
+        editor->getLists().getModeBox().showMode (model().getCurrentMode());
         editor->refreshBindings();
         useUserDefined();
         setThroughLists (30, 2, 7, 74);
@@ -474,13 +490,13 @@ TEST_F (EditCommandsTest, TheStatusLineSaysWhetherTheMapChanged)
 
     useUserDefined();
     click (control (12));
-    choose (editor->getChannelBox(), 5);
+    choose (editor->getLists().getChannelBox(), 5);
     EXPECT_EQ (status.getChangeText(), "Map changed since saved, loaded or sent");
 
     // It speaks of the map shown: the MCP map, unchanged, while the user-defined one has changes.
-    choose (editor->getModeBox(), 1);
+    choose (editor->getLists().getModeBox(), 1);
     EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent");
-    choose (editor->getModeBox(), 4);
+    choose (editor->getLists().getModeBox(), 4);
     EXPECT_EQ (status.getChangeText(), "Map changed since saved, loaded or sent");
 
     press (undoKey);

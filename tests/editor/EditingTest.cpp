@@ -8,16 +8,16 @@ TEST_F (EditorTest, ClickingAControlSelectsItAndShowsItsMessage)
 {
     click (control (25)); // select 1
     EXPECT_TRUE (control (25).getToggleState());
-    EXPECT_EQ (editor->findSelectedControl(), &control (25));
-    EXPECT_EQ (editor->getMessageLabel().getText(), "Function");
-    EXPECT_EQ (editor->getMsgTypeBox().getText(), "1) Note");
-    EXPECT_EQ (editor->getChannelBox().getText(), "1");
-    EXPECT_EQ (editor->getMessageBox().getText(), "24) SEL.1");
+    EXPECT_EQ (selectedControl(), &control (25));
+    EXPECT_EQ (editor->getLists().getMessageLabel().getText(), "Function");
+    EXPECT_EQ (editor->getLists().getMsgTypeBox().getText(), "1) Note");
+    EXPECT_EQ (editor->getLists().getChannelBox().getText(), "1");
+    EXPECT_EQ (editor->getLists().getMessageBox().getText(), "24) SEL.1");
 
     // Outside the user-defined mode the lists only show.
-    EXPECT_FALSE (editor->getMessageBox().isEnabled());
-    EXPECT_FALSE (editor->getChannelBox().isEnabled());
-    EXPECT_FALSE (editor->getMsgTypeBox().isEnabled());
+    EXPECT_FALSE (editor->getLists().getMessageBox().isEnabled());
+    EXPECT_FALSE (editor->getLists().getChannelBox().isEnabled());
+    EXPECT_FALSE (editor->getLists().getMsgTypeBox().isEnabled());
 
     click (control (1));
     EXPECT_FALSE (control (25).getToggleState());
@@ -35,13 +35,13 @@ TEST_F (EditorTest, ClickingAControlSelectsItAndShowsItsMessage)
 TEST_F (EditorTest, FadersAndJogControlsShowTheTablesDataByte)
 {
     click (control (85));
-    EXPECT_EQ (editor->getMsgTypeBox().getText(), "3) Pitch");
-    EXPECT_EQ (editor->getChannelBox().getText(), "9");
-    EXPECT_EQ (editor->getMessageBox().getSelectedItemIndex(), 0);
+    EXPECT_EQ (editor->getLists().getMsgTypeBox().getText(), "3) Pitch");
+    EXPECT_EQ (editor->getLists().getChannelBox().getText(), "9");
+    EXPECT_EQ (editor->getLists().getMessageBox().getSelectedItemIndex(), 0);
 
     click (control (73));
-    EXPECT_EQ (editor->getMessageBox().getSelectedItemIndex(), 60);
-    EXPECT_EQ (editor->getMsgTypeBox().getText(), "2) CC");
+    EXPECT_EQ (editor->getLists().getMessageBox().getSelectedItemIndex(), 60);
+    EXPECT_EQ (editor->getLists().getMsgTypeBox().getText(), "2) CC");
 }
 
 TEST_F (EditorTest, JogPagesAndSides)
@@ -54,7 +54,7 @@ TEST_F (EditorTest, JogPagesAndSides)
     EXPECT_EQ (model().getJog().page, 1);
     EXPECT_TRUE (control (75).getToggleState());
     EXPECT_TRUE (control (74).getToggleState()) << "the jog control of the chosen side is shown";
-    EXPECT_EQ (editor->findSelectedControl(), &control (74));
+    EXPECT_EQ (selectedControl(), &control (74));
     EXPECT_EQ (control (74).getValue(), 99) << "page 1, side 1: row 70";
     EXPECT_EQ (control (73).getValue(), 98);
 
@@ -80,69 +80,69 @@ TEST_F (EditorTest, JogPagesAndSides)
 
 TEST_F (EditorTest, TheJogPartnerIsWrittenOnPageZeroOnly)
 {
-    choose (editor->getModeBox(), 4);
+    choose (editor->getLists().getModeBox(), 4);
     ASSERT_EQ (model().getCurrentMode(), userDefined);
 
     click (control (73));
-    choose (editor->getMessageBox(), 71); // value 70
+    choose (editor->getLists().getMessageBox(), 71); // value 70
     EXPECT_EQ (control (73).getValue(), 70);
     EXPECT_EQ (control (74).getValue(), 70);
     EXPECT_EQ (model().getRecords().table (userDefined)[80][2], 70);
 
-    choose (editor->getChannelBox(), 5);
+    choose (editor->getLists().getChannelBox(), 5);
     EXPECT_EQ (model().getRecords().channelOf (userDefined, 74, model().getJog()), 5);
 
     click (control (75));
     ASSERT_EQ (model().getJog().page, 1);
-    ASSERT_EQ (editor->findSelectedControl(), &control (73));
-    choose (editor->getMessageBox(), 11); // value 10
+    ASSERT_EQ (selectedControl(), &control (73));
+    choose (editor->getLists().getMessageBox(), 11); // value 10
     EXPECT_EQ (model().getRecords().table (userDefined)[69][2], 10);
     EXPECT_EQ (model().getRecords().table (userDefined)[70][2], 99) << "the partner keeps its message off page 0";
 }
 
 TEST_F (EditorTest, ChangingTheTypeRefillsTheValueNames)
 {
-    choose (editor->getModeBox(), 4);
+    choose (editor->getLists().getModeBox(), 4);
     click (control (30));
 
-    EXPECT_EQ (editor->getMessageLabel().getText(), "Message");
-    EXPECT_TRUE (editor->getMessageBox().isEnabled());
-    EXPECT_EQ (editor->getMessageBox().getItemText (60), "60)  C(4)");
+    EXPECT_EQ (editor->getLists().getMessageLabel().getText(), "Message");
+    EXPECT_TRUE (editor->getLists().getMessageBox().isEnabled());
+    EXPECT_EQ (editor->getLists().getMessageBox().getItemText (60), "60)  C(4)");
 
-    choose (editor->getMsgTypeBox(), 2);
-    EXPECT_EQ (editor->getMessageBox().getItemText (60), "60) --");
-    EXPECT_EQ (editor->getMessageBox().getItemText (7), "7) Volume*(GM)");
+    choose (editor->getLists().getMsgTypeBox(), 2);
+    EXPECT_EQ (editor->getLists().getMessageBox().getItemText (60), "60) --");
+    EXPECT_EQ (editor->getLists().getMessageBox().getItemText (7), "7) Volume*(GM)");
     EXPECT_EQ (model().getRecords().typeCodeOf (userDefined, 30, model().getJog()), 11);
     EXPECT_EQ (model().getCurrentMap().getControlById (30)[ids::type].toString(), "cc");
 
-    choose (editor->getMsgTypeBox(), 3);
-    EXPECT_EQ (editor->getMessageBox().getItemText (60), "60) ---");
+    choose (editor->getLists().getMsgTypeBox(), 3);
+    EXPECT_EQ (editor->getLists().getMessageBox().getItemText (60), "60) ---");
     EXPECT_EQ (control (30).getLabel()->getText(), "PB.1");
 
-    choose (editor->getMsgTypeBox(), 1);
-    choose (editor->getMessageBox(), 62);
+    choose (editor->getLists().getMsgTypeBox(), 1);
+    choose (editor->getLists().getMessageBox(), 62);
     EXPECT_EQ (control (30).getLabel()->getText(), "C#(4)");
     EXPECT_EQ ((int) model().getCurrentMap().getControlById (30)[ids::value], 61);
 }
 
 TEST_F (EditorTest, ListsWithoutSelectionDoNothing)
 {
-    choose (editor->getModeBox(), 4);
+    choose (editor->getLists().getModeBox(), 4);
     const auto tree = model().getRoot().createCopy();
-    editor->getMessageBox().addItem ("x", 1);
-    choose (editor->getMessageBox(), 1);
+    editor->getLists().getMessageBox().addItem ("x", 1);
+    choose (editor->getLists().getMessageBox(), 1);
     EXPECT_TRUE (model().getRoot().isEquivalentTo (tree));
 }
 
 TEST_F (EditorTest, AModeChangeKeepsTheSelection)
 {
     click (control (65));
-    choose (editor->getModeBox(), 3);
+    choose (editor->getLists().getModeBox(), 3);
     EXPECT_EQ (model().getCurrentMode(), proTools);
     EXPECT_TRUE (control (65).getToggleState());
-    EXPECT_EQ (editor->getMessageBox().getNumItems(), 8);
-    EXPECT_EQ (editor->getMessageBox().getText(), "0) Pan.1");
-    EXPECT_EQ (editor->getChannelBox().getSelectedItemIndex(), -1);
+    EXPECT_EQ (editor->getLists().getMessageBox().getNumItems(), 8);
+    EXPECT_EQ (editor->getLists().getMessageBox().getText(), "0) Pan.1");
+    EXPECT_EQ (editor->getLists().getChannelBox().getSelectedItemIndex(), -1);
     EXPECT_EQ (control (65).getLabel()->getText(), "Pan.1");
 }
 
@@ -278,7 +278,7 @@ TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
         return 1;
     };
 
-    click (editor->getConnectButton());
+    click (editor->getToolbar().getConnectButton());
     EXPECT_EQ (prompts->asked, juce::StringArray ({ "Select your device" }));
     EXPECT_EQ (model().getOutputDeviceName(), "Vantel X");
 
@@ -288,17 +288,17 @@ TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
         return 0;
     };
 
-    click (editor->getConnectButton());
+    click (editor->getToolbar().getConnectButton());
     EXPECT_EQ (model().getOutputDeviceName(), "Vantel X");
 }
 
 TEST_F (EditorTest, SendShowsDoneOrTheFailure)
 {
-    click (editor->getSendButton());
+    click (editor->getToolbar().getSendButton());
     EXPECT_EQ (prompts->messages, juce::StringArray ({ "Send Mapping: No device selected" }));
 
     model().setOutputDeviceName ("Vantel M");
-    click (editor->getSendButton());
+    click (editor->getToolbar().getSendButton());
     EXPECT_EQ (prompts->messages[1], "Send Mapping: Done!");
     EXPECT_EQ (prompts->icons[1], juce::MessageBoxIconType::WarningIcon);
     EXPECT_TRUE (midi->findSurface ("Vantel M")->lastTransfer().closed);
@@ -306,29 +306,29 @@ TEST_F (EditorTest, SendShowsDoneOrTheFailure)
 
 TEST_F (EditorTest, SaveThenLoadGivesBackTheMap)
 {
-    choose (editor->getModeBox(), 4);
+    choose (editor->getLists().getModeBox(), 4);
     click (control (12));
-    choose (editor->getMsgTypeBox(), 2);
-    choose (editor->getChannelBox(), 7);
-    choose (editor->getMessageBox(), 75); // controller 74
+    choose (editor->getLists().getMsgTypeBox(), 2);
+    choose (editor->getLists().getChannelBox(), 7);
+    choose (editor->getLists().getMessageBox(), 75); // controller 74
 
     const auto saved = model().getCurrentMap().getTree().createCopy();
     const auto records = model().getRecords().getTables()[userDefinedTable];
     const auto file = temp.folder.getChildFile ("mine.kelo");
 
     prompts->files.push_back (file);
-    click (editor->getSaveButton());
+    click (editor->getToolbar().getSaveButton());
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (prompts->asked[0], "Save Mapping *.kelo");
 
-    choose (editor->getModeBox(), 2);
+    choose (editor->getLists().getModeBox(), 2);
     editor->keyPressed (juce::KeyPress ('r')); // logic defaults: every MCP table, user edits too
     ASSERT_NE (model().getRecords().getTables()[userDefinedTable], records);
 
     prompts->files.push_back (file);
-    click (editor->getLoadButton());
+    click (editor->getToolbar().getLoadButton());
     EXPECT_EQ (model().getCurrentMode(), userDefined);
-    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), 3);
+    EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 3);
     EXPECT_EQ (model().getRecords().getTables()[userDefinedTable], records);
     EXPECT_EQ (model().getCurrentMap().getTree().toXmlString(), saved.toXmlString());
     EXPECT_EQ (control (12).getLabel()->getText(), "CC74");
@@ -364,35 +364,35 @@ TEST_F (EditorTest, LoadingAnotherModeSelectsItAndFailuresAreShown)
     logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
 
     prompts->files.push_back (logicFile);
-    click (editor->getLoadButton());
-    EXPECT_EQ (editor->getModeBox().getText(), "2) Logic Pro");
+    click (editor->getToolbar().getLoadButton());
+    EXPECT_EQ (editor->getLists().getModeBox().getText(), "2) Logic Pro");
     EXPECT_EQ (control (1).getLabel()->getText(), " F(-1)");
 
     const auto cubaseFile = temp.folder.getChildFile ("cubase.kelo");
     cubaseFile.replaceWithText ("<map mode=\"cubase\"><controls/></map>");
     prompts->files.push_back (cubaseFile);
-    click (editor->getLoadButton());
-    EXPECT_EQ (editor->getModeBox().getSelectedItemIndex(), -1);
+    click (editor->getToolbar().getLoadButton());
+    EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), -1);
 
     // That map has no controls: they show nothing, and selecting or editing one writes no table.
     const auto tables = model().getRecords().getTables();
     click (control (1));
-    choose (editor->getMessageBox(), 3);
+    choose (editor->getLists().getMessageBox(), 3);
     EXPECT_EQ (control (1).getLabel()->getText(), "");
     EXPECT_EQ (model().getRecords().getTables(), tables);
 
     prompts->files.push_back (temp.folder.getChildFile ("missing.kelo"));
-    click (editor->getLoadButton());
+    click (editor->getToolbar().getLoadButton());
     EXPECT_EQ (prompts->messages, juce::StringArray ({ "Load Mapping: Could not load mapping data\nThe file does not exist." }));
     EXPECT_EQ (model().getCurrentMode(), cubase);
 
     prompts->files.push_back (std::nullopt);
-    click (editor->getLoadButton());
+    click (editor->getToolbar().getLoadButton());
     EXPECT_EQ (prompts->messages.size(), 1) << "cancelling changes nothing";
 
     model().setMode (audition);
     prompts->files.push_back (temp.folder.getChildFile ("none.kelo"));
-    click (editor->getSaveButton());
+    click (editor->getToolbar().getSaveButton());
     EXPECT_EQ (prompts->messages[1], "Save Mapping: Could not save current mapping to disk");
 }
 
@@ -400,15 +400,15 @@ TEST_F (EditorTest, AFileThatIsNoMapIsRefusedAndNothingChanges)
 {
     const auto file = temp.folder.getChildFile ("songs.kelo");
     file.replaceWithText ("<playlist><song/></playlist>");
-    const auto mode = editor->getModeBox().getText();
+    const auto mode = editor->getLists().getModeBox().getText();
     const auto label = control (1).getLabel()->getText();
     const auto before = model().getRoot().createCopy();
 
     prompts->files.push_back (file);
-    click (editor->getLoadButton());
+    click (editor->getToolbar().getLoadButton());
     EXPECT_EQ (prompts->messages, juce::StringArray ("Load Mapping: Could not load mapping data\nThe file holds no mapping."));
     EXPECT_TRUE (model().getRoot().isEquivalentTo (before));
-    EXPECT_EQ (editor->getModeBox().getText(), mode);
+    EXPECT_EQ (editor->getLists().getModeBox().getText(), mode);
     EXPECT_EQ (control (1).getLabel()->getText(), label);
 }
 
@@ -418,11 +418,11 @@ TEST_F (EditorTest, AMapForTheOtherUnitIsSentOnlyWhenTheUserSaysSo)
     editor->keyPressed (juce::KeyPress ('x'));
     prompts->confirmAnswers = { false, true };
 
-    click (editor->getSendButton());
+    click (editor->getToolbar().getSendButton());
     EXPECT_EQ (prompts->messages, juce::StringArray ("Send Mapping: The map shown is for the Vantel X, but the connected device \"Vantel M\" is a Vantel M.\n\nSend the Vantel X map to it anyway? [Send Anyway/Cancel]"));
     EXPECT_EQ (midi->findSurface ("Vantel M")->getNumReceived(), 0) << "cancelled: nothing sent";
 
-    click (editor->getSendButton());
+    click (editor->getToolbar().getSendButton());
     ASSERT_EQ (prompts->messages.size(), 3);
     EXPECT_EQ (prompts->messages[2], "Send Mapping: Done!");
     EXPECT_TRUE (midi->findSurface ("Vantel M")->lastTransfer().closed);
@@ -433,7 +433,7 @@ TEST_F (EditorTest, AMapForTheOtherUnitIsSentOnlyWhenTheUserSaysSo)
         editor->keyPressed (juce::KeyPress (unit));
         model().setOutputDeviceName (port);
         const int before = prompts->messages.size();
-        click (editor->getSendButton());
+        click (editor->getToolbar().getSendButton());
         EXPECT_EQ (prompts->messages.size(), before + 1) << port;
         EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Send Mapping: Done!") << port;
     }
@@ -446,23 +446,23 @@ TEST_F (EditorTest, AMapForTheOtherUnitIsSentOnlyWhenTheUserSaysSo)
 TEST_F (EditorTest, SwitchingToTheXClearsAChoiceItLacks)
 {
     click (control (73)); // the jog wheel
-    ASSERT_NE (editor->findSelectedControl(), nullptr);
-    ASSERT_GT (editor->getMessageBox().getNumItems(), 0);
+    ASSERT_NE (selectedControl(), nullptr);
+    ASSERT_GT (editor->getLists().getMessageBox().getNumItems(), 0);
 
-    ASSERT_EQ (editor->getMessageLabel().getText(), "Function");
+    ASSERT_EQ (editor->getLists().getMessageLabel().getText(), "Function");
 
     editor->keyPressed (juce::KeyPress ('x'));
-    EXPECT_EQ (editor->findSelectedControl(), nullptr);
-    for (auto* list : { &editor->getMessageBox(), &editor->getChannelBox(), &editor->getMsgTypeBox() })
+    EXPECT_EQ (selectedControl(), nullptr);
+    for (auto* list : { &editor->getLists().getMessageBox(), &editor->getLists().getChannelBox(), &editor->getLists().getMsgTypeBox() })
         EXPECT_EQ (list->getNumItems(), 0);
-    EXPECT_EQ (editor->getMessageLabel().getText(), "Message") << "as before the first choice";
+    EXPECT_EQ (editor->getLists().getMessageLabel().getText(), "Message") << "as before the first choice";
 
     // A control both units have stays chosen.
     editor->keyPressed (juce::KeyPress ('m'));
     click (control (12));
     editor->keyPressed (juce::KeyPress ('x'));
-    EXPECT_EQ (editor->findSelectedControl(), &control (12));
-    EXPECT_GT (editor->getMessageBox().getNumItems(), 0);
+    EXPECT_EQ (selectedControl(), &control (12));
+    EXPECT_GT (editor->getLists().getMessageBox().getNumItems(), 0);
 }
 
 TEST_F (EditorTest, TheStatusLineNamesTheSelectionAndTheSurfaceAndCoversNoControl)
@@ -482,7 +482,7 @@ TEST_F (EditorTest, TheStatusLineNamesTheSelectionAndTheSurfaceAndCoversNoContro
         dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
         return 1;
     };
-    click (editor->getConnectButton());
+    click (editor->getToolbar().getConnectButton());
     EXPECT_EQ (status.getSurfaceText(), "Vantel M: listening");
 
     // On both units it lies within the editor and over no control and no text of the panels.
@@ -505,9 +505,22 @@ TEST_F (EditorTest, TheStatusLineNamesTheSelectionAndTheSurfaceAndCoversNoContro
 
         for (auto* child : editor->getChildren())
         {
-            if (child != &status && child != &editor->getMixerSection() && child != &editor->getControlSection() && child->isVisible())
+            if (child != &status && child != &editor->getMixerSection() && child != &editor->getControlSection() && child != &editor->getLists() && child != &editor->getToolbar() && child->isVisible())
             {
                 EXPECT_FALSE (child->getBounds().intersects (area)) << child->getName() << " " << child->getBounds().toString();
+            }
+        }
+
+        // The lists and the toolbar hold their widgets; the mouse passes between them.
+        for (auto* part : std::initializer_list<juce::Component*> { &editor->getLists(), &editor->getToolbar() })
+        {
+            bool clicks = true, childClicks = false;
+            part->getInterceptsMouseClicks (clicks, childClicks);
+            EXPECT_FALSE (clicks);
+
+            for (auto* child : part->getChildren())
+            {
+                EXPECT_FALSE (editor->getLocalArea (part, child->getBounds()).intersects (area)) << child->getTitle() << " " << child->getBounds().toString();
             }
         }
     }
@@ -520,8 +533,8 @@ TEST_F (EditorTest, TouchingAControlOnTheSurfaceSelectsItAndTheMonitorNamesIt)
         dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
         return 1;
     };
-    click (editor->getConnectButton());
-    auto& connection = editor->getSurfaceConnection();
+    click (editor->getToolbar().getConnectButton());
+    auto& connection = editor->getSurfaceRouter().getConnection();
     ASSERT_EQ (connection.getState(), SurfaceConnection::State::listening);
 
     auto send = [&] (const juce::MidiMessage& message)
@@ -542,8 +555,8 @@ TEST_F (EditorTest, TouchingAControlOnTheSurfaceSelectsItAndTheMonitorNamesIt)
             send (message);
 
         EXPECT_EQ (editor->getStatusLine().getSelectionText(), control (id).getTitle() + ": " + control (id).getDescription());
-        ASSERT_NE (editor->getMonitorWindow(), nullptr);
-        auto& monitor = editor->getMonitorWindow()->getMonitor();
+        ASSERT_NE (editor->getSurfaceRouter().findMonitorWindow(), nullptr);
+        auto& monitor = editor->getSurfaceRouter().findMonitorWindow()->getMonitor();
         EXPECT_EQ (monitor.getLine (monitor.getNumLines() - 1).control, control (id).getTitle());
     }
 
@@ -551,7 +564,7 @@ TEST_F (EditorTest, TouchingAControlOnTheSurfaceSelectsItAndTheMonitorNamesIt)
     const auto before = editor->getStatusLine().getSelectionText();
     send (juce::MidiMessage::programChange (16, 99));
     EXPECT_EQ (editor->getStatusLine().getSelectionText(), before);
-    auto& monitor = editor->getMonitorWindow()->getMonitor();
+    auto& monitor = editor->getSurfaceRouter().findMonitorWindow()->getMonitor();
     EXPECT_EQ (monitor.getLine (monitor.getNumLines() - 1).control, "no control sends this");
 
     // Unplugged and plugged back: the status line follows, and the surface is heard again.

@@ -32,6 +32,25 @@ protected:
     MappingSession& model() { return session; }
     MappableButton& control (int id) { return *editor->getControl (id); }
 
+    /** The control whose button is on, the first of the panels' children (the jog side before its
+        page's switch); it must be the one the selection holds.
+    */
+    MappableButton* selectedControl()
+    {
+        MappableButton* on = nullptr;
+        auto& mixer = editor->getMixerSection();
+        auto& controls = editor->getControlSection();
+        const int count = juce::jmax (mixer.getNumChildComponents(), controls.getNumChildComponents());
+
+        for (int i = 0; i < count && on == nullptr; ++i)
+            for (auto* panel : std::initializer_list<const juce::Component*> { &mixer, &controls })
+                if (auto* button = dynamic_cast<MappableButton*> (panel->getChildComponent (i)); on == nullptr && button != nullptr && button->getToggleState())
+                    on = button;
+
+        EXPECT_EQ (on, editor->getSelection().getSelected()) << "the buttons show the selection";
+        return on;
+    }
+
     /** A click as the user makes it, through the button's listeners. */
     void click (juce::Button& button)
     {

@@ -204,7 +204,7 @@ TEST_F (EditorTest, HuiTextsAndSettersThatLeaveTheTablesAlone)
 
 TEST_F (EditorTest, Widgets)
 {
-    auto& modes = editor->getModeBox();
+    auto& modes = editor->getLists().getModeBox();
     ASSERT_EQ (modes.getNumItems(), 4);
     const char* items[] = { "1) MCP", "2) Logic Pro", "3) HUI", "4) User Defined (MCP)" };
     for (int i = 0; i < 4; ++i)
@@ -235,20 +235,42 @@ TEST_F (EditorTest, Widgets)
 
 TEST_F (EditorTest, LayoutOfListsAndToolbar)
 {
-    EXPECT_EQ (editor->getModeBox().getBounds(), juce::Rectangle<int> (45, 511, 200, 22));
-    EXPECT_EQ (editor->getMsgTypeBox().getBounds(), juce::Rectangle<int> (275, 511, 110, 22));
-    EXPECT_EQ (editor->getChannelBox().getBounds(), juce::Rectangle<int> (415, 511, 110, 22));
-    EXPECT_EQ (editor->getMessageBox().getBounds(), juce::Rectangle<int> (555, 511, 200, 22));
-    EXPECT_EQ (editor->getMessageLabel().getBounds(), juce::Rectangle<int> (555, 491, 200, 22));
-    EXPECT_EQ (editor->getFirmwareButton().getBounds(), juce::Rectangle<int> (65, 543, 94, 23));
-    EXPECT_EQ (editor->getConnectButton().getBounds(), juce::Rectangle<int> (343, 543, 94, 23));
-    EXPECT_EQ (editor->getSaveButton().getBounds(), juce::Rectangle<int> (661, 543, 94, 23));
+    auto inEditor = [this] (juce::Component& c)
+    { return editor->getLocalArea (c.getParentComponent(), c.getBounds()); };
+
+    EXPECT_EQ (inEditor (editor->getLists().getModeBox()), juce::Rectangle<int> (45, 511, 200, 22));
+    EXPECT_EQ (inEditor (editor->getLists().getMsgTypeBox()), juce::Rectangle<int> (275, 511, 110, 22));
+    EXPECT_EQ (inEditor (editor->getLists().getChannelBox()), juce::Rectangle<int> (415, 511, 110, 22));
+    EXPECT_EQ (inEditor (editor->getLists().getMessageBox()), juce::Rectangle<int> (555, 511, 200, 22));
+    EXPECT_EQ (inEditor (editor->getLists().getMessageLabel()), juce::Rectangle<int> (555, 491, 200, 22));
+    EXPECT_EQ (inEditor (editor->getToolbar().getFirmwareButton()), juce::Rectangle<int> (65, 543, 94, 23));
+    EXPECT_EQ (inEditor (editor->getToolbar().getConnectButton()), juce::Rectangle<int> (343, 543, 94, 23));
+    EXPECT_EQ (inEditor (editor->getToolbar().getSaveButton()), juce::Rectangle<int> (661, 543, 94, 23));
+    EXPECT_EQ (inEditor (editor->getToolbar().getSendButton()), juce::Rectangle<int> (449, 543, 94, 23));
+    EXPECT_EQ (inEditor (editor->getToolbar().getLoadButton()), juce::Rectangle<int> (555, 543, 94, 23));
+    EXPECT_EQ (editor->getStatusLine().getBounds(), juce::Rectangle<int> (770, 495, 220, 60));
+
+    // Every list's name stands over it, reaching 2 pixels into it.
+    auto& lists = editor->getLists();
+    for (auto* list : std::initializer_list<juce::Component*> { &lists.getModeBox(), &lists.getMsgTypeBox(), &lists.getChannelBox(), &lists.getMessageBox() })
+    {
+        const auto names = labelsOf (lists);
+        const auto name = std::find_if (names.begin(), names.end(), [&] (juce::Label* l)
+                                        { return l->getX() == list->getX(); });
+        ASSERT_NE (name, names.end()) << list->getDescription();
+        EXPECT_EQ (inEditor (**name), inEditor (*list).translated (0, -20)) << list->getDescription();
+        EXPECT_EQ ((*name)->getText(), list->getDescription());
+    }
     EXPECT_EQ (editor->getMixerSection().getBounds(), juce::Rectangle<int> (0, 64, 786, 500));
     EXPECT_EQ (editor->getControlSection().getBounds(), juce::Rectangle<int> (786, 22, 450, 576));
     EXPECT_EQ (editor->variantSwitchBounds(), juce::Rectangle<int> (201, 24, 430, 40));
     EXPECT_EQ (editor->logoBounds(), juce::Rectangle<int> (34, 24, 78, 25));
-    EXPECT_EQ (editor->getMessageLabel().getText(), "Message");
-    EXPECT_FALSE (editor->getMessageBox().getWantsKeyboardFocus());
+    EXPECT_EQ (editor->getLists().getMessageLabel().getText(), "Message");
+    EXPECT_FALSE (editor->getLists().getMessageBox().getWantsKeyboardFocus());
+
+    editor->setVariant (true);
+    EXPECT_EQ (editor->getStatusLine().getBounds(), juce::Rectangle<int> (163, 535, 176, 41));
+    EXPECT_EQ (inEditor (editor->getToolbar().getSaveButton()), juce::Rectangle<int> (661, 543, 94, 23));
 }
 
 TEST_F (EditorTest, SwitchMouseAndKeysChangeTheUnit)
@@ -412,20 +434,20 @@ TEST_F (EditorTest, ScreenReadersHearEveryControlsNameAndMessage)
                  { 60, "Play | Note A#(6), channel 1" } },
                "MCP");
 
-    choose (editor->getModeBox(), 3); // HUI: the function's name
+    choose (editor->getLists().getModeBox(), 3); // HUI: the function's name
     expectAll ({ { 1, "Strip 1 record | REC.1" }, { 85, "Master fader | Vol.M?" } }, "HUI");
 
     // The edits of a control reach its description at once.
-    choose (editor->getModeBox(), 4);
+    choose (editor->getLists().getModeBox(), 4);
     editor->getControl (65)->setChannel (5);
     EXPECT_EQ (heard (control (65)), "Strip 1 knob | Controller 16, channel 5");
 
-    EXPECT_EQ (heard (editor->getSaveButton()), "Save File | Saves the current mapping to a file");
-    EXPECT_EQ (heard (editor->getConnectButton()), "Connect | Chooses the MIDI port of the surface");
-    EXPECT_EQ (heard (editor->getModeBox()), "4) User Defined (MCP) | Control Mode");
-    EXPECT_EQ (heard (editor->getMsgTypeBox()).fromFirstOccurrenceOf (" | ", false, false), "Msg Type");
-    EXPECT_EQ (heard (editor->getChannelBox()).fromFirstOccurrenceOf (" | ", false, false), "Channel");
-    EXPECT_EQ (heard (editor->getMessageBox()).fromFirstOccurrenceOf (" | ", false, false), "Message");
+    EXPECT_EQ (heard (editor->getToolbar().getSaveButton()), "Save File | Saves the current mapping to a file");
+    EXPECT_EQ (heard (editor->getToolbar().getConnectButton()), "Connect | Chooses the MIDI port of the surface");
+    EXPECT_EQ (heard (editor->getLists().getModeBox()), "4) User Defined (MCP) | Control Mode");
+    EXPECT_EQ (heard (editor->getLists().getMsgTypeBox()).fromFirstOccurrenceOf (" | ", false, false), "Msg Type");
+    EXPECT_EQ (heard (editor->getLists().getChannelBox()).fromFirstOccurrenceOf (" | ", false, false), "Channel");
+    EXPECT_EQ (heard (editor->getLists().getMessageBox()).fromFirstOccurrenceOf (" | ", false, false), "Message");
 }
 
 TEST_F (EditorTest, PicturesStaySharpAtScaleTwo)

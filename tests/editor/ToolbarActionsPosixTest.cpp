@@ -9,7 +9,7 @@ TEST_F (EditorTest, ALoadOfANamedPipeSaysWhyAndWaitsForNoWriter)
 
     const auto before = model().getRoot().createCopy();
     prompts->files.push_back (fifo);
-    click (editor->getLoadButton());
+    click (editor->getToolbar().getLoadButton());
     EXPECT_EQ (prompts->messages, juce::StringArray ("Load Mapping: Could not load mapping data\nThat is no ordinary file."));
     EXPECT_TRUE (model().getRoot().isEquivalentTo (before));
     EXPECT_FALSE (model().canUndo()) << "a failed load is no step";

@@ -8,9 +8,9 @@ class ToolbarActionsTest : public EditorTest
 protected:
     void editUserDefinedMap()
     {
-        choose (editor->getModeBox(), 4);
+        choose (editor->getLists().getModeBox(), 4);
         click (control (30));
-        choose (editor->getChannelBox(), 3);
+        choose (editor->getLists().getChannelBox(), 3);
         ASSERT_TRUE (model().hasUnsavedChanges());
     }
 
@@ -25,7 +25,7 @@ protected:
 
 TEST_F (ToolbarActionsTest, WithoutChangesQuitAsksNothing)
 {
-    choose (editor->getModeBox(), 4); // a mode switch, no edit
+    choose (editor->getLists().getModeBox(), 4); // a mode switch, no edit
     askToQuit();
     EXPECT_EQ (quits, 1);
     EXPECT_TRUE (prompts->messages.isEmpty());
@@ -52,13 +52,13 @@ TEST_F (ToolbarActionsTest, TheQuitQuestionsThreeAnswers)
         SCOPED_TRACE (c.answer);
         file.deleteFile();
         model().resetMaps();
-        editor->getModeBox().showMode (model().getCurrentMode());
+        editor->getLists().getModeBox().showMode (model().getCurrentMode());
         editor->refreshBindings();
         prompts->messages.clear();
         prompts->asked.clear();
         quits = 0;
         editUserDefinedMap();
-        choose (editor->getModeBox(), 1); // the map with changes is not the one shown
+        choose (editor->getLists().getModeBox(), 1); // the map with changes is not the one shown
 
         askToQuit();
         askToQuit(); // a second close while the question is open
@@ -87,7 +87,7 @@ TEST_F (ToolbarActionsTest, SavingOneMapAsksAboutTheNextBeforeQuitting)
     const auto logicFile = temp.folder.getChildFile ("logic.kelo");
     logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
     prompts->files.push_back (logicFile);
-    click (editor->getLoadButton());
+    click (editor->getToolbar().getLoadButton());
     editor->undo();
     editUserDefinedMap();
     ASSERT_EQ (model().getUnsavedModes(), juce::Array<CtMode> ({ logic, userDefined }));
@@ -118,16 +118,16 @@ TEST_F (ToolbarActionsTest, FileDialogsStartInTheFolderLastUsed)
         EXPECT_EQ (first.getLastFolder(), juce::File()) << "none yet";
 
         prompts->files.push_back (saves.getChildFile ("a.kelo"));
-        click (view->getSaveButton());
+        click (view->getToolbar().getSaveButton());
         prompts->files.push_back (std::nullopt);
-        click (view->getLoadButton());
+        click (view->getToolbar().getLoadButton());
         EXPECT_EQ (prompts->startedAt, saves) << "load starts where the save went";
 
         loads.getChildFile ("b.kelo").replaceWithText ("not a map");
         prompts->files.push_back (loads.getChildFile ("b.kelo"));
-        click (view->getLoadButton());
+        click (view->getToolbar().getLoadButton());
         prompts->files.push_back (std::nullopt);
-        click (view->getSaveButton());
+        click (view->getToolbar().getSaveButton());
         EXPECT_EQ (prompts->startedAt, loads) << "even a load that failed used the folder";
     }
 
@@ -169,7 +169,7 @@ TEST_F (ToolbarActionsTest, AFailedLoadSaysWhyOnASecondLine)
         prompts->messages.clear();
         const auto before = model().getRoot().createCopy();
         prompts->files.push_back (folder.getChildFile (c.name));
-        click (editor->getLoadButton());
+        click (editor->getToolbar().getLoadButton());
         EXPECT_EQ (prompts->messages, juce::StringArray ("Load Mapping: Could not load mapping data\n" + juce::String (c.reason))) << c.name;
         EXPECT_TRUE (model().getRoot().isEquivalentTo (before)) << c.name;
     }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "editor/EditorWidgets.h"
+#include "model/MappingSession.h"
+
+/** The row of buttons under the lists: Firmware Upgrade, Connect, Send Data, Load File and Save
+    File, and what they do with the session: the file dialogs, sending the map, choosing the port;
+    and the question at quit about the maps neither saved nor sent.
+
+    The buttons lie in Toolbar.cpp; their actions and the question at quit in ToolbarActions.cpp.
+*/
+class Toolbar final : public juce::Component,
+                      private juce::Button::Listener
+{
+public:
+    /** Its dialogs are shown over dialogOwner (the editor). */
+    Toolbar (MappingSession& session, juce::Component& dialogOwner);
+    ~Toolbar() override;
+
+    /** Its size: the firmware button at the left, the other four at the right. */
+    static constexpr int width = 690, height = 23;
+
+    /** The map was saved or sent, or a save failed: the status line says so. */
+    std::function<void()> onStatusChanged;
+
+    /** The maps shown were replaced (a load, or the question at quit's switch to the map it
+        saves); the editor shows them, and the mode given in the mode list.
+    */
+    std::function<void (catalogue::CtMode modeShown)> onMapsReplaced;
+
+    /** The user chose the surface's port in "Select your device"; the session names it already. */
+    std::function<void()> onPortChosen;
+
+    /** The Firmware Upgrade button was clicked. */
+    std::function<void()> onFirmwareUpgrade;
+
+    /** Saves the map through the save dialog; true once it is saved. */
+    bool saveFile();
+    void loadFile();
+    void sendData();
+    void connect();
+
+    /** Quits through quit at once when no map has changes that were neither saved nor sent;
+        otherwise asks, without waiting, whether to save them: Save opens the save dialog and quits
+        after a successful save (asking again first while another map has such changes), Discard
+        quits, Cancel stays. A question already open is not asked twice.
+    */
+    void askToQuit (std::function<void()> quit);
+
+    void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    CommandButton& getSaveButton() { return saveButton; }
+    CommandButton& getLoadButton() { return loadButton; }
+    CommandButton& getSendButton() { return sendButton; }
+    CommandButton& getFirmwareButton() { return firmwareButton; }
+    CommandButton& getConnectButton() { return connectButton; }
+
+private:
+    void buttonClicked (juce::Button* button) override;
+
+    MappingSession& session;
+    juce::Component& dialogOwner;
+    CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
+    bool askingToQuit = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Toolbar)
+};

@@ -115,6 +115,26 @@ protected:
         return f;
     }
 
+    /** A user-defined map as the editor's session saves it, after edit has changed its controls. */
+    void saveUserDefinedMap (const juce::String& name, const std::function<void (ControlMap&)>& edit)
+    {
+        MappingSession edited;
+        edited.setMode (userDefined);
+        auto map = edited.getCurrentMap();
+        edit (map);
+        ASSERT_TRUE (edited.saveToFile (temp.folder.getChildFile (name)).wasOk());
+    }
+
+    /** play.kelo: a user-defined map in which Play sends controller 74 on channel 5. */
+    void savePlayOnController74()
+    {
+        saveUserDefinedMap ("play.kelo", [] (ControlMap& map)
+                            {
+                                map.getControlById (60).setProperty (ids::type, "cc", nullptr);
+                                map.getControlById (60).setProperty (ids::value, 74, nullptr);
+                                map.getControlById (60).setProperty (ids::chan, 5, nullptr); });
+    }
+
     testsupport::TempFolder temp;
     std::shared_ptr<sim::SimulatedMidiService> midi;
 };
@@ -459,13 +479,11 @@ TEST_F (CommandLine, DumpIsWhatTheEditorsSendPutsOnTheWire)
 TEST_F (CommandLine, DumpOfAFileWithAJogPageIsWhatTheEditorSends)
 {
     // A user-defined map with edits, saved by the editor's session and sent with jog page 2.
-    MappingSession edited;
-    edited.setMode (userDefined);
-    auto map = edited.getCurrentMap();
-    map.getControlById (1).setProperty (ids::type, "cc", nullptr);
-    map.getControlById (1).setProperty (ids::value, 21, nullptr);
-    map.getControlById (73).setProperty (ids::value, 33, nullptr);
-    ASSERT_TRUE (edited.saveToFile (temp.folder.getChildFile ("edited.kelo")).wasOk());
+    saveUserDefinedMap ("edited.kelo", [] (ControlMap& map)
+                        {
+                            map.getControlById (1).setProperty (ids::type, "cc", nullptr);
+                            map.getControlById (1).setProperty (ids::value, 21, nullptr);
+                            map.getControlById (73).setProperty (ids::value, 33, nullptr); });
 
     MappingSession editor;
     editor.setJog ({ 2, 0 });
@@ -516,13 +534,7 @@ TEST_F (CommandLine, SendToAPortThatVanishesFailsWithTheEditorsText)
 
 TEST_F (CommandLine, ShowNamesEachControlAndItsMessage)
 {
-    MappingSession edited;
-    edited.setMode (userDefined);
-    auto map = edited.getCurrentMap();
-    map.getControlById (60).setProperty (ids::type, "cc", nullptr);
-    map.getControlById (60).setProperty (ids::value, 74, nullptr);
-    map.getControlById (60).setProperty (ids::chan, 5, nullptr);
-    ASSERT_TRUE (edited.saveToFile (temp.folder.getChildFile ("play.kelo")).wasOk());
+    savePlayOnController74();
 
     const auto ran = kelo ({ "show", "play.kelo" });
     EXPECT_EQ (ran.status, 0) << ran.err;
@@ -880,14 +892,7 @@ TEST_F (CommandLine, MonitorNamesEveryControlThatSendsAMessage)
 
 TEST_F (CommandLine, MonitorLeavesOutRealTimeMessagesUnlessAskedAndReadsTheMapOfAFile)
 {
-    // A user-defined map in which Play sends controller 74 on channel 5, saved as the editor saves it.
-    MappingSession edited;
-    edited.setMode (userDefined);
-    auto map = edited.getCurrentMap();
-    map.getControlById (60).setProperty (ids::type, "cc", nullptr);
-    map.getControlById (60).setProperty (ids::value, 74, nullptr);
-    map.getControlById (60).setProperty (ids::chan, 5, nullptr);
-    ASSERT_TRUE (edited.saveToFile (temp.folder.getChildFile ("play.kelo")).wasOk());
+    savePlayOnController74();
 
     struct Case
     {

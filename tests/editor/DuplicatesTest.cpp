@@ -161,12 +161,7 @@ TEST_F (EditorTest, AFileOfAModeTheListLacksIsNamedInTheStatusLine)
 
 TEST_F (EditorTest, TheMonitorNamesEveryControlThatSendsWhatTheSurfaceSent)
 {
-    prompts->dialogAnswer = [] (juce::Component& content)
-    {
-        dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
-        return 1;
-    };
-    click (editor->getToolbar().getConnectButton());
+    connectToFirstSurface();
     auto& connection = editor->getSurfaceRouter().getConnection();
     ASSERT_EQ (connection.getState(), SurfaceConnection::State::listening);
 

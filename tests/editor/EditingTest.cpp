@@ -477,12 +477,7 @@ TEST_F (EditorTest, TheStatusLineNamesTheSelectionAndTheSurfaceAndCoversNoContro
     click (control (73));
     EXPECT_EQ (status.getSelectionText(), control (73).getTitle() + ": " + control (73).getDescription());
 
-    prompts->dialogAnswer = [] (juce::Component& content)
-    {
-        dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
-        return 1;
-    };
-    click (editor->getToolbar().getConnectButton());
+    connectToFirstSurface();
     EXPECT_EQ (status.getSurfaceText(), "Vantel M: listening");
 
     // On both units it lies within the editor and over no control and no text of the panels.
@@ -528,12 +523,7 @@ TEST_F (EditorTest, TheStatusLineNamesTheSelectionAndTheSurfaceAndCoversNoContro
 
 TEST_F (EditorTest, TouchingAControlOnTheSurfaceSelectsItAndTheMonitorNamesIt)
 {
-    prompts->dialogAnswer = [] (juce::Component& content)
-    {
-        dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
-        return 1;
-    };
-    click (editor->getToolbar().getConnectButton());
+    connectToFirstSurface();
     auto& connection = editor->getSurfaceRouter().getConnection();
     ASSERT_EQ (connection.getState(), SurfaceConnection::State::listening);
 

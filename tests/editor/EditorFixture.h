@@ -5,6 +5,7 @@
 #include "editor/ContentComponent.h"
 #include "model/MappingSession.h"
 #include "sim/SimulatedMidi.h"
+#include "ui/PortPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,17 @@ protected:
     {
         button.triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    /** Connect, choosing the first surface that "Select your device" offers. */
+    void connectToFirstSurface()
+    {
+        prompts->dialogAnswer = [] (juce::Component& content)
+        {
+            dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
+            return 1;
+        };
+        click (editor->getToolbar().getConnectButton());
     }
 
     void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }

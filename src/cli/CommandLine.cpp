@@ -152,6 +152,12 @@ Outcome dispatch (const juce::StringArray& args, const Context& context, juce::S
         if (args[0] == "firmware")
             fail (Status::usage, args.size() > 1 && ! args[1].startsWith ("-") ? "unknown verb \"firmware " + args[1] + "\": firmware list or firmware upgrade" + helpHint ("firmware") : "firmware needs list, upgrade or history" + helpHint ("firmware"));
 
+        // --version with more than --json: name what is too many, not --version itself.
+        if (args[0] == "--version" || (args[0] == "--json" && args.contains ("--version")))
+            for (const auto& arg : args)
+                if (arg != "--version" && arg != "--json")
+                    fail (Status::usage, "--version takes no argument but --json, not " + arg.quoted() + helpHint ({}));
+
         fail (Status::usage, (args[0].startsWith ("-") ? "unknown option " : "unknown verb ") + args[0].quoted() + helpHint ({}));
     }
 

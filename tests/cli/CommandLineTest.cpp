@@ -174,7 +174,14 @@ TEST_F (CommandLine, HelpAndVersion)
         EXPECT_EQ (json.json()["name"].toString(), "kelo") << json.out;
     }
 
-    EXPECT_EQ (kelo ({ "--version", "--bogus" }).status, 2);
+    // Too many arguments are named, not --version.
+    for (const auto& args : { juce::StringArray { "--version", "--bogus" }, juce::StringArray { "--version", "extra" }, juce::StringArray { "--json", "--version", "extra" } })
+    {
+        const auto tooMany = kelo (args);
+        EXPECT_EQ (tooMany.status, 2);
+        const auto said = args.contains ("--json") ? tooMany.json()["error"]["message"].toString() : tooMany.err.fromFirstOccurrenceOf ("kelo: ", false, false);
+        EXPECT_TRUE (said.startsWith ("--version takes no argument but --json, not \"" + args[args.size() - 1] + "\"")) << tooMany.out << tooMany.err;
+    }
 
     // "kelo help" is "kelo --help", and "kelo help VERB" is "kelo VERB --help".
     EXPECT_EQ (kelo ({ "help" }).out, help.out);

@@ -162,11 +162,11 @@ TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
 {
     sim::SimulatedMidiService::Options options;
     options.deviceNames = { "Synth", "Vantel M", "vantel m", "Vantel M", "Orvel MIDI", "   ", "Orvel" };
-    sim::SimulatedMidiService service (options);
+    const auto service = std::make_shared<sim::SimulatedMidiService> (options);
 
-    EXPECT_EQ (surfacePorts::listAcceptedOutputDevices (service), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
+    EXPECT_EQ (surfacePorts::listAcceptedOutputDevices (*service), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
 
-    PortPicker selector (surfacePorts::pickerOptions (service));
+    PortPicker selector (surfacePorts::pickerOptions (*service));
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
     EXPECT_EQ (selector.getDeviceList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
     EXPECT_EQ (selector.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));

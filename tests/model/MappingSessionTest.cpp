@@ -14,7 +14,7 @@ namespace
 /** A simulated Vantel M, which a send is handed. */
 struct SimulatedVantelM
 {
-    sim::SimulatedMidiService service { sim::SimulatedMidiService::Options {} };
+    std::shared_ptr<sim::SimulatedMidiService> service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
 };
 } // namespace
 
@@ -146,10 +146,10 @@ TEST (MappingSession, ASaveLoadOrSendKeepsTheCurrentMapAloneAndOneThatFailsKeeps
           { return s.saveToFile (temp.folder); },
           false },
         { "sent", [&] (MappingSession& s)
-          { s.setOutputDeviceName ("Vantel M"); return s.sendToDevice (midi.service); },
+          { s.setOutputDeviceName ("Vantel M"); return s.sendToDevice (*midi.service); },
           true },
         { "sent to no port", [&] (MappingSession& s)
-          { s.setOutputDeviceName ("Vantel Z"); return s.sendToDevice (midi.service); },
+          { s.setOutputDeviceName ("Vantel Z"); return s.sendToDevice (*midi.service); },
           false },
         { "loaded", [&] (MappingSession& s)
           { return s.loadFromFile (userFile); },

@@ -42,7 +42,7 @@ class SettingsRestore : public testing::Test
 {
 protected:
     /** The simulated Vantel M that sends are handed. */
-    sim::SimulatedMidiService midi { sim::SimulatedMidiService::Options {} };
+    std::shared_ptr<sim::SimulatedMidiService> midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
 
     /** A session as the editor starts one. */
     static std::unique_ptr<MappingSession> start()

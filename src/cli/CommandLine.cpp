@@ -132,8 +132,8 @@ Outcome dispatch (const juce::StringArray& args, const Context& context, juce::S
     if (! verb->usesMidi)
         return verb->command (context, arguments);
 
-    // Made only for the verbs that use MIDI: a simulated device writes its log when its service
-    // goes, which is complete when the verb returns.
+    // Only the verbs that use MIDI make a service, which goes as the verb returns: a simulated
+    // device's log and loader image are complete then.
     std::unique_ptr<Services> services;
 
     if (context.environment.midi != nullptr)

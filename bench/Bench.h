@@ -35,7 +35,8 @@ struct TransferRoute
     /** Put before each figure's name, so that the summary tells the routes apart. */
     juce::String figurePrefix;
 
-    /** The surface's output port. */
+    /** The MIDI service the route goes through, and the surface's output port there. */
+    platform::MidiService* midi = nullptr;
     juce::String portName;
 
     /** The latest transfer as the surface received it, with each block's arrival times; waits as
@@ -71,7 +72,7 @@ bool benchCli();
 /** Benchmark of a full-size firmware upload to the simulated loader; returns false when a target is missed. */
 bool benchUpload();
 
-/** Where an upload benchmark goes, through the MIDI service installed: the unit, which the
+/** Where an upload benchmark goes, through the route's MIDI service: the unit, which the
     upgrade-mode request sends into its loader, and what the loader kept.
 */
 struct UploadRoute
@@ -79,7 +80,8 @@ struct UploadRoute
     /** Put before each figure's name, so that the summary tells the routes apart. */
     juce::String figurePrefix;
 
-    /** The unit's port, and the port of its loader. */
+    /** The MIDI service the route goes through; the unit's port there, and the port of its loader. */
+    platform::MidiService* midi = nullptr;
     juce::String unitPort, loaderPort;
 
     /** How long a port may take to appear after the unit leaves or comes back. */
@@ -109,7 +111,7 @@ bool benchUploadThrough (const UploadRoute& route);
 bool benchRealUpload();
 
 /** Whether a port of the name is among the service's inputs and outputs, waiting up to timeoutMs. */
-bool waitForPort (const juce::String& name, int timeoutMs);
+bool waitForPort (platform::MidiService& midi, const juce::String& name, int timeoutMs);
 
 /** Start-up to the first paint, and peak memory, of Kelo against a bare JUCE window; needs an X display. */
 bool benchStartup();

@@ -21,7 +21,6 @@ struct EditorOnScreen
 {
     EditorOnScreen()
     {
-        platform::MidiService::install (midi);
         window.setUsingNativeTitleBar (true);
         window.setContentNonOwned (editor.get(), true);
     }
@@ -31,7 +30,6 @@ struct EditorOnScreen
         window.clearContentComponent();
         editor = nullptr;
         session = nullptr;
-        platform::MidiService::install (nullptr);
     }
 
     /** Shows the window and lets it settle. */
@@ -43,7 +41,8 @@ struct EditorOnScreen
 
     std::shared_ptr<sim::SimulatedMidiService> midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
     std::unique_ptr<MappingSession> session = std::make_unique<MappingSession>();
-    std::unique_ptr<ContentComponent> editor = std::make_unique<ContentComponent> (*session);
+    std::unique_ptr<platform::Prompts> prompts = platform::createNativePrompts();
+    std::unique_ptr<ContentComponent> editor = std::make_unique<ContentComponent> (*session, *midi, *prompts);
     juce::DocumentWindow window { "Kelo", juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true };
 };
 

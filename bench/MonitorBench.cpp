@@ -22,7 +22,6 @@ bool benchMonitor()
     constexpr size_t keptLines = 2000;
 
     auto service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
-    platform::MidiService::install (service);
 
     const MappingSession session (MappingSession::Settings::untouched);
     const surfaceMessages::MessageTable table (session);
@@ -33,7 +32,7 @@ bool benchMonitor()
     double busyMs = 0;
 
     {
-        SurfaceConnection connection;
+        SurfaceConnection connection (*service);
         connection.onMessage = [&] (const juce::MidiMessage& message, juce::Time arrival)
         {
             const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -53,7 +52,6 @@ bool benchMonitor()
         if (connection.getState() != SurfaceConnection::State::listening)
         {
             std::cout << "monitor: could not listen to the simulated surface" << std::endl;
-            platform::MidiService::install (nullptr);
             return false;
         }
 
@@ -89,7 +87,6 @@ bool benchMonitor()
 
         report ("monitor, time on the message thread per message", busyMs * 1000.0 / juce::jmax (1, handled), "us", 0);
         std::cout << "monitor: " << handled << " of " << total << " handled, " << connection.getNumDropped() << " dropped" << std::endl;
-        platform::MidiService::install (nullptr);
 
         return reportTarget ("monitor under a flood of 10,000 messages a second: messages handled a second against messages sent a second",
                              handledPerSecond,

@@ -175,7 +175,7 @@ bool canRun (const char* benchmark, juce::File& program)
 }
 
 /** Runs a benchmark with JUCE's real MIDI service and a stand-in Vantel M whose port is ready. */
-bool withStandIn (const char* benchmark, const std::function<bool (const StandIn&)>& bench)
+bool withStandIn (const char* benchmark, const std::function<bool (const StandIn&, platform::MidiService&)>& bench)
 {
     juce::File program;
     if (! canRun (benchmark, program))
@@ -185,7 +185,7 @@ bool withStandIn (const char* benchmark, const std::function<bool (const StandIn
     const auto folder = kept.isNotEmpty() ? juce::File (kept) : juce::File::createTempFile ("kelo-stand-in");
     folder.createDirectory();
 
-    platform::MidiService::install (platform::createJuceMidiService());
+    const auto midi = platform::createJuceMidiService();
     bool ok = false;
 
     {
@@ -193,22 +193,21 @@ bool withStandIn (const char* benchmark, const std::function<bool (const StandIn
 
         if (! standIn.started())
             std::cout << benchmark << ": cannot start " << program.getFullPathName() << std::endl;
-        else if (! waitForPort (unitPort, portWaitMs))
+        else if (! waitForPort (*midi, unitPort, portWaitMs))
             std::cout << benchmark << ": the stand-in's port " << unitPort << " did not appear" << std::endl;
         else
-            ok = bench (standIn);
+            ok = bench (standIn, *midi);
     }
-
-    platform::MidiService::install (nullptr);
 
     if (kept.isEmpty())
         folder.deleteRecursively();
     return ok;
 }
 
-bool transferToStandIn (const StandIn& standIn)
+bool transferToStandIn (const StandIn& standIn, platform::MidiService& midi)
 {
     TransferRoute route;
+    route.midi = &midi;
     route.figurePrefix = "real sequencer: ";
     route.portName = unitPort;
     route.wallLimit = 1.05;
@@ -245,9 +244,10 @@ bool transferToStandIn (const StandIn& standIn)
     return ok;
 }
 
-bool uploadToStandIn (const StandIn& standIn)
+bool uploadToStandIn (const StandIn& standIn, platform::MidiService& midi)
 {
     UploadRoute route;
+    route.midi = &midi;
     route.figurePrefix = "real sequencer: ";
     route.unitPort = unitPort;
     route.loaderPort = loaderPort;

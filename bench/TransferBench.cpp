@@ -30,7 +30,7 @@ bool benchTransferThrough (const TransferRoute& route)
         floors.push_back (juce::Time::getMillisecondCounterHiRes() - floorStart);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        const auto result = model.sendToDevice();
+        const auto result = model.sendToDevice (*route.midi);
         totals.push_back (juce::Time::getMillisecondCounterHiRes() - start);
 
         // The gaps as the surface saw them: from the last message of one block to the first of the next.
@@ -66,7 +66,7 @@ bool benchTransferThrough (const TransferRoute& route)
     for (int i = 0; i < transfer::numBlocks; ++i)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        [[maybe_unused]] const auto names = platform::MidiService::get().getOutputNames();
+        [[maybe_unused]] const auto names = route.midi->getOutputNames();
         lookups.push_back (juce::Time::getMillisecondCounterHiRes() - start);
     }
 
@@ -98,15 +98,13 @@ bool benchTransferThrough (const TransferRoute& route)
 bool benchTransfer()
 {
     auto service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
-    platform::MidiService::install (service);
     const auto surface = service->findSurface ("Vantel M");
 
     TransferRoute route;
+    route.midi = service.get();
     route.portName = "Vantel M";
     route.lastTransfer = [surface]
     { return std::optional<sim::DecodedTransfer> (surface->lastTransfer()); };
 
-    const bool ok = benchTransferThrough (route);
-    platform::MidiService::install (nullptr);
-    return ok;
+    return benchTransferThrough (route);
 }

@@ -40,9 +40,8 @@ bool keptExactly (const std::vector<uint8_t>& kept, const juce::MemoryBlock& ima
 }
 } // namespace
 
-bool waitForPort (const juce::String& name, int timeoutMs)
+bool waitForPort (platform::MidiService& midi, const juce::String& name, int timeoutMs)
 {
-    auto& midi = platform::MidiService::get();
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
     for (;;)
@@ -61,10 +60,10 @@ bool benchUploadThrough (const UploadRoute& route)
 {
     constexpr int runs = 3;
     const orvel::UploadTiming timing;
-    auto& midi = platform::MidiService::get();
+    auto& midi = *route.midi;
 
     QuietOwner owner;
-    orvel::FirmwareUpload uploader (owner, timing);
+    orvel::FirmwareUpload uploader (owner, midi, timing);
 
     struct Run
     {
@@ -94,7 +93,7 @@ bool benchUploadThrough (const UploadRoute& route)
         };
 
         // The unit goes into its loader at the request, and comes back after the loader's reset.
-        if (! waitForPort (route.unitPort, route.portWaitMs))
+        if (! waitForPort (midi, route.unitPort, route.portWaitMs))
             return failed ("no port " + route.unitPort);
 
         {
@@ -104,7 +103,7 @@ bool benchUploadThrough (const UploadRoute& route)
             unit->sendMessageNow (orvel::makeUpgradeModeMessage (117));
         }
 
-        if (! waitForPort (route.loaderPort, route.portWaitMs))
+        if (! waitForPort (midi, route.loaderPort, route.portWaitMs))
             return failed ("no port " + route.loaderPort + " after the upgrade-mode request");
 
         uploader.openDevices (route.loaderPort);
@@ -142,9 +141,9 @@ bool benchUploadThrough (const UploadRoute& route)
 bool benchUpload()
 {
     auto midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
-    platform::MidiService::install (midi);
 
     UploadRoute route;
+    route.midi = midi.get();
     route.unitPort = "Vantel M";
     route.loaderPort = sim::SimulatedMidiService::loaderPortName;
     route.portWaitMs = 5000;
@@ -152,7 +151,5 @@ bool benchUpload()
     route.loaderImage = [midi]
     { return std::optional<std::vector<uint8_t>> (midi->lastLoaderImage()); };
 
-    const bool ok = benchUploadThrough (route);
-    platform::MidiService::install (nullptr);
-    return ok;
+    return benchUploadThrough (route);
 }

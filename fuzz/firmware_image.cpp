@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // One uploader for the run, as the wizard keeps one while it is open and loads file after file.
     static fuzzsupport::SilentOwner owner;
-    static orvel::FirmwareUpload uploader (owner);
+    static fuzzsupport::NoPorts ports;
+    static orvel::FirmwareUpload uploader (owner, ports);
 
     uploader.loadFirmwareImage (fuzzsupport::writeFile ("image.bin", data, size));
 

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     using namespace orvel::loader;
 
     static fuzzsupport::SilentOwner owner;
-    static orvel::FirmwareUpload uploader (owner);
+    static fuzzsupport::NoPorts ports;
+    static orvel::FirmwareUpload uploader (owner, ports);
 
     uploader.clearAnswers();
 

@@ -38,8 +38,10 @@ void MainApp::initialise (const juce::String&)
     // and theme, which the threads started next would only slow down.
     juce::Desktop::getInstance();
 
-    // The main window's pictures that need decoding are decoded on other threads while the rest starts.
-    ContentComponent::decodePicturesAhead();
+    // The main window's pictures that need decoding are decoded on other threads while the rest
+    // starts; when this copy hands over to a running one and quits, shutdown waits for them.
+    pictures = std::make_unique<PictureDecoder>();
+    ContentComponent::decodePicturesAhead (*pictures);
 
     // Before anything measures a text: the embedded typeface spares JUCE its search of the
     // system's fonts.
@@ -60,32 +62,24 @@ void MainApp::initialise (const juce::String&)
 
     // JUCE's ports, or simulated surfaces when KELO_MIDI=simulated; the lists are not kept, asking
     // once starts the service.
-    std::shared_ptr<sim::SimulatedMidiService> simulated;
-
-    if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
-    {
-        simulated = sim::SimulatedMidiService::fromEnvironment();
-        platform::MidiService::install (simulated);
-    }
-
-    auto& midi = platform::MidiService::get();
+    services = cli::Services::fromEnvironment();
+    auto& midi = services->getMidi();
     midi.getInputNames();
     midi.getOutputNames();
+    prompts = platform::createNativePrompts();
 
     // The maps and the mode as the user last kept them come back before the editor shows them.
     session = std::make_unique<MappingSession>();
     session->restoreFromSettings();
-    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *session);
+    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *session, MainWindow::Services { midi, *prompts, transfers, *pictures });
     x11WakeUp = std::make_unique<platform::X11WakeUp>();
 
     // Simulated surfaces hold the first mode's default map until they receive another (touching
     // one before any transfer sends what that map says), as a surface fresh from its maker would
     // whatever the editor restored; made while the window waits to be shown.
-    if (simulated != nullptr)
+    if (auto simulated = services->getSimulated())
         juce::MessageManager::callAsync ([simulated]
-                                         {
-                                             const auto factory = MappingSession (MappingSession::Settings::untouched).buildTransfer();
-                                             simulated->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() }); });
+                                         { cli::Services::giveFactoryMap (*simulated); });
 }
 
 void MainApp::shutdown()
@@ -96,8 +90,11 @@ void MainApp::shutdown()
     // Writes the maps into the settings store.
     session = nullptr;
 
-    // The MIDI service (and any simulated device's log) goes before the framework does.
-    platform::MidiService::install (nullptr);
+    // The MIDI service (and any simulated device's log) goes before the framework does, and so do
+    // the prompts and the decodes started at start that no editor took.
+    prompts = nullptr;
+    services = nullptr;
+    pictures = nullptr;
     singleInstance = nullptr;
 
     // Only when it was set: asking for JUCE's desktop without a display would make one.
@@ -115,7 +112,7 @@ void MainApp::systemRequestedQuit()
 {
     // Ending now would leave a device half-written, or a download half-done; the user can quit
     // once the wizard is back.
-    if (orvel::isFirmwareTransferRunning())
+    if (transfers.any())
         return;
 
     quit();

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "app/SingleInstance.h"
+#include "cli/Services.h"
+#include "editor/ScaledPicture.h"
+#include "firmware/UpgradeSession.h"
 #include "model/MappingSession.h"
+#include "platform/gui/Prompts.h"
 #include "platform/gui/X11WakeUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,6 +32,13 @@ public:
     class MainWindow;
 
 private:
+    // The program's services, made as it starts and handed to what it makes; each outlives the
+    // windows that use it, and all go before JUCE does.
+    std::unique_ptr<PictureDecoder> pictures;
+    std::unique_ptr<cli::Services> services;
+    std::unique_ptr<platform::Prompts> prompts;
+    orvel::RunningTransfers transfers;
+
     std::unique_ptr<juce::LookAndFeel> lookAndFeel; // outlives every window
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<platform::X11WakeUp> x11WakeUp;

@@ -4,11 +4,12 @@
 #include "platform/gui/Display.h"
 #include "wizard/FirmwareUpgradeComponent.h"
 
-MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& session)
+MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& session, const Services& services)
     : DocumentWindow (title,
                       juce::Colour (backgroundArgb),
                       DocumentWindow::minimiseButton | DocumentWindow::closeButton,
                       false)
+    , firmwareServices { services.midi, services.prompts, services.transfers }
 {
     // The native window is made once, at its final size and place, and then shown. A DocumentWindow
     // put on the desktop as it is constructed gets a native window at its first size, 128 x 128, and
@@ -17,9 +18,9 @@ MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& sess
     // then does not take.
     setUsingNativeTitleBar (true);
     setResizable (false, false);
-    auto* editor = new ContentComponent (session);
+    auto* editor = new ContentComponent (session, services.midi, services.prompts, &services.pictures);
     editor->onFirmwareUpgrade = [this, editor] (int presetProductId)
-    { orvel::launchFirmwareUpgrade (presetProductId, editor, true, true, firmwareMemory); };
+    { orvel::launchFirmwareUpgrade (presetProductId, editor, true, true, firmwareMemory, firmwareServices); };
     setContentOwned (editor, true);
     centreWithSize (getWidth(), getHeight());
     addToDesktop();

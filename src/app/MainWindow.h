@@ -3,13 +3,23 @@
 #include "app/FirstPaintProbe.h"
 #include "app/MainApp.h"
 #include "firmware/UpgradeSession.h"
+#include "wizard/FirmwareUpgradeComponent.h"
 
 /** The one window of the program: fixed size, centred, minimise and close buttons only. */
 class MainApp::MainWindow final : public juce::DocumentWindow,
                                   private juce::Timer
 {
 public:
-    MainWindow (const juce::String& title, MappingSession& session);
+    /** What the program hands the window, for the editor and the firmware upgrade; it outlives the window. */
+    struct Services
+    {
+        platform::MidiService& midi;
+        platform::Prompts& prompts;
+        orvel::RunningTransfers& transfers;
+        PictureDecoder& pictures;
+    };
+
+    MainWindow (const juce::String& title, MappingSession& session, const Services& services);
 
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -37,6 +47,7 @@ private:
     // What one opening of the firmware upgrade leaves for the next, such as the folder of the last
     // file chosen.
     orvel::UpgradeMemory firmwareMemory;
+    const orvel::WizardServices firmwareServices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Commands.h"
+#include "cli/Services.h"
 #include "model/MappingSession.h"
 #include "platform/Program.h"
 #include "protocol/Products.h"
@@ -82,38 +83,6 @@ std::pair<const Verb*, int> findVerb (const juce::StringArray& args)
     return { nullptr, 0 };
 }
 
-/** The MIDI service of the run, installed while it lives and taken away after. */
-class MidiForRun
-{
-public:
-    explicit MidiForRun (std::shared_ptr<platform::MidiService> chosen)
-    {
-        if (chosen == nullptr)
-        {
-            if (juce::SystemStats::getEnvironmentVariable ("KELO_MIDI", {}) == "simulated")
-            {
-                // Simulated surfaces hold the first mode's default map until they receive another.
-                auto service = sim::SimulatedMidiService::fromEnvironment();
-                const auto factory = MappingSession (MappingSession::Settings::untouched).buildTransfer();
-                service->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() });
-                chosen = std::move (service);
-            }
-            else
-                chosen = platform::createJuceMidiService();
-        }
-
-        platform::MidiService::install (std::move (chosen));
-    }
-
-    ~MidiForRun()
-    {
-        // A simulated device's log and loader image are complete once the service goes.
-        platform::MidiService::install (nullptr);
-    }
-
-    JUCE_DECLARE_NON_COPYABLE (MidiForRun)
-};
-
 /** JUCE's message manager for the run, when nothing else made one: the upload and the download
     run its loop while they wait. No GUI initialiser: nothing here draws.
 */
@@ -169,8 +138,17 @@ Outcome dispatch (const juce::StringArray& args, const Context& context, juce::S
     if (! verb->usesMidi)
         return verb->command (context, arguments);
 
-    const MidiForRun midi (context.environment.midi);
-    return verb->command (context, arguments);
+    // Only the verbs that use MIDI make a service, which goes as the verb returns: a simulated
+    // device's log and loader image are complete then.
+    std::unique_ptr<Services> services;
+
+    if (context.environment.midi != nullptr)
+        services = std::make_unique<Services> (context.environment.midi);
+    else if ((services = Services::fromEnvironment())->getSimulated() != nullptr)
+        Services::giveFactoryMap (*services->getSimulated());
+
+    const Context withMidi { context.err, context.environment, context.json, context.out, &services->getMidi() };
+    return verb->command (withMidi, arguments);
 }
 } // namespace
 

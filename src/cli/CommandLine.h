@@ -14,9 +14,9 @@ namespace cli
 /** What a run of the command line takes from its surroundings; tests set their own. */
 struct Environment
 {
-    /** The MIDI service to use for the run. None: the service chosen as the application chooses it,
-        simulated surfaces when KELO_MIDI=simulated (sim::SimulatedMidiService::fromEnvironment),
-        the system's ports otherwise. Either way it is installed for the run and taken away after.
+    /** The MIDI service to use for the run. None: the service that Services::fromEnvironment
+        chooses, as the application does: simulated surfaces when KELO_MIDI=simulated, the
+        system's ports otherwise. Either way the verb is handed it, and it is let go after.
     */
     std::shared_ptr<platform::MidiService> midi;
 

@@ -54,6 +54,9 @@ struct Context
     /** Where a verb that prints as it goes (monitor) writes its lines; the outcome's text follows. */
     std::ostream* out = nullptr;
 
+    /** The run's MIDI ports; set for the verbs that use MIDI alone. */
+    platform::MidiService* midi = nullptr;
+
     /** A message on stderr, prefixed "kelo: ". */
     void note (const juce::String& text) const;
 };

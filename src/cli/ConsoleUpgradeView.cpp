@@ -23,11 +23,11 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-juce::StringArray loaderPorts()
+juce::StringArray loaderPorts (platform::MidiService& midi)
 {
     juce::StringArray names;
 
-    for (const auto& name : platform::MidiService::get().getInputNames())
+    for (const auto& name : midi.getInputNames())
         if (orvel::isLoaderPort (name))
             names.add (name);
 
@@ -76,8 +76,8 @@ std::optional<juce::String> ConsoleUpgradeView::choosePort (const juce::String&,
     const auto waitMs = context.environment.loaderWaitMs;
     showStatus ("Waiting for the firmware loader's port");
 
-    if (! waitUntil ([]
-                     { return ! loaderPorts().isEmpty(); },
+    if (! waitUntil ([this]
+                     { return ! loaderPorts (*context.midi).isEmpty(); },
                      waitMs))
     {
         unanswered = "the device's firmware loader did not appear: no port " + juce::String (orvel::loaderPortName).quoted() + " within "
@@ -86,7 +86,7 @@ std::optional<juce::String> ConsoleUpgradeView::choosePort (const juce::String&,
     }
 
     showStatus ("Upgrade Progress");
-    loaderPort = loaderPorts()[0];
+    loaderPort = loaderPorts (*context.midi)[0];
     return loaderPort;
 }
 

@@ -11,7 +11,7 @@ namespace cli
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs);
 
 /** The inputs of the maker's firmware loaders, in the service's order. */
-juce::StringArray loaderPorts();
+juce::StringArray loaderPorts (platform::MidiService& midi);
 
 /** The wizard's view on a terminal: the answers come from the command's options, the status line
     and the progress bar become a line of stderr that updates (on a terminal only), and what the

@@ -78,8 +78,8 @@ Outcome listFirmware (const Context& context, const Arguments& args)
     }
     else
     {
-        auto names = platform::listMidiPorts (false);
-        names.mergeArray (platform::listMidiPorts (true));
+        auto names = platform::listMidiPorts (*context.midi, false);
+        names.mergeArray (platform::listMidiPorts (*context.midi, true));
         const auto port = findPort (names, args.get ("--port"), "port");
         productId = orvel::identifyProduct (port);
 
@@ -130,7 +130,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         fail (Status::usage, "kelo firmware upgrade asks before it starts, and stdin is no terminal to ask on: confirm with --yes" + help);
 
     const std::optional<int> named = args.has ("--product") ? std::optional<int> (productFromArgument (args.get ("--product"))) : std::nullopt;
-    const auto port = findPort (platform::listMidiPorts (false), args.get ("--port"), "input");
+    const auto port = findPort (platform::listMidiPorts (*context.midi, false), args.get ("--port"), "input");
     const bool atLoader = orvel::isLoaderPort (port);
     const int recognised = orvel::identifyProduct (port);
 
@@ -155,8 +155,8 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
                                    : (recognised != orvel::UnknownProductId ? recognised : *named);
 
     // The upload opens the loader's ports by name: with two loaders it could reach the wrong device.
-    if (! atLoader && ! loaderPorts().isEmpty())
-        fail (Status::failed, "another device waits in its firmware loader (port " + loaderPorts()[0].quoted() + "): finish its upgrade first with --port " + loaderPorts()[0].quoted());
+    if (! atLoader && ! loaderPorts (*context.midi).isEmpty())
+        fail (Status::failed, "another device waits in its firmware loader (port " + loaderPorts (*context.midi)[0].quoted() + "): finish its upgrade first with --port " + loaderPorts (*context.midi)[0].quoted());
 
     // The firmware, checked before the device is touched.
     juce::File file;
@@ -234,7 +234,8 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     // The command waits for the device's return itself, below, and says when it does not come.
     auto timing = environment.timing;
     timing.returnWaitMs = 0;
-    orvel::UpgradeSession session (view, productId, file == juce::File(), memory, timing);
+    orvel::RunningTransfers transfers;
+    orvel::UpgradeSession session (view, productId, file == juce::File(), memory, *context.midi, transfers, timing);
 
     if (recognised == orvel::UnknownProductId && ! atLoader)
         session.toggleProductOverride();
@@ -279,7 +280,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     // After its reset the device comes back under its own name.
     auto isBack = [&]
     {
-        for (const auto& name : platform::MidiService::get().getInputNames())
+        for (const auto& name : context.midi->getInputNames())
             if (atLoader ? (! orvel::isLoaderPort (name) && orvel::identifyProduct (name) == productId) : name == port)
                 return true;
 

@@ -164,7 +164,7 @@ void loadMappingFile (MappingSession& session, const juce::String& path)
 
 Outcome listPorts (const Context& context, const Arguments&)
 {
-    auto& midi = platform::MidiService::get();
+    auto& midi = *context.midi;
     juce::Array<juce::var> ports;
     juce::String text;
 
@@ -247,7 +247,7 @@ Outcome sendMapping (const Context& context, const Arguments& args)
     if (! args.has ("--port"))
         fail (Status::usage, "kelo send needs --port PORT\n(kelo send --help tells how to use it)");
 
-    const auto port = findPort (platform::listMidiPorts (true), args.get ("--port"), "output");
+    const auto port = findPort (platform::listMidiPorts (*context.midi, true), args.get ("--port"), "output");
     const auto portUnit = unitOfProduct (orvel::identifyProduct (port));
     const auto unit = choice.unit.value_or (portUnit.value_or (MappingSession::Unit::m));
 
@@ -259,7 +259,7 @@ Outcome sendMapping (const Context& context, const Arguments& args)
     session->setOutputDeviceName (port);
     const auto numMessages = transferLines (*session).size();
 
-    if (const auto sent = session->sendToDevice(); sent.failed())
+    if (const auto sent = session->sendToDevice (*context.midi); sent.failed())
         fail (Status::failed, sent.getErrorMessage());
 
     const auto mode = session->getCurrentMode();

@@ -80,7 +80,7 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
         fail (Status::usage, "kelo monitor needs --port PORT\n(kelo monitor --help tells how to use it)");
 
     const int count = countFromArgument (args);
-    const auto port = findPort (platform::listMidiPorts (false), args.get ("--port"), "input");
+    const auto port = findPort (platform::listMidiPorts (*context.midi, false), args.get ("--port"), "input");
 
     // The map the lines are read under, for the unit of the port's product: the file's, or the
     // first mode's default map, which a surface holds until it is sent another.
@@ -95,7 +95,7 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
     const surfaceMessages::MessageTable table (session);
     const bool showRealTime = args.has ("--realtime");
 
-    SurfaceConnection connection;
+    SurfaceConnection connection (*context.midi);
     juce::Array<juce::var> lines;
     juce::MidiMessage previous;
     int numSeen = 0;

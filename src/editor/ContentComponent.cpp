@@ -35,8 +35,9 @@ constexpr float hoverBoxWidthOnSwitch = 185.0f, hoverBoxWidthOnLogo = 51.8f;
 } // namespace
 } // namespace layout
 
-ContentComponent::ContentComponent (MappingSession& sessionToUse)
+ContentComponent::ContentComponent (MappingSession& sessionToUse, platform::MidiService& midi, platform::Prompts& promptsToUse, PictureDecoder* decodedAhead)
     : session (sessionToUse)
+    , prompts (promptsToUse)
     , tooltipWindow (nullptr, 700)
     , surfaceImageM (BinaryData::surface_m_bmp, BinaryData::surface_m_bmpSize, BinaryData::surface_m2x_png, BinaryData::surface_m2x_pngSize, layout::paintPanelM)
     , surfaceImageX (BinaryData::surface_x_bmp, BinaryData::surface_x_bmpSize, BinaryData::surface_x2x_png, BinaryData::surface_x2x_pngSize, layout::paintPanelX)
@@ -44,6 +45,8 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     , switchImageX (BinaryData::switch_x_png, BinaryData::switch_x_pngSize, BinaryData::switch_x2x_png, BinaryData::switch_x2x_pngSize)
     , mixerSection (session)
     , controlSection (session)
+    , toolbar (session, *this, midi, prompts)
+    , surfaceRouter (session, selection, midi)
 {
     // A new editor shows the jog wheel itself, and the mode of the session.
     session.setJog ({});
@@ -52,6 +55,10 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse)
     // The pictures of the unit shown are decoded on other threads while the window is made, unless
     // decodePicturesAhead started that already (the unit's own picture is stored unpacked: it needs
     // no decoding).
+    if (decodedAhead != nullptr)
+        for (auto* picture : { &surfaceImageM, &surfaceImageX, &switchImageM, &switchImageX })
+            picture->takeDecodeFrom (*decodedAhead);
+
     (showsX() ? surfaceImageX : surfaceImageM).decodeSoon();
     (showsX() ? switchImageX : switchImageM).decodeSoon();
 
@@ -130,10 +137,10 @@ ContentComponent::~ContentComponent()
     session.onUnsavedChangesChanged = nullptr;
 }
 
-void ContentComponent::decodePicturesAhead()
+void ContentComponent::decodePicturesAhead (PictureDecoder& decoder)
 {
     // A new session shows the Vantel M; its surface is stored unpacked, its switch decoded here.
-    ScaledPicture::decodeAhead (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
+    decoder.decodeAhead (BinaryData::switch_m_png, BinaryData::switch_m_pngSize);
 }
 
 bool ContentComponent::arePicturesReady() const

@@ -22,13 +22,17 @@ class ContentComponent final : public juce::Component,
                                private juce::Button::Listener
 {
 public:
-    explicit ContentComponent (MappingSession& session);
+    /** An editor of the session, which opens that service's ports and shows its dialogs through
+        those prompts; the pictures that the program started decoding with decodePicturesAhead
+        come from decodedAhead. All of them must outlive the editor.
+    */
+    ContentComponent (MappingSession& session, platform::MidiService& midi, platform::Prompts& prompts, PictureDecoder* decodedAhead = nullptr);
     ~ContentComponent() override;
 
     /** Starts decoding the pictures that the next editor's first paint shows, on other threads: the
         program calls it as it starts, long before it makes the editor.
     */
-    static void decodePicturesAhead();
+    static void decodePicturesAhead (PictureDecoder& decoder);
 
     /** Whether the pictures that a paint shows now are decoded, so that it need not wait for them
         (nor hold their decoding's buffers and a window's image at once).
@@ -124,6 +128,7 @@ private:
     void updateStatus();
 
     MappingSession& session;
+    platform::Prompts& prompts;
     juce::TooltipWindow tooltipWindow;
     juce::Image logoImage; // twice the size of logoBounds(), so it is sharp at scale 2 too
     ScaledPicture surfaceImageM, surfaceImageX, switchImageM, switchImageX;
@@ -135,9 +140,9 @@ private:
     Selection selection { session, mixerSection, controlSection };
     Clipboard clipboard { session };
     MessageLists lists { session, selection };
-    Toolbar toolbar { session, *this };
+    Toolbar toolbar;
     StatusLine statusLine;
-    SurfaceRouter surfaceRouter { session, selection };
+    SurfaceRouter surfaceRouter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

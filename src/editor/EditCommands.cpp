@@ -72,7 +72,7 @@ juce::PopupMenu ContentComponent::makeControlMenu (MappableButton& control)
     auto showFailure = [this] (const juce::String& title, const juce::Result& result)
     {
         if (result.failed())
-            platform::Prompts::get().showMessage (this, juce::MessageBoxIconType::WarningIcon, title, result.getErrorMessage());
+            prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, title, result.getErrorMessage());
     };
 
     juce::PopupMenu menu;

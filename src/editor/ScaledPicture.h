@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 
+class PictureDecoder;
+
 /** One of the editor's pictures, kept at its size in the editor and at twice that size.
 
     Where a logical pixel covers more than one physical pixel (a desktop scale above 1, or a
@@ -20,7 +22,8 @@
     first paint shows only one of them. The size is read from the PNG's header, which needs no
     decoding. A picture that the next paint will show can be decoded on a thread of its own
     meanwhile (decodeSoon), while the window is being made and shown; drawing it waits for that.
-    The program can start that even before the editor exists (decodeAhead).
+    The program can start that even before the editor exists, through a PictureDecoder that the
+    picture then takes the decode from (takeDecodeFrom).
 
     A picture can come with what lies under it (an underlay, painted in the picture's coordinates,
     that covers all of its area). The picture of the editor's own size is then kept as one opaque
@@ -46,32 +49,10 @@ public:
         , size (pictureSize (normalData, normalSize))
         , stored (storedpicture::isStored (normalData, (size_t) normalSize))
     {
-        if (stored)
-            return;
-
-        const std::lock_guard<std::mutex> lock (aheadLock());
-
-        if (auto started = aheadDecodes().find (normalData); started != aheadDecodes().end())
-        {
-            pending = std::move (started->second);
-            aheadDecodes().erase (started);
-        }
     }
 
-    /** Starts decoding, on another thread, the picture of the editor's own size from that PNG data
-        (with that underlay), for the next ScaledPicture made of the same data to take over.
-    */
-    static void decodeAhead (const void* normalData, int normalSize, Underlay underlayToUse = nullptr)
-    {
-        if (storedpicture::isStored (normalData, (size_t) normalSize))
-            return;
-
-        const std::lock_guard<std::mutex> lock (aheadLock());
-
-        if (aheadDecodes().count (normalData) == 0)
-            aheadDecodes().emplace (normalData, std::async (std::launch::async, [normalData, normalSize, underlayToUse]
-                                                            { return decodeOver (normalData, normalSize, underlayToUse); }));
-    }
+    /** Takes over the decode of this picture's data that the decoder started, if it started one. */
+    void takeDecodeFrom (PictureDecoder& decoder);
 
     /** The width and height in logical pixels. */
     int getWidth() const { return size.x; }
@@ -192,18 +173,72 @@ private:
         return both;
     }
 
-    static std::mutex& aheadLock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-
-    /** The decodes that decodeAhead started, by their data, until a ScaledPicture takes them. */
-    static std::map<const void*, std::future<juce::Image>>& aheadDecodes()
-    {
-        static std::map<const void*, std::future<juce::Image>> decodes;
-        return decodes;
-    }
+    friend class PictureDecoder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaledPicture)
 };
+
+/** Pictures decoded before the editor that shows them exists: the program starts their decodes as
+    it starts, on threads of their own, and the editor's pictures take them over when it is made.
+
+    A decode runs JUCE's image code, so none may outlive JUCE: the program owns the decoder and
+    destroys it before JUCE shuts down, and destroying it waits for every decode that no picture
+    took (as when a second copy of the program hands over to the first and quits at once).
+*/
+class PictureDecoder final
+{
+public:
+    PictureDecoder() = default;
+
+    ~PictureDecoder()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+
+        for (auto& decode : decodes)
+            decode.second.wait();
+
+        decodes.clear();
+    }
+
+    /** Starts decoding, on another thread, the picture of the editor's own size from that PNG data
+        (with that underlay), for a ScaledPicture of the same data to take over; once for each data.
+    */
+    void decodeAhead (const void* normalData, int normalSize, ScaledPicture::Underlay underlay = nullptr)
+    {
+        if (storedpicture::isStored (normalData, (size_t) normalSize))
+            return;
+
+        const std::lock_guard<std::mutex> hold (lock);
+
+        if (decodes.count (normalData) == 0)
+            decodes.emplace (normalData, std::async (std::launch::async, [normalData, normalSize, underlay]
+                                                     { return ScaledPicture::decodeOver (normalData, normalSize, underlay); }));
+    }
+
+    /** The decode of that data, which the caller now owns; none when none was started or it was taken. */
+    std::future<juce::Image> take (const void* normalData)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        std::future<juce::Image> decode;
+
+        if (auto started = decodes.find (normalData); started != decodes.end())
+        {
+            decode = std::move (started->second);
+            decodes.erase (started);
+        }
+
+        return decode;
+    }
+
+private:
+    std::mutex lock;
+    std::map<const void*, std::future<juce::Image>> decodes; // by their data, until a picture takes them
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PictureDecoder)
+};
+
+inline void ScaledPicture::takeDecodeFrom (PictureDecoder& decoder)
+{
+    if (! stored && ! normal.isValid() && ! pending.valid())
+        pending = decoder.take (normalSource);
+}

@@ -10,23 +10,24 @@ bool isAcceptedDeviceName (const juce::String& name)
            || (name.containsIgnoreCase ("orvel") && name.containsIgnoreCase ("midi"));
 }
 
-juce::StringArray listAcceptedOutputDevices()
+juce::StringArray listAcceptedOutputDevices (platform::MidiService& midi)
 {
     juce::StringArray accepted;
 
-    for (auto& name : platform::listMidiPorts (true))
+    for (auto& name : platform::listMidiPorts (midi, true))
         if (isAcceptedDeviceName (name))
             accepted.add (name);
 
     return accepted;
 }
 
-PortPicker::Options pickerOptions()
+PortPicker::Options pickerOptions (platform::MidiService& midi)
 {
     PortPicker::Options options;
-    options.names = listAcceptedOutputDevices();
+    options.names = listAcceptedOutputDevices (midi);
     options.accepts = isAcceptedDeviceName;
-    options.listNames = listAcceptedOutputDevices;
+    options.listNames = [&midi]
+    { return listAcceptedOutputDevices (midi); };
     options.whenEmpty = noSurfaceText;
     return options;
 }

@@ -1,7 +1,8 @@
 #include "editor/SurfaceRouter.h"
 
-SurfaceRouter::SurfaceRouter (MappingSession& sessionToUse, Selection& selection)
+SurfaceRouter::SurfaceRouter (MappingSession& sessionToUse, Selection& selection, platform::MidiService& midi)
     : session (sessionToUse)
+    , connection (midi)
     , touchedControl (selection)
 {
     connection.onMessage = [this] (const juce::MidiMessage& message, juce::Time arrival)

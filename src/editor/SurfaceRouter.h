@@ -13,7 +13,8 @@
 class SurfaceRouter final
 {
 public:
-    SurfaceRouter (MappingSession& session, Selection& selection);
+    /** Listens on that service's ports, which must outlive the router. */
+    SurfaceRouter (MappingSession& session, Selection& selection, platform::MidiService& midi);
     ~SurfaceRouter();
 
     /** Listens to the surface chosen in "Select your device" (and to the one the session names as

@@ -12,9 +12,11 @@ static_assert (buttonHeight == Toolbar::height);
 } // namespace
 } // namespace layout
 
-Toolbar::Toolbar (MappingSession& sessionToUse, juce::Component& dialogOwnerToUse)
+Toolbar::Toolbar (MappingSession& sessionToUse, juce::Component& dialogOwnerToUse, platform::MidiService& midiToUse, platform::Prompts& promptsToUse)
     : session (sessionToUse)
     , dialogOwner (dialogOwnerToUse)
+    , midi (midiToUse)
+    , prompts (promptsToUse)
 {
     struct Entry
     {

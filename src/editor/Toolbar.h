@@ -2,6 +2,7 @@
 
 #include "editor/EditorWidgets.h"
 #include "model/MappingSession.h"
+#include "platform/gui/Prompts.h"
 
 /** The row of buttons under the lists: Firmware Upgrade, Connect, Send Data, Load File and Save
     File, and what they do with the session: the file dialogs, sending the map, choosing the port;
@@ -13,8 +14,10 @@ class Toolbar final : public juce::Component,
                       private juce::Button::Listener
 {
 public:
-    /** Its dialogs are shown over dialogOwner (the editor). */
-    Toolbar (MappingSession& session, juce::Component& dialogOwner);
+    /** Its dialogs are shown over dialogOwner (the editor), through those prompts; it sends and
+        chooses among that service's ports. The prompts and the service must outlive it.
+    */
+    Toolbar (MappingSession& session, juce::Component& dialogOwner, platform::MidiService& midi, platform::Prompts& prompts);
     ~Toolbar() override;
 
     /** Its size: the firmware button at the left, the other four at the right. */
@@ -61,6 +64,8 @@ private:
 
     MappingSession& session;
     juce::Component& dialogOwner;
+    platform::MidiService& midi;
+    platform::Prompts& prompts;
     CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
     bool askingToQuit = false;
 

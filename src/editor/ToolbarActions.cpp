@@ -34,7 +34,6 @@ Unit unitOfProduct (int productId)
 
 bool Toolbar::saveFile()
 {
-    auto& prompts = platform::Prompts::get();
     const auto file = prompts.chooseFileToSave (&dialogOwner, "Save Mapping", "*.kelo", session.getLastFolder());
 
     if (! file.has_value())
@@ -54,8 +53,6 @@ bool Toolbar::saveFile()
 
 void Toolbar::loadFile()
 {
-    auto& prompts = platform::Prompts::get();
-
     if (const auto file = prompts.chooseFileToOpen (&dialogOwner, "Load Mapping", "*.kelo", session.getLastFolder()))
     {
         session.setLastFolder (file->getParentDirectory());
@@ -71,7 +68,6 @@ void Toolbar::loadFile()
 
 void Toolbar::sendData()
 {
-    auto& prompts = platform::Prompts::get();
     const auto port = session.getOutputDeviceName();
     const auto portUnit = unitOfProduct (orvel::identifyProduct (port));
     const auto shownUnit = session.getUnit() == MappingSession::Unit::x ? Unit::x : Unit::m;
@@ -91,7 +87,7 @@ void Toolbar::sendData()
             return;
     }
 
-    const auto result = session.sendToDevice();
+    const auto result = session.sendToDevice (midi);
 
     if (onStatusChanged != nullptr)
         onStatusChanged();
@@ -100,7 +96,7 @@ void Toolbar::sendData()
 
 void Toolbar::connect()
 {
-    PortPicker selector (surfacePorts::pickerOptions());
+    PortPicker selector (surfacePorts::pickerOptions (midi));
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&selector);
@@ -111,7 +107,7 @@ void Toolbar::connect()
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
 
-    if (platform::Prompts::get().runModalDialog (options) > 0)
+    if (prompts.runModalDialog (options) > 0)
     {
         session.setOutputDeviceName (selector.getSelectedDeviceName());
 
@@ -148,31 +144,31 @@ void Toolbar::askToQuit (std::function<void()> quit)
     const auto text = changes + " that were neither saved nor sent.\n\nSave the map " + quoted (mode) + " before quitting?";
 
     askingToQuit = true;
-    platform::Prompts::get().ask (&dialogOwner,
-                                  juce::MessageBoxIconType::QuestionIcon,
-                                  "Quit",
-                                  text,
-                                  { "Save", "Discard", "Cancel" },
-                                  [this, quit, mode] (int answer)
-                                  {
-                                      askingToQuit = false;
+    prompts.ask (&dialogOwner,
+                 juce::MessageBoxIconType::QuestionIcon,
+                 "Quit",
+                 text,
+                 { "Save", "Discard", "Cancel" },
+                 [this, quit, mode] (int answer)
+                 {
+                     askingToQuit = false;
 
-                                      if (answer == 1)
-                                          quit();
+                     if (answer == 1)
+                         quit();
 
-                                      if (answer != 0)
-                                          return;
+                     if (answer != 0)
+                         return;
 
-                                      if (mode != session.getCurrentMode())
-                                      {
-                                          session.setMode (mode);
+                     if (mode != session.getCurrentMode())
+                     {
+                         session.setMode (mode);
 
-                                          if (onMapsReplaced != nullptr)
-                                              onMapsReplaced (session.getCurrentMode());
-                                      }
+                         if (onMapsReplaced != nullptr)
+                             onMapsReplaced (session.getCurrentMode());
+                     }
 
-                                      // Once saved, any other map with changes is asked about in turn.
-                                      if (saveFile())
-                                          askToQuit (quit);
-                                  });
+                     // Once saved, any other map with changes is asked about in turn.
+                     if (saveFile())
+                         askToQuit (quit);
+                 });
 }

@@ -25,8 +25,9 @@ juce::Result checkFirmwareFile (const juce::File& file, int productId, bool chec
     return juce::Result::ok();
 }
 
-FirmwareUpload::FirmwareUpload (UploadOwner& ownerIn, UploadTiming timingIn)
+FirmwareUpload::FirmwareUpload (UploadOwner& ownerIn, platform::MidiService& midiIn, UploadTiming timingIn)
     : owner (ownerIn)
+    , midi (midiIn)
     , timing (timingIn)
 {
 }
@@ -40,7 +41,6 @@ void FirmwareUpload::openDevices (const juce::String& portName)
 {
     closeDevices();
 
-    auto& midi = platform::MidiService::get();
     const int inputIndex = midi.getInputNames().indexOf (portName);
     const int outputIndex = midi.getOutputNames().indexOf (portName);
 

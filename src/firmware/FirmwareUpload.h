@@ -53,7 +53,8 @@ struct UploadTiming
 class FirmwareUpload final
 {
 public:
-    explicit FirmwareUpload (UploadOwner& owner, UploadTiming timing = {});
+    /** The upload opens its ports among that service's, which must outlive it. */
+    FirmwareUpload (UploadOwner& owner, platform::MidiService& midi, UploadTiming timing = {});
     ~FirmwareUpload();
 
     /** Opens the input and the output port whose names equal portName exactly (the first such
@@ -102,6 +103,7 @@ private:
     juce::Result fail (const juce::String& text);
 
     UploadOwner& owner;
+    platform::MidiService& midi;
     const UploadTiming timing;
     std::unique_ptr<platform::MidiInputPort> input;
     std::unique_ptr<platform::MidiOutputPort> output;

@@ -7,27 +7,22 @@ namespace orvel
 {
 namespace
 {
-std::atomic<int> runningTransfers { 0 };
-
-/** Marks a session busy, and the program with it, for as long as it lives. */
+/** Marks a session busy, and the program's transfers with it, for as long as it lives. */
 class TransferScope
 {
 public:
-    explicit TransferScope (bool& busyIn)
+    TransferScope (bool& busyIn, RunningTransfers& transfers)
         : busy (busyIn)
+        , running (transfers)
     {
         busy = true;
-        ++runningTransfers;
     }
 
-    ~TransferScope()
-    {
-        busy = false;
-        --runningTransfers;
-    }
+    ~TransferScope() { busy = false; }
 
 private:
     bool& busy;
+    const RunningTransfers::Scope running;
     JUCE_DECLARE_NON_COPYABLE (TransferScope)
 };
 
@@ -62,9 +57,9 @@ juce::StringArray productNames (const juce::Array<int>& ids)
 /** Whether the product's device answers under its own name (or under the name of the port it
     was connected on), and no loader waits beside it.
 */
-bool isBackUnderItsName (int productId, const juce::String& portName = {})
+bool isBackUnderItsName (platform::MidiService& midi, int productId, const juce::String& portName = {})
 {
-    const auto names = platform::listMidiPorts (false);
+    const auto names = platform::listMidiPorts (midi, false);
     bool back = false;
 
     for (const auto& name : names)
@@ -83,11 +78,11 @@ bool isBackUnderItsName (int productId, const juce::String& portName = {})
     before any USB device (ALSA's "Midi Through" on every Linux machine): in the system's order
     alone, Connect as it comes would ask that port into a firmware loader.
 */
-juce::StringArray portsToOffer()
+juce::StringArray portsToOffer (platform::MidiService& midi)
 {
     juce::StringArray recognised, others;
 
-    for (const auto& name : platform::listMidiPorts (false))
+    for (const auto& name : platform::listMidiPorts (midi, false))
         (identifyProduct (name) != UnknownProductId || isLoaderPort (name) ? recognised : others).add (name);
 
     recognised.addArray (others);
@@ -96,17 +91,14 @@ juce::StringArray portsToOffer()
 
 } // namespace
 
-bool isFirmwareTransferRunning()
-{
-    return runningTransfers > 0;
-}
-
-UpgradeSession::UpgradeSession (UpgradeView& viewIn, int presetProductIdIn, bool catalogueModeIn, UpgradeMemory& memoryIn, WizardTiming timingIn)
+UpgradeSession::UpgradeSession (UpgradeView& viewIn, int presetProductIdIn, bool catalogueModeIn, UpgradeMemory& memoryIn, platform::MidiService& midiIn, RunningTransfers& transfersIn, WizardTiming timingIn)
     : view (viewIn)
     , catalogueMode (catalogueModeIn)
     , productId (presetProductIdIn)
     , presetProductId (presetProductIdIn)
     , memory (memoryIn)
+    , midi (midiIn)
+    , transfers (transfersIn)
     , timing (timingIn)
 {
     enabledSteps[UpgradeStep::connect] = true;
@@ -279,13 +271,13 @@ bool UpgradeSession::pause (int milliseconds, const juce::String& waitingFor)
 
 std::optional<juce::String> UpgradeSession::choosePort()
 {
-    return view.choosePort (portDialogTitle, portsToOffer());
+    return view.choosePort (portDialogTitle, portsToOffer (midi));
 }
 
 FirmwareUpload& UpgradeSession::getOrCreateUpload()
 {
     if (upload == nullptr)
-        upload = std::make_unique<FirmwareUpload> (*this, timing.upload);
+        upload = std::make_unique<FirmwareUpload> (*this, midi, timing.upload);
 
     return *upload;
 }
@@ -299,7 +291,7 @@ void UpgradeSession::connectDevice()
 
     for (int attempt = 1; attempt <= connectTries; ++attempt)
     {
-        if (! platform::listMidiPorts (false).isEmpty())
+        if (! platform::listMidiPorts (midi, false).isEmpty())
             break;
 
         if (! pause (timing.connectRetryMs, juce::String::formatted ("No MIDI device found: looking again, %d of %d tries, one a second", attempt, connectTries)))
@@ -330,7 +322,7 @@ void UpgradeSession::connectDevice()
         // A device that answers under its own name has left its loader.
         deviceInLoader = false;
 
-        if (isBackUnderItsName (recognised))
+        if (isBackUnderItsName (midi, recognised))
             if (const auto open = memory.journal.getOpenEntry(); open.has_value() && open->productId == recognised)
                 memory.journal.deviceCameBack (recognised, open->outcome == outcomes::uploaded);
 
@@ -430,7 +422,6 @@ void UpgradeSession::enterUpgradeMode()
 {
     setStep (UpgradeStep::connect);
 
-    auto& midi = platform::MidiService::get();
     const int index = midi.getOutputNames().indexOf (connectPortName);
 
     if (index < 0)
@@ -519,7 +510,7 @@ void UpgradeSession::obtainFirmware()
 
     const auto result = [&]
     {
-        const TransferScope transfer (busy);
+        const TransferScope transfer (busy, transfers);
         return url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest, timing.server);
     }();
 
@@ -604,7 +595,7 @@ void UpgradeSession::upgrade()
 
     const auto result = [&]
     {
-        const TransferScope transfer (busy);
+        const TransferScope transfer (busy, transfers);
         return loader.upload();
     }();
     uploadResult = result;
@@ -652,7 +643,7 @@ void UpgradeSession::awaitReturn()
     const auto done = "Upgrade done: the " + name + " runs " + firmwareName.quoted();
     const int pollMs = 100;
 
-    for (int waited = 0; ! isBackUnderItsName (productId, connectPortName); waited += pollMs)
+    for (int waited = 0; ! isBackUnderItsName (midi, productId, connectPortName); waited += pollMs)
     {
         if (waited >= timing.returnWaitMs)
         {

@@ -5,15 +5,43 @@
 #include "firmware/UpgradeJournal.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
 namespace orvel
 {
-/** True while an upgrade uploads or downloads firmware: the program must not end then, or a device
-    may be left half-written.
+/** The firmware transfers (uploads and downloads) under way in the program, counted by the
+    sessions that run them: the program must not end while one runs, or a device may be left
+    half-written. The program holds one and hands it to every session it makes, so that what
+    decides about quitting sees the transfers of every view; a test holds its own.
 */
-bool isFirmwareTransferRunning();
+class RunningTransfers
+{
+public:
+    /** True while a session uploads or downloads firmware. */
+    bool any() const { return count > 0; }
+
+    /** A session's transfer, counted for as long as it lives. */
+    class Scope
+    {
+    public:
+        explicit Scope (RunningTransfers& transfersIn)
+            : transfers (transfersIn)
+        {
+            ++transfers.count;
+        }
+
+        ~Scope() { --transfers.count; }
+
+    private:
+        RunningTransfers& transfers;
+        JUCE_DECLARE_NON_COPYABLE (Scope)
+    };
+
+private:
+    std::atomic<int> count { 0 };
+};
 
 /** The fixed waits between the wizard's steps. The program keeps these values; tests shorten them. */
 struct WizardTiming
@@ -167,10 +195,10 @@ public:
     static constexpr int numSteps = (int) upgradeSteps.size();
 
     /** An upgrade offered for the preset product; the catalogue mode fetches the firmware from the
-        maker's server, the other loads a file from the disk. The view and the memory must outlive
-        the session.
+        maker's server, the other loads a file from the disk. The view, the memory, the MIDI
+        service and the count of running transfers must outlive the session.
     */
-    UpgradeSession (UpgradeView& view, int presetProductId, bool catalogueMode, UpgradeMemory& memory, WizardTiming timing = {});
+    UpgradeSession (UpgradeView& view, int presetProductId, bool catalogueMode, UpgradeMemory& memory, platform::MidiService& midi, RunningTransfers& transfers, WizardTiming timing = {});
     ~UpgradeSession() override;
 
     /** The text of a step's button; "Invalid Step" for none. */
@@ -299,6 +327,8 @@ private:
     int productId;
     const int presetProductId;
     UpgradeMemory& memory;
+    platform::MidiService& midi;
+    RunningTransfers& transfers;
     const WizardTiming timing;
 
     UpgradeStep currentStep = UpgradeStep::none;

@@ -1,18 +1,15 @@
 #include "model/MappingSender.h"
 
-#include "platform/MidiService.h"
-
 #include <chrono>
 #include <thread>
 
-juce::Result MappingSender::send (const transfer::Transfer& bytes) const
+juce::Result MappingSender::send (platform::MidiService& midi, const transfer::Transfer& bytes) const
 {
     const auto& name = outputDeviceName;
 
     if (name.isEmpty())
         return juce::Result::fail ("No device selected");
 
-    auto& midi = platform::MidiService::get();
     const int index = midi.getOutputNames().indexOf (name);
 
     if (index < 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MappingTransfer.h"
+#include "platform/MidiService.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,11 +16,11 @@ public:
     void setOutputDeviceName (const juce::String& name) { outputDeviceName = name; }
     juce::String getOutputDeviceName() const { return outputDeviceName; }
 
-    /** Sends the bytes on the stored output port. Fails, sending nothing, when no port is chosen,
+    /** Sends the bytes on the stored output port, found among that service's. Fails, sending nothing, when no port is chosen,
         when none of that name is listed or it cannot be opened; fails too when the port goes
         during the transfer, which stops after the block under way.
     */
-    juce::Result send (const transfer::Transfer& bytes) const;
+    juce::Result send (platform::MidiService& midi, const transfer::Transfer& bytes) const;
 
 private:
     juce::String outputDeviceName;

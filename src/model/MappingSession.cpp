@@ -112,10 +112,10 @@ juce::Result MappingSession::loadFromFile (const juce::File& file)
     return juce::Result::ok();
 }
 
-juce::Result MappingSession::sendToDevice()
+juce::Result MappingSession::sendToDevice (platform::MidiService& midi)
 {
     const auto map = getCurrentMap();
-    const auto sent = sender.send (buildTransfer());
+    const auto sent = sender.send (midi, buildTransfer());
 
     if (sent.wasOk())
         history.markSaved (map.getMode());

@@ -92,10 +92,12 @@ public:
     /** Writes the current map to a file. */
     juce::Result saveToFile (const juce::File& file);
 
-    /** Sends the current map to the surface on the stored output port; fails when the port goes
-        during the transfer, which stops after the block under way.
+    /** Sends the current map to the surface on the stored output port, one of those of that
+        service; fails when the port goes during the transfer, which stops after the block under way.
+        The ports come with the send: most sessions (a file read, a transfer's bytes built) never
+        open one.
     */
-    juce::Result sendToDevice();
+    juce::Result sendToDevice (platform::MidiService& midi);
 
     //==============================================================================
     /** One action of the user on the maps, one step of the history (see MappingHistory::Change). */

@@ -90,8 +90,9 @@ struct SurfaceConnection::Queue
     SurfaceConnection* owner;
 };
 
-SurfaceConnection::SurfaceConnection()
-    : queue (std::make_shared<Queue> (*this))
+SurfaceConnection::SurfaceConnection (platform::MidiService& midiToUse)
+    : midi (midiToUse)
+    , queue (std::make_shared<Queue> (*this))
 {
 }
 
@@ -155,7 +156,7 @@ void SurfaceConnection::checkPorts()
     if (portName.isEmpty())
         return;
 
-    const auto names = platform::MidiService::get().getInputNames();
+    const auto names = midi.getInputNames();
     int index = -1;
 
     for (int i = 0; i < names.size() && index < 0; ++i)
@@ -183,8 +184,8 @@ void SurfaceConnection::open (int index)
 {
     std::weak_ptr<Queue> target = queue;
 
-    input = platform::MidiService::get().openInput (index, [target] (const juce::MidiMessage& message)
-                                                    {
+    input = midi.openInput (index, [target] (const juce::MidiMessage& message)
+                            {
                                                         if (auto q = target.lock())
                                                             q->push (message); });
 

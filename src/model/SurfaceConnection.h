@@ -39,7 +39,8 @@ public:
     static constexpr int queueCapacity = 8192;
     static constexpr int batchSize = 256;
 
-    SurfaceConnection();
+    /** Listens on that service's ports, which must outlive the connection. */
+    explicit SurfaceConnection (platform::MidiService& midi);
     ~SurfaceConnection() override;
 
     /** Listens to the surface whose output port has this name, from now on and across unplugging;
@@ -91,6 +92,7 @@ private:
     void close();
     void setState (State newState);
 
+    platform::MidiService& midi;
     juce::String portName;
     State state = State::none;
     std::shared_ptr<Queue> queue;

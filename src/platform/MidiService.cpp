@@ -8,12 +8,6 @@ namespace platform
 {
 namespace
 {
-std::shared_ptr<MidiService>& installed()
-{
-    static std::shared_ptr<MidiService> service;
-    return service;
-}
-
 juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
 {
     juce::StringArray names;
@@ -104,9 +98,8 @@ std::shared_ptr<MidiService> createJuceMidiService()
     return std::make_shared<JuceMidiService>();
 }
 
-juce::StringArray listMidiPorts (bool outputs)
+juce::StringArray listMidiPorts (MidiService& midi, bool outputs)
 {
-    auto& midi = MidiService::get();
     juce::StringArray names;
 
     for (auto& name : outputs ? midi.getOutputNames() : midi.getInputNames())
@@ -114,20 +107,5 @@ juce::StringArray listMidiPorts (bool outputs)
             names.add (name);
 
     return names;
-}
-
-MidiService& MidiService::get()
-{
-    auto& service = installed();
-
-    if (service == nullptr)
-        service = createJuceMidiService();
-
-    return *service;
-}
-
-void MidiService::install (std::shared_ptr<MidiService> service)
-{
-    installed() = std::move (service);
 }
 } // namespace platform

@@ -32,9 +32,10 @@ using MidiInputCallback = std::function<void (const juce::MidiMessage&)>;
 
 /** The system's MIDI ports, as Kelo uses them: names in system order, ports opened by position.
 
-    Which service runs is decided once, at start-up, by the application (simulated surfaces when
-    KELO_MIDI=simulated); JUCE's real ports when none was installed. Nothing else in the program
-    knows which one it talks to.
+    Which service runs is decided once, at start-up, by whoever starts the program (simulated
+    surfaces when KELO_MIDI=simulated, JUCE's real ports otherwise), and handed to every part that
+    opens a port; tests hand theirs in the same way. Nothing else in the program knows which one
+    it talks to.
 */
 class MidiService
 {
@@ -47,16 +48,10 @@ public:
     /** nullptr when the port cannot be opened. */
     virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
     virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback callback) = 0;
-
-    /** The service in use; JUCE's ports unless one was installed. */
-    static MidiService& get();
-
-    /** Puts a service in place (tests do this before anything asks for the service). */
-    static void install (std::shared_ptr<MidiService> service);
 };
 
 /** The service's MIDI outputs (or inputs) in its order, without repeated or blank names. */
-juce::StringArray listMidiPorts (bool outputs);
+juce::StringArray listMidiPorts (MidiService& midi, bool outputs);
 
 /** The operating system's MIDI ports through JUCE. */
 std::shared_ptr<MidiService> createJuceMidiService();

@@ -22,18 +22,13 @@ const auto skyBlue = juce::Colour (0xff87ceeb);
 
 using Icon = juce::MessageBoxIconType;
 
-platform::Prompts& prompts()
-{
-    return platform::Prompts::get();
-}
-
 Icon iconOf (UpgradeView::Notice notice)
 {
     return notice == UpgradeView::Notice::warning ? Icon::WarningIcon : Icon::InfoIcon;
 }
 
 /** A modal dialog of the wizard: the opener keeps the content. */
-int runDialog (juce::Component& content, const juce::String& title, juce::Component* centreAround)
+int runDialog (platform::Prompts& prompts, juce::Component& content, const juce::String& title, juce::Component* centreAround)
 {
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&content);
@@ -43,7 +38,7 @@ int runDialog (juce::Component& content, const juce::String& title, juce::Compon
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    return prompts().runModalDialog (options);
+    return prompts.runModalDialog (options);
 }
 } // namespace
 
@@ -73,8 +68,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (StepScope)
 };
 
-FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, UpgradeMemory& memory, WizardTiming timing)
-    : session (*this, presetProductId, catalogueMode, memory, timing)
+FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, UpgradeMemory& memory, const WizardServices& services, WizardTiming timing)
+    : prompts (services.prompts)
+    , session (*this, presetProductId, catalogueMode, memory, services.midi, services.transfers, timing)
 {
     auto show = [this] (juce::Label& label, const juce::String& text, juce::Justification justification)
     {
@@ -225,7 +221,7 @@ std::optional<juce::String> FirmwareUpgradeComponent::choosePort (const juce::St
 {
     PortPicker chooser (wizardPortOptions (names));
 
-    if (runDialog (chooser, title, this) != 1)
+    if (runDialog (prompts, chooser, title, this) != 1)
         return std::nullopt;
 
     return chooser.getSelectedDeviceName();
@@ -233,14 +229,14 @@ std::optional<juce::String> FirmwareUpgradeComponent::choosePort (const juce::St
 
 std::optional<int> FirmwareUpgradeComponent::chooseFromList (const juce::String& title, const juce::String& text, const juce::StringArray& names, const juce::String& confirmText, const juce::String& cancelText)
 {
-    return prompts().chooseFromList (this, Icon::InfoIcon, title, text, names, confirmText, cancelText);
+    return prompts.chooseFromList (this, Icon::InfoIcon, title, text, names, confirmText, cancelText);
 }
 
 std::optional<int> FirmwareUpgradeComponent::chooseVersion (const juce::String& title, const std::vector<FirmwareEntry>& entries)
 {
     FirmwareSelectComponent chooser (entries);
 
-    if (runDialog (chooser, title, this) != 1)
+    if (runDialog (prompts, chooser, title, this) != 1)
         return std::nullopt;
 
     return chooser.getSelectedIndex();
@@ -248,17 +244,17 @@ std::optional<int> FirmwareUpgradeComponent::chooseVersion (const juce::String& 
 
 std::optional<juce::File> FirmwareUpgradeComponent::chooseFile (const juce::String& title, const juce::String& patterns, const juce::File& start)
 {
-    return prompts().chooseFileToOpen (this, title, patterns, start);
+    return prompts.chooseFileToOpen (this, title, patterns, start);
 }
 
 bool FirmwareUpgradeComponent::confirm (Notice notice, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText)
 {
-    return prompts().confirm (this, iconOf (notice), title, text, confirmText, cancelText);
+    return prompts.confirm (this, iconOf (notice), title, text, confirmText, cancelText);
 }
 
 void FirmwareUpgradeComponent::showMessage (Notice notice, const juce::String& title, const juce::String& text)
 {
-    prompts().showModalMessage (this, iconOf (notice), title, text);
+    prompts.showModalMessage (this, iconOf (notice), title, text);
 }
 
 bool FirmwareUpgradeComponent::pause (int milliseconds)
@@ -299,18 +295,18 @@ bool FirmwareUpgradeWindow::escapeKeyPressed()
     return true;
 }
 
-int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, UpgradeMemory& memory)
+int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, UpgradeMemory& memory, const WizardServices& services)
 {
     if (showWarning
-        && ! prompts().confirm (centreAround,
-                                Icon::InfoIcon,
-                                "Firmware Upgrade v1.04 About To Start",
-                                "Please verify that your device is connected directly to your system before upgrading firmware. USB hubs and similar devices may disrupt the upgrade process and possibly DAMAGE your device.",
-                                "OK",
-                                "Cancel"))
+        && ! services.prompts.confirm (centreAround,
+                                       Icon::InfoIcon,
+                                       "Firmware Upgrade v1.04 About To Start",
+                                       "Please verify that your device is connected directly to your system before upgrading firmware. USB hubs and similar devices may disrupt the upgrade process and possibly DAMAGE your device.",
+                                       "OK",
+                                       "Cancel"))
         return 0;
 
-    FirmwareUpgradeComponent wizard (presetProductId, useCatalogue, memory);
+    FirmwareUpgradeComponent wizard (presetProductId, useCatalogue, memory, services);
     FirmwareUpgradeWindow window (wizard, centreAround);
 
     // Keys such as T reach the wizard once its window is up.
@@ -319,6 +315,6 @@ int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, b
                                          if (safe != nullptr && safe->isShowing())
                                              safe->grabKeyboardFocus(); });
 
-    return prompts().runModalWindow (centreAround, window);
+    return services.prompts.runModalWindow (centreAround, window);
 }
 } // namespace orvel

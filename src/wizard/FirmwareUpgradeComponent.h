@@ -1,22 +1,33 @@
 #pragma once
 
 #include "firmware/UpgradeSession.h"
+#include "platform/gui/Prompts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace orvel
 {
+/** What the wizard is handed by whoever opens it; all of it outlives the wizard. */
+struct WizardServices
+{
+    platform::MidiService& midi;
+    platform::Prompts& prompts;
+
+    /** The program's count, which its session adds its transfers to. */
+    RunningTransfers& transfers;
+};
+
 /** The firmware upgrade wizard's view: five steps, one button each (Connect, Erase, Activate,
     Select Version or Load File, Upgrade), with a progress bar, a status line and an instruction per
     step. Its session runs the steps; the view forwards the clicks and shows and asks what the
-    session tells it, through the program's prompts.
+    session tells it, through the prompts it is handed.
 */
 class FirmwareUpgradeComponent final : public juce::Component,
                                        public juce::Button::Listener,
                                        private UpgradeView
 {
 public:
-    FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, UpgradeMemory& memory, WizardTiming timing = {});
+    FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, UpgradeMemory& memory, const WizardServices& services, WizardTiming timing = {});
     ~FirmwareUpgradeComponent() override;
 
     UpgradeSession& getSession() { return session; }
@@ -50,6 +61,7 @@ private:
 
     juce::Component* findTitledWindow() const;
 
+    platform::Prompts& prompts;
     UpgradeSession session;
 
     PerStep<juce::Label> stepTitles, rowTitles, instructionLabels;
@@ -85,6 +97,6 @@ private:
     modal result, or 0 when the warning is declined. Each opening starts a new session, which keeps
     what it learns for the next in the memory.
 */
-int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, UpgradeMemory& memory);
+int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, UpgradeMemory& memory, const WizardServices& services);
 
 } // namespace orvel

@@ -40,11 +40,7 @@ orvel::WizardTiming quickTiming()
 class CommandLine : public testing::Test
 {
 protected:
-    ~CommandLine() override
-    {
-        midi = nullptr;
-        platform::MidiService::install (nullptr);
-    }
+    ~CommandLine() override { midi = nullptr; }
 
     /** Simulated surfaces of these names, logging into a file of this test's folder. */
     std::shared_ptr<sim::SimulatedMidiService> devices (const juce::StringArray& names, const juce::String& logName = "cli.log", const juce::String& fault = {})
@@ -84,10 +80,8 @@ protected:
     {
         temp.folder.getChildFile ("editor.log").deleteFile();
         auto service = devices ({ "Vantel M" }, "editor.log");
-        platform::MidiService::install (service);
         session.setOutputDeviceName ("Vantel M");
-        EXPECT_TRUE (session.sendToDevice().wasOk());
-        platform::MidiService::install (nullptr);
+        EXPECT_TRUE (session.sendToDevice (*service).wasOk());
         midi = nullptr;
         service = nullptr; // closes the log
         return received ("editor.log");

@@ -162,11 +162,11 @@ TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
 {
     sim::SimulatedMidiService::Options options;
     options.deviceNames = { "Synth", "Vantel M", "vantel m", "Vantel M", "Orvel MIDI", "   ", "Orvel" };
-    platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (options));
+    const auto service = std::make_shared<sim::SimulatedMidiService> (options);
 
-    EXPECT_EQ (surfacePorts::listAcceptedOutputDevices(), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
+    EXPECT_EQ (surfacePorts::listAcceptedOutputDevices (*service), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
 
-    PortPicker selector (surfacePorts::pickerOptions());
+    PortPicker selector (surfacePorts::pickerOptions (*service));
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
     EXPECT_EQ (selector.getDeviceList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
     EXPECT_EQ (selector.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
@@ -198,10 +198,9 @@ TEST_F (EditorTest, SelectYourDeviceWithoutASurfaceSaysSoAndShowsOneThatComes)
     sim::SimulatedMidiService::Options options;
     options.deviceNames = { "Vantel M" };
     auto service = std::make_shared<sim::SimulatedMidiService> (options);
-    platform::MidiService::install (service);
     service->unplug ("Vantel M");
 
-    PortPicker selector (surfacePorts::pickerOptions());
+    PortPicker selector (surfacePorts::pickerOptions (*service));
     ModalDialog dialog (selector);
 
     auto& notice = selector.getEmptyNotice();
@@ -251,10 +250,9 @@ TEST_F (EditorTest, SelectYourDeviceKeepsTheChosenSurfaceAsOthersComeAndGo)
     sim::SimulatedMidiService::Options options;
     options.deviceNames = { "Vantel M", "Vantel X", "Synth" };
     auto service = std::make_shared<sim::SimulatedMidiService> (options);
-    platform::MidiService::install (service);
     service->unplug ("Vantel M");
 
-    PortPicker selector (surfacePorts::pickerOptions());
+    PortPicker selector (surfacePorts::pickerOptions (*service));
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel X");
 
     service->plug ("Vantel M");

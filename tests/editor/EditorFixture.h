@@ -18,17 +18,10 @@ protected:
         sim::SimulatedMidiService::Options options;
         options.deviceNames = { "Vantel M", "Vantel X" };
         midi = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (midi);
-        platform::Prompts::install (prompts);
-        editor = std::make_unique<ContentComponent> (session);
+        editor = std::make_unique<ContentComponent> (session, *midi, *prompts);
     }
 
-    ~EditorTest() override
-    {
-        editor = nullptr;
-        platform::Prompts::install (nullptr);
-        platform::MidiService::install (nullptr);
-    }
+    ~EditorTest() override { editor = nullptr; }
 
     MappingSession& model() { return session; }
     MappableButton& control (int id) { return *editor->getControl (id); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using testsupport::differingPixels;
 
 namespace
@@ -34,6 +36,19 @@ void underlay (juce::Graphics& g)
     g.fillRoundedRectangle (12.0f, 12.0f, 176.0f, 95.0f, 15.0f);
     g.setColour (juce::Colour (0xffbbbbbb));
     g.drawRoundedRectangle (12.0f, 12.0f, 176.0f, 95.0f, 15.0f, 2.0f);
+}
+
+/** How many decodes over slowUnderlay have ended. */
+std::atomic<int> slowUnderlaysPainted { 0 };
+
+/** The underlay, painted slowly enough that a decode over it is still running when a test lets its
+    decoder go.
+*/
+void slowUnderlay (juce::Graphics& g)
+{
+    juce::Thread::sleep (100);
+    underlay (g);
+    ++slowUnderlaysPainted;
 }
 
 /** What a window shows: its image cleared, then painted at that scale. */
@@ -101,8 +116,10 @@ TEST (ScaledPicture, WithItsUnderlayItLooksAsThePictureDrawnOverTheUnderlay)
         EXPECT_EQ (differingPixels (actual, expected), 0);
 
         // Decoded ahead on another thread, the same.
-        ScaledPicture::decodeAhead (normal.getData(), (int) normal.getSize(), underlay);
+        PictureDecoder decoder;
+        decoder.decodeAhead (normal.getData(), (int) normal.getSize(), underlay);
         ScaledPicture ahead (normal.getData(), (int) normal.getSize(), doubled.getData(), (int) doubled.getSize(), underlay);
+        ahead.takeDecodeFrom (decoder);
         EXPECT_TRUE (ahead.isDecoded());
         const auto fromAhead = painted (scale, [&] (juce::Graphics& g)
                                         { ahead.drawAt (g, {}); });
@@ -112,4 +129,36 @@ TEST (ScaledPicture, WithItsUnderlayItLooksAsThePictureDrawnOverTheUnderlay)
     // The picture of the editor's own size is kept as one opaque image of three bytes a pixel.
     ScaledPicture withUnderlay (normal.getData(), (int) normal.getSize(), nullptr, 0, underlay);
     EXPECT_EQ (withUnderlay.forScale (1.0f).getFormat(), juce::Image::RGB);
+}
+
+// The program lets its decoder go before JUCE shuts down, also when it quits before any editor
+// took the decodes (a second copy handing over to the first): none may run on past that.
+TEST (ScaledPicture, ItsDecoderWaitsForTheDecodesNoPictureTookAndTakenOnesOutliveIt)
+{
+    const auto normal = testPicture (200, 120), other = testPicture (100, 60), third = testPicture (50, 30);
+    const juce::MemoryBlock* pictures[] = { &normal, &other, &third };
+    slowUnderlaysPainted = 0;
+
+    auto decoder = std::make_unique<PictureDecoder>();
+
+    for (auto* picture : pictures)
+        decoder->decodeAhead (picture->getData(), (int) picture->getSize(), slowUnderlay);
+
+    ScaledPicture taken (normal.getData(), (int) normal.getSize(), nullptr, 0, slowUnderlay);
+    taken.takeDecodeFrom (*decoder);
+    EXPECT_TRUE (taken.isDecoded());
+
+    decoder = nullptr;
+    EXPECT_GE (slowUnderlaysPainted.load(), 2) << "the two decodes no picture took ended with their decoder";
+
+    // The decode that a picture took is the picture's: it ends and draws as a decode of its own.
+    ScaledPicture own (normal.getData(), (int) normal.getSize(), nullptr, 0, underlay);
+    EXPECT_EQ (differingPixels (taken.forScale (1.0f), own.forScale (1.0f)), 0);
+    EXPECT_EQ (slowUnderlaysPainted.load(), 3);
+
+    // Nothing is left to take once the decoder is gone, and a second decoder starts afresh.
+    PictureDecoder second;
+    ScaledPicture late (other.getData(), (int) other.getSize(), nullptr, 0, underlay);
+    late.takeDecodeFrom (second);
+    EXPECT_FALSE (late.isDecoded());
 }

@@ -114,7 +114,7 @@ TEST_F (ToolbarActionsTest, FileDialogsStartInTheFolderLastUsed)
 
     {
         MappingSession first;
-        auto view = std::make_unique<ContentComponent> (first);
+        auto view = std::make_unique<ContentComponent> (first, *midi, *prompts);
         EXPECT_EQ (first.getLastFolder(), juce::File()) << "none yet";
 
         prompts->files.push_back (saves.getChildFile ("a.kelo"));

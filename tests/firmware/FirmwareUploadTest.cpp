@@ -51,15 +51,12 @@ protected:
         options.logFile = log;
         options.fault = sim::SimulatedFault::parse (fault);
         midi = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (midi);
 
         auto port = midi->openOutput (0);
         ASSERT_NE (port, nullptr);
         port->sendMessageNow (makeUpgradeModeMessage (identifyProduct (device)));
         ASSERT_EQ (midi->getInputNames(), juce::StringArray (loaderPort)) << "the surface restarts into its loader";
     }
-
-    ~Upload() override { platform::MidiService::install (nullptr); }
 
     juce::File writeImage (const std::vector<uint8_t>& image)
     {
@@ -90,7 +87,7 @@ TEST_F (Upload, TheLoaderReceivesExactlyTheImage)
     start ("Vantel M");
     const auto image = makeImage (loader::maxImageSize);
 
-    FirmwareUpload uploader (owner, quick);
+    FirmwareUpload uploader (owner, *midi, quick);
     uploader.openDevices (loaderPort);
     ASSERT_TRUE (uploader.areDevicesOpen());
     uploader.loadFirmwareImage (writeImage (image));
@@ -137,7 +134,7 @@ TEST_F (Upload, ASecondUploadStartsAgainAtTheFirstBlock)
     owner.productId = 161;
     const auto image = makeImage (1500);
 
-    FirmwareUpload uploader (owner, quick);
+    FirmwareUpload uploader (owner, *midi, quick);
     uploader.loadFirmwareImage (writeImage (image));
 
     for (int round = 0; round < 2; ++round)
@@ -165,7 +162,7 @@ TEST_F (Upload, TheEraseFrameCarriesTheProductsParameter)
         start ("Dorvo Pro X");
         owner.productId = productId;
 
-        FirmwareUpload uploader (owner, quick);
+        FirmwareUpload uploader (owner, *midi, quick);
         uploader.openDevices (loaderPort);
         uploader.loadFirmwareImage (writeImage (makeImage (512)));
         const auto result = uploader.upload();
@@ -193,7 +190,7 @@ TEST_F (Upload, ImageSizesOutsideTheLoadersRangeAreRefusedBeforeAnythingIsSent)
             midi->openOutput (0)->sendMessageNow (makeUpgradeModeMessage (117));
 
         const int sentBefore = loaderLines ("<-").size();
-        FirmwareUpload uploader (owner, quick);
+        FirmwareUpload uploader (owner, *midi, quick);
         uploader.openDevices (loaderPort);
         uploader.loadFirmwareImage (writeImage (makeImage (c.size)));
         const auto result = uploader.upload();
@@ -214,7 +211,7 @@ TEST_F (Upload, ImageSizesOutsideTheLoadersRangeAreRefusedBeforeAnythingIsSent)
 TEST_F (Upload, FilesThatGiveNoImage)
 {
     start ("Vantel M");
-    FirmwareUpload uploader (owner, quick);
+    FirmwareUpload uploader (owner, *midi, quick);
     uploader.openDevices (loaderPort);
 
     // Never loaded, missing, a folder, and a file far too large, which is not read whole: a sparse
@@ -260,12 +257,11 @@ TEST_F (Upload, ASilentStageGivesItsText)
     for (auto& c : cases)
     {
         // The last case's surfaces close their log first: Windows deletes no file that is open.
-        platform::MidiService::install (nullptr);
         midi = nullptr;
         ASSERT_TRUE (log.deleteFile()) << c.fault;
         start ("Vantel M", c.fault);
 
-        FirmwareUpload uploader (owner, quick);
+        FirmwareUpload uploader (owner, *midi, quick);
         uploader.openDevices (loaderPort);
         uploader.loadFirmwareImage (writeImage (makeImage (4 * 512)));
         owner.progress.clear();
@@ -307,7 +303,7 @@ TEST_F (Upload, ALoaderThatVanishesEndsTheUploadWithItsStagesText)
         const auto file = writeImage (image);
 
         {
-            FirmwareUpload uploader (owner, quick);
+            FirmwareUpload uploader (owner, *midi, quick);
             uploader.openDevices (loaderPort);
             uploader.loadFirmwareImage (file);
 
@@ -415,17 +411,8 @@ public:
 class ScriptedUpload : public testing::Test
 {
 protected:
-    ScriptedUpload()
-    {
-        platform::MidiService::install (service);
-        uploader.loadFirmwareImage (file);
-    }
-
-    ~ScriptedUpload() override
-    {
-        service->joinLateAnswers();
-        platform::MidiService::install (nullptr);
-    }
+    ScriptedUpload() { uploader.loadFirmwareImage (file); }
+    ~ScriptedUpload() override { service->joinLateAnswers(); }
 
     testsupport::TempFolder temp;
     juce::File file = [this]
@@ -439,7 +426,7 @@ protected:
 
     // The answers come inside the sends, so the first poll finds them: a stage without its answer
     // may end after a tenth of a second.
-    FirmwareUpload uploader { owner, { 5, 20, 5 } };
+    FirmwareUpload uploader { owner, *service, { 5, 20, 5 } };
 };
 } // namespace
 
@@ -547,7 +534,7 @@ TEST_F (ScriptedUpload, ALateBlockAnswerHasTheFirstWaitAndTheExtraOne)
 {
     // In the program's proportions (180 polls, then 30 more for a block's answer): an answer that
     // comes after the extra polls alone would have ended, but within the first wait, counts.
-    FirmwareUpload programLike (owner, { 5, 120, 20 });
+    FirmwareUpload programLike (owner, *service, { 5, 120, 20 });
     programLike.loadFirmwareImage (file);
     service->answerDelayMs = [] (uint8_t command)
     { return command == 0x01 ? 300 : 0; };
@@ -562,7 +549,7 @@ TEST_F (ScriptedUpload, OnlyABlockAnswerMayComeLate)
 {
     // The first wait is over after a few polls; a block's second wait lasts hundreds of polls.
     // An answer 300 ms late falls between the two.
-    FirmwareUpload patient (owner, { 5, 4, 400 });
+    FirmwareUpload patient (owner, *service, { 5, 4, 400 });
     patient.loadFirmwareImage (file);
 
     for (uint8_t lateCommand : { 0x01, 0x7f, 0x00, 0x02 })

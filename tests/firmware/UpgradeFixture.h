@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PortsInUse.h"
 #include "TestSupport.h"
 #include "firmware/UpgradeSession.h"
 #include "sim/SimulatedMidi.h"
@@ -40,14 +41,14 @@ inline std::string makeImage (size_t size)
     return image;
 }
 
-/** Simulated devices logging into a temp folder, firmware files there, and the memory of the
-    upgrades: what the session's tests and the wizard's share.
+/** Simulated devices logging into a temp folder, firmware files there, the memory of the
+    upgrades, and the count of running transfers: what the session's tests and the wizard's share.
+    Sessions are handed inUse, which stands for the devices of the latest useDevices.
 */
 class UpgradeFixture : public testing::Test
 {
 protected:
     UpgradeFixture() { memory.journal = orvel::UpgradeJournal (temp.folder.getChildFile ("settings/upgrades.xml")); }
-    ~UpgradeFixture() override { platform::MidiService::install (nullptr); }
 
     void useDevices (const juce::StringArray& names, const juce::String& fault = {})
     {
@@ -56,7 +57,7 @@ protected:
         options.fault = sim::SimulatedFault::parse (fault);
         options.logFile = temp.folder.getChildFile ("sim.log");
         midi = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (midi);
+        inUse.use (midi);
     }
 
     juce::File writeFirmware (const juce::String& name, const std::string& image)
@@ -76,5 +77,7 @@ protected:
 
     testsupport::TempFolder temp;
     std::shared_ptr<sim::SimulatedMidiService> midi;
+    PortsInUse inUse;
     orvel::UpgradeMemory memory;
+    orvel::RunningTransfers transfers;
 };

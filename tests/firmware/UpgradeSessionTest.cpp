@@ -120,7 +120,7 @@ protected:
     {
         session = nullptr;
         view = ScriptedView();
-        session = std::make_unique<UpgradeSession> (view, presetProductId, catalogueMode, memory, quickTiming());
+        session = std::make_unique<UpgradeSession> (view, presetProductId, catalogueMode, memory, inUse, transfers, quickTiming());
         return *session;
     }
 
@@ -214,7 +214,7 @@ TEST_F (Upgrade, ThePortDialogOffersTheMakersPortsFirst)
     {
         auto ports = std::make_shared<testsupport::NamedPorts>();
         ports->inputs = c.inputs;
-        platform::MidiService::install (ports);
+        inUse.use (ports);
         open (117, false);
 
         // A name that is not offered: the dialog's first, as it comes chosen.
@@ -320,13 +320,13 @@ TEST_F (Upgrade, AnUpgradeFromALocalFileReachesTheLoaderWhole)
                                      {
                                          busyDuringUpload = s.isBusy();
                                          mayCloseDuringUpload = s.mayClose();
-                                         runningDuringUpload = isFirmwareTransferRunning(); });
-    EXPECT_FALSE (isFirmwareTransferRunning());
+                                         runningDuringUpload = transfers.any(); });
+    EXPECT_FALSE (transfers.any());
     click (UpgradeStep::upgrade);
     EXPECT_TRUE (busyDuringUpload);
     EXPECT_FALSE (mayCloseDuringUpload);
     EXPECT_TRUE (runningDuringUpload);
-    EXPECT_FALSE (isFirmwareTransferRunning());
+    EXPECT_FALSE (transfers.any());
     EXPECT_FALSE (busyBehindTheBox);
 
     EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));

@@ -22,7 +22,7 @@ transfer::Transfer countingTransfer (int modelId, CtMode mode, int first)
     return t;
 }
 
-/** Two simulated surfaces, installed for the test's span. */
+/** Two simulated surfaces, handed to the send. */
 class MappingSenderTest : public testing::Test
 {
 protected:
@@ -31,10 +31,7 @@ protected:
         sim::SimulatedMidiService::Options options;
         options.deviceNames = { "Vantel M", "Vantel X" };
         service = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (service);
     }
-
-    ~MappingSenderTest() override { platform::MidiService::install (nullptr); }
 
     std::shared_ptr<sim::SimulatedMidiService> service;
 };
@@ -61,7 +58,7 @@ TEST_F (MappingSenderTest, SendsTheBytesItIsGivenToTheNamedPortAloneAndClosesIt)
         const int otherBefore = service->findSurface (c.other)->getNumReceived();
 
         sender.setOutputDeviceName (c.port);
-        const auto result = sender.send (bytes);
+        const auto result = sender.send (*service, bytes);
         ASSERT_TRUE (result.wasOk()) << c.port << ": " << result.getErrorMessage();
 
         const auto received = service->findSurface (c.port)->lastTransfer();

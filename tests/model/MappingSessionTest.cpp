@@ -11,11 +11,10 @@ using namespace catalogue;
 
 namespace
 {
-/** A simulated Vantel M, the MIDI service for as long as the object lives. */
+/** A simulated Vantel M, which a send is handed. */
 struct SimulatedVantelM
 {
-    SimulatedVantelM() { platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {})); }
-    ~SimulatedVantelM() { platform::MidiService::install (nullptr); }
+    std::shared_ptr<sim::SimulatedMidiService> service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
 };
 } // namespace
 
@@ -123,7 +122,7 @@ TEST (MappingSession, ResetMapsPutsBackTheMapsOfAFreshStart)
 TEST (MappingSession, ASaveLoadOrSendKeepsTheCurrentMapAloneAndOneThatFailsKeepsNothing)
 {
     testsupport::TempFolder temp;
-    const SimulatedVantelM midi;
+    SimulatedVantelM midi;
 
     const auto userFile = temp.folder.getChildFile ("user.kelo");
     {
@@ -146,11 +145,11 @@ TEST (MappingSession, ASaveLoadOrSendKeepsTheCurrentMapAloneAndOneThatFailsKeeps
         { "saved over a folder", [&] (MappingSession& s)
           { return s.saveToFile (temp.folder); },
           false },
-        { "sent", [] (MappingSession& s)
-          { s.setOutputDeviceName ("Vantel M"); return s.sendToDevice(); },
+        { "sent", [&] (MappingSession& s)
+          { s.setOutputDeviceName ("Vantel M"); return s.sendToDevice (*midi.service); },
           true },
-        { "sent to no port", [] (MappingSession& s)
-          { s.setOutputDeviceName ("Vantel Z"); return s.sendToDevice(); },
+        { "sent to no port", [&] (MappingSession& s)
+          { s.setOutputDeviceName ("Vantel Z"); return s.sendToDevice (*midi.service); },
           false },
         { "loaded", [&] (MappingSession& s)
           { return s.loadFromFile (userFile); },

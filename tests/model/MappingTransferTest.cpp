@@ -30,15 +30,12 @@ protected:
         sim::SimulatedMidiService::Options options;
         options.logFile = log;
         service = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (service);
         model.setOutputDeviceName ("Vantel M");
     }
 
-    ~Transfer() override { platform::MidiService::install (nullptr); }
-
     sim::DecodedTransfer send()
     {
-        const auto result = model.sendToDevice();
+        const auto result = model.sendToDevice (*service);
         EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
         return service->findSurface ("Vantel M")->lastTransfer();
     }
@@ -210,10 +207,10 @@ TEST_F (Transfer, FailuresSendNothing)
     const auto surface = service->findSurface ("Vantel M");
 
     model.setOutputDeviceName ({});
-    EXPECT_EQ (model.sendToDevice().getErrorMessage(), "No device selected");
+    EXPECT_EQ (model.sendToDevice (*service).getErrorMessage(), "No device selected");
 
     model.setOutputDeviceName ("vantel m");
-    EXPECT_EQ (model.sendToDevice().getErrorMessage(), "vantel m: device does not exist");
+    EXPECT_EQ (model.sendToDevice (*service).getErrorMessage(), "vantel m: device does not exist");
 
     EXPECT_EQ (surface->getNumReceived(), 0);
     EXPECT_FALSE (log.existsAsFile() && log.getSize() > 0);
@@ -227,9 +224,9 @@ TEST_F (Transfer, FailuresSendNothing)
         std::unique_ptr<platform::MidiInputPort> openInput (int, platform::MidiInputCallback) override { return nullptr; }
     };
 
-    platform::MidiService::install (std::make_shared<Stubborn>());
+    Stubborn stubborn;
     model.setOutputDeviceName ("Vantel M");
-    EXPECT_EQ (model.sendToDevice().getErrorMessage(), "Vantel M: could not open device");
+    EXPECT_EQ (model.sendToDevice (stubborn).getErrorMessage(), "Vantel M: could not open device");
 }
 
 TEST_F (Transfer, APortThatVanishesIsReportedAndTheTransferStopsThere)
@@ -288,14 +285,13 @@ TEST_F (Transfer, APortThatVanishesIsReportedAndTheTransferStopsThere)
         sim::SimulatedMidiService::Options options;
         options.fault = sim::SimulatedFault::parse ("vanish:" + juce::String (c.vanishAfter));
         service = std::make_shared<sim::SimulatedMidiService> (options);
-        const auto counting = std::make_shared<Counting> (service);
-        platform::MidiService::install (counting);
+        Counting counting (service);
 
-        EXPECT_EQ (model.sendToDevice().getErrorMessage(), "Vantel M: device was disconnected during the transfer") << c.vanishAfter;
-        EXPECT_EQ (counting->sent, c.sent) << c.vanishAfter;
+        EXPECT_EQ (model.sendToDevice (counting).getErrorMessage(), "Vantel M: device was disconnected during the transfer") << c.vanishAfter;
+        EXPECT_EQ (counting.sent, c.sent) << c.vanishAfter;
         EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), c.vanishAfter);
         EXPECT_EQ (service->getNumOpenPorts(), 0) << c.vanishAfter;
-        EXPECT_EQ (model.sendToDevice().getErrorMessage(), "Vantel M: device does not exist");
+        EXPECT_EQ (model.sendToDevice (counting).getErrorMessage(), "Vantel M: device does not exist");
     }
 }
 

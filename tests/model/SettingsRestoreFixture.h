@@ -41,12 +41,8 @@ struct Kept
 class SettingsRestore : public testing::Test
 {
 protected:
-    SettingsRestore()
-    {
-        platform::MidiService::install (std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {}));
-    }
-
-    ~SettingsRestore() override { platform::MidiService::install (nullptr); }
+    /** The simulated Vantel M that sends are handed. */
+    std::shared_ptr<sim::SimulatedMidiService> midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
 
     /** A session as the editor starts one. */
     static std::unique_ptr<MappingSession> start()

@@ -85,11 +85,11 @@ TEST_F (SettingsRestore, AMapSavedLoadedOrSentComesBackWithTheModeAndSendsTheSam
               editControl (s, 25, controllerCode, 5, 30);
               return s.saveToFile (temp.folder.getChildFile ("saved.kelo"));
           } },
-        { "sent", [] (MappingSession& s)
+        { "sent", [this] (MappingSession& s)
           {
               editControl (s, 25, controllerCode, 5, 30);
               s.setOutputDeviceName ("Vantel M");
-              return s.sendToDevice();
+              return s.sendToDevice (*midi);
           } },
         { "loaded", [&] (MappingSession& s)
           { return s.loadFromFile (file); } },
@@ -135,7 +135,7 @@ TEST_F (SettingsRestore, AChangeNeitherSavedNorSentIsNotRestoredButTheModeIs)
         session->setMode (userDefined);
         editControl (*session, 25, controllerCode, 5, 30);
         session->setOutputDeviceName ("Vantel M");
-        ASSERT_TRUE (session->sendToDevice().wasOk());
+        ASSERT_TRUE (session->sendToDevice (*midi).wasOk());
         sent.emplace (*session);
 
         // Changed again, and then quit with Discard: the session goes with the change.
@@ -158,7 +158,7 @@ TEST_F (SettingsRestore, AChangeNeitherSavedNorSentIsNotRestoredButTheModeIs)
         editControl (*session, 25, noteCode, 3, 10);
         editControl (*session, 26, noteCode, 3, 11);
         session->setOutputDeviceName ("Vantel M");
-        ASSERT_TRUE (session->sendToDevice().wasOk());
+        ASSERT_TRUE (session->sendToDevice (*midi).wasOk());
         editControl (*session, 27, noteCode, 3, 12);
         ASSERT_TRUE (session->undo());
         ASSERT_FALSE (session->hasUnsavedChanges());

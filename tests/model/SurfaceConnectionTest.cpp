@@ -21,9 +21,6 @@ class Listening : public testing::Test
 protected:
     Listening()
     {
-        service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
-        platform::MidiService::install (service);
-
         connection.onStateChange = [this] (State s)
         { states.push_back (s); };
 
@@ -34,8 +31,6 @@ protected:
             received.push_back (m.getRawDataSize() == 5 ? (d[1] << 14) + (d[2] << 7) + d[3] : -1);
         };
     }
-
-    ~Listening() override { platform::MidiService::install (nullptr); }
 
     /** Message n of a numbered run: three data bytes of a System Exclusive message spell n. */
     static juce::MidiMessage numbered (int n)
@@ -54,8 +49,8 @@ protected:
         sender.join();
     }
 
-    std::shared_ptr<sim::SimulatedMidiService> service;
-    SurfaceConnection connection;
+    std::shared_ptr<sim::SimulatedMidiService> service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
+    SurfaceConnection connection { *service };
     std::vector<State> states;
     std::vector<int> received;
     bool onMessageThread = true;

@@ -15,15 +15,10 @@ protected:
         options.deviceNames = { "Vantel M", "Vantel X" };
         options.logFile = temp.folder.getChildFile ("sim.log");
         service = std::make_shared<sim::SimulatedMidiService> (options);
-        platform::MidiService::install (service);
         input = openInput();
     }
 
-    ~Speaking() override
-    {
-        input = nullptr;
-        platform::MidiService::install (nullptr);
-    }
+    ~Speaking() override { input = nullptr; }
 
     std::unique_ptr<platform::MidiInputPort> openInput()
     {

@@ -38,7 +38,7 @@ TEST_F (Speaking, TouchSendsWhatTheControlSendsUnderTheFactoryMapThenUnderTheMap
     MappingSession session (MappingSession::Settings::untouched);
     testsupport::editStrip3Mute (session);
     session.setOutputDeviceName ("Vantel M");
-    ASSERT_TRUE (session.sendToDevice().wasOk());
+    ASSERT_TRUE (session.sendToDevice (*service).wasOk());
 
     EXPECT_TRUE (service->touch ("Vantel M", 19));
     EXPECT_TRUE (service->touch ("Vantel X", 19)); // still on its factory map, and not heard here
@@ -46,7 +46,7 @@ TEST_F (Speaking, TouchSendsWhatTheControlSendsUnderTheFactoryMapThenUnderTheMap
 
     // A HUI map makes the surface send its pairs.
     session.setMode (proTools);
-    ASSERT_TRUE (session.sendToDevice().wasOk());
+    ASSERT_TRUE (session.sendToDevice (*service).wasOk());
     EXPECT_TRUE (service->touch ("Vantel M", 19));
     EXPECT_EQ (takeHeard(), juce::StringArray ({ "B0 0F 02", "B0 2F 42" }));
 }

@@ -32,9 +32,6 @@ struct DefaultDialogWindow final : juce::DialogWindow
 class FirmwareDialogs : public testing::Test
 {
 protected:
-    FirmwareDialogs() { platform::MidiService::install (ports); }
-    ~FirmwareDialogs() override { platform::MidiService::install (nullptr); }
-
     /** Shows the content in a modal dialog window, runs the action and returns the modal result
         (-1 while the dialog is still open).
     */
@@ -91,8 +88,8 @@ TEST_F (FirmwareDialogs, DeviceListsDropRepeatedAndBlankNames)
     ports->inputs = { "Vantel M", "Vantel M", "   ", "Orvel firmware upgrade", "", "vantel m" };
     ports->outputs = { "Out B", "Out A", "Out B" };
 
-    EXPECT_EQ (platform::listMidiPorts (false), juce::StringArray ({ "Vantel M", "Orvel firmware upgrade", "vantel m" }));
-    EXPECT_EQ (platform::listMidiPorts (true), juce::StringArray ({ "Out B", "Out A" }));
+    EXPECT_EQ (platform::listMidiPorts (*ports, false), juce::StringArray ({ "Vantel M", "Orvel firmware upgrade", "vantel m" }));
+    EXPECT_EQ (platform::listMidiPorts (*ports, true), juce::StringArray ({ "Out B", "Out A" }));
 }
 
 TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
@@ -100,7 +97,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
     ports->inputs = { "Vantel M", "Vantel M", "Orvel firmware upgrade" };
     ports->outputs = { "Only an output" };
 
-    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (false)));
+    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
     EXPECT_EQ (dialog.getName(), "DeviceSelectComponent");
     EXPECT_EQ (itemsOf (dialog.getDeviceList()), juce::StringArray ({ "1 Vantel M", "2 Orvel firmware upgrade" }));
     EXPECT_EQ (dialog.getSelectedDeviceName(), "Vantel M");
@@ -121,7 +118,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
 
 TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
 {
-    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (false)));
+    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
     EXPECT_EQ (dialog.getDeviceList().getNumItems(), 0);
     EXPECT_EQ (modalResultOf (dialog, [&]
                               { dialog.getConnectButton().triggerClick(); }),
@@ -132,7 +129,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
 TEST_F (FirmwareDialogs, CancelClosesTheDeviceSelectionAfterAPause)
 {
     ports->inputs = { "Vantel M" };
-    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (false)));
+    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (modalResultOf (dialog, [&]

@@ -26,7 +26,6 @@ class Wizard : public UpgradeFixture
 protected:
     Wizard()
     {
-        platform::Prompts::install (prompts);
         useDevices ({ "Vantel M" });
     }
 
@@ -35,7 +34,6 @@ protected:
         if (window != nullptr)
             window->removeComponentListener (&titles);
         window = nullptr;
-        platform::Prompts::install (nullptr);
         testsupport::host::setVariable ("KELO_FIRMWARE_SERVER", nullptr);
     }
 
@@ -46,7 +44,7 @@ protected:
             window->removeComponentListener (&titles);
 
         window = nullptr;
-        wizard = std::make_unique<FirmwareUpgradeComponent> (presetProductId, catalogueMode, memory, timing);
+        wizard = std::make_unique<FirmwareUpgradeComponent> (presetProductId, catalogueMode, memory, WizardServices { inUse, *prompts, transfers }, timing);
         window = std::make_unique<FirmwareUpgradeWindow> (*wizard, nullptr);
         window->setVisible (true);
         window->addComponentListener (&titles);
@@ -257,12 +255,12 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
                                          window->closeButtonPressed();
                                          EXPECT_TRUE (static_cast<juce::Component&> (*window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
                                          closedDuringUpload = ! window->isVisible();
-                                         runningDuringUpload = isFirmwareTransferRunning(); });
-    EXPECT_FALSE (isFirmwareTransferRunning());
+                                         runningDuringUpload = transfers.any(); });
+    EXPECT_FALSE (transfers.any());
     click (UpgradeStep::upgrade);
     EXPECT_FALSE (closedDuringUpload);
     EXPECT_TRUE (runningDuringUpload);
-    EXPECT_FALSE (isFirmwareTransferRunning());
+    EXPECT_FALSE (transfers.any());
 
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
     EXPECT_EQ (prompts->icons, std::vector<juce::MessageBoxIconType> { juce::MessageBoxIconType::InfoIcon });
@@ -479,7 +477,7 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
 TEST_F (Wizard, TheLaunchWarnsFirstAndTheEditorsUnitIsThePreset)
 {
     prompts->confirmAnswer = false;
-    EXPECT_EQ (launchFirmwareUpgrade (117, nullptr, true, true, memory), 0);
+    EXPECT_EQ (launchFirmwareUpgrade (117, nullptr, true, true, memory, WizardServices { inUse, *prompts, transfers }), 0);
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade v1.04 About To Start: Please verify that your device is connected directly to your system before upgrading firmware. USB hubs and similar devices may disrupt the upgrade process and possibly DAMAGE your device. [OK/Cancel]"));
     EXPECT_TRUE (prompts->asked.isEmpty());
 
@@ -499,12 +497,12 @@ TEST_F (Wizard, TheLaunchWarnsFirstAndTheEditorsUnitIsThePreset)
         return 0;
     };
 
-    EXPECT_EQ (launchFirmwareUpgrade (118, nullptr, true, true, memory), 0);
+    EXPECT_EQ (launchFirmwareUpgrade (118, nullptr, true, true, memory, WizardServices { inUse, *prompts, transfers }), 0);
     EXPECT_EQ (prompts->asked, juce::StringArray ("Orvel Firmware Upgrade"));
     EXPECT_EQ (preset, 118);
 
     // The override of one launch is gone in the next.
-    EXPECT_EQ (launchFirmwareUpgrade (117, nullptr, false, true, memory), 0);
+    EXPECT_EQ (launchFirmwareUpgrade (117, nullptr, false, true, memory, WizardServices { inUse, *prompts, transfers }), 0);
     EXPECT_EQ (preset, 117);
     EXPECT_EQ (overrideAtStart, (std::vector<bool> { false, false }));
 }

@@ -187,26 +187,11 @@ private:
     }
 };
 
-std::shared_ptr<Prompts>& installed()
-{
-    static std::shared_ptr<Prompts> prompts;
-    return prompts;
-}
 } // namespace
 
-Prompts& Prompts::get()
+std::unique_ptr<Prompts> createNativePrompts()
 {
-    auto& prompts = installed();
-
-    if (prompts == nullptr)
-        prompts = std::make_shared<NativePrompts>();
-
-    return *prompts;
-}
-
-void Prompts::install (std::shared_ptr<Prompts> prompts)
-{
-    installed() = std::move (prompts);
+    return std::make_unique<NativePrompts>();
 }
 
 juce::File withDefaultExtension (const juce::File& chosen, const juce::String& patterns)

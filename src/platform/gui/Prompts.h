@@ -57,11 +57,12 @@ public:
         returns its modal result. For windows that decide themselves whether they may close.
     */
     virtual int runModalWindow (juce::Component* owner, juce::DialogWindow& window) = 0;
-
-    /** The prompts in use; JUCE's own unless others were installed. */
-    static Prompts& get();
-    static void install (std::shared_ptr<Prompts> prompts);
 };
+
+/** JUCE's own dialogs, and on Windows the system's file dialogs: the program's prompts, which it
+    hands to the views it makes (tests hand theirs, scripted, instead).
+*/
+std::unique_ptr<Prompts> createNativePrompts();
 /** The chosen file, with the extension of the first "*.ext" pattern when its name has none, as
     the native save dialogs of other systems give it: "studio" is saved as "studio.kelo".
 */

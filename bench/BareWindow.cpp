@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    FirstPaintProbe firstPaint;
+    app::FirstPaintProbe firstPaint;
 };
 
 class BareApp final : public juce::JUCEApplication

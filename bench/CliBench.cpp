@@ -22,8 +22,8 @@ bool benchCli()
 
         // The floor, measured just before each run as for the editor's transfer: the 98 pauses alone.
         const auto floorStart = juce::Time::getMillisecondCounterHiRes();
-        for (int i = 0; i < transfer::numBlocks; ++i)
-            juce::Thread::sleep (transfer::blockPauseMs);
+        for (int i = 0; i < model::transfer::numBlocks; ++i)
+            juce::Thread::sleep (model::transfer::blockPauseMs);
         floors.push_back (juce::Time::getMillisecondCounterHiRes() - floorStart);
 
         // The whole command, as "kelo send --mode logic --port 'Vantel M'" runs it once the program has
@@ -35,7 +35,7 @@ bool benchCli()
 
         const auto received = service->findSurface ("Vantel M")->lastTransfer();
 
-        if (status != 0 || ! received.closed || received.payloads.size() != (size_t) transfer::numBlocks)
+        if (status != 0 || ! received.closed || received.payloads.size() != (size_t) model::transfer::numBlocks)
         {
             std::cout << "command line send failed: " << err.str() << std::endl;
             return false;

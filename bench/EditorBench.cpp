@@ -40,14 +40,14 @@ struct EditorOnScreen
     }
 
     std::shared_ptr<sim::SimulatedMidiService> midi = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
-    std::unique_ptr<MappingSession> session = std::make_unique<MappingSession>();
+    std::unique_ptr<model::MappingSession> session = std::make_unique<model::MappingSession>();
     std::unique_ptr<platform::Prompts> prompts = platform::createNativePrompts();
-    std::unique_ptr<ContentComponent> editor = std::make_unique<ContentComponent> (*session, *midi, *prompts);
+    std::unique_ptr<editor::ContentComponent> editor = std::make_unique<editor::ContentComponent> (*session, *midi, *prompts);
     juce::DocumentWindow window { "Kelo", juce::Colours::lightgrey, juce::DocumentWindow::closeButton, true };
 };
 
 /** Chooses the next mode in the editor's list, as a user's pick does; returns the milliseconds it took. */
-double switchMode (ContentComponent& editor, int& next, bool repaintNow)
+double switchMode (editor::ContentComponent& editor, int& next, bool repaintNow)
 {
     auto& box = editor.getLists().getModeBox();
     const int id = box.getItemId (next++ % box.getNumItems());
@@ -60,24 +60,24 @@ double switchMode (ContentComponent& editor, int& next, bool repaintNow)
 }
 
 /** Every one of the 85 controls is bound to its record in the current map. */
-bool allBound (ContentComponent& editor)
+bool allBound (editor::ContentComponent& editor)
 {
     auto& session = editor.getSession();
     const auto map = session.getCurrentMap();
 
-    for (int id = 1; id <= catalogue::numControls; ++id)
+    for (int id = 1; id <= model::catalogue::numControls; ++id)
     {
         auto* control = editor.getControl (id);
 
         if (control == nullptr || ! control->isBound() || control->getControlId() != id
-            || control->getValue() != (int) map.getControlById (id)[ids::value])
+            || control->getValue() != (int) map.getControlById (id)[model::ids::value])
             return false;
     }
 
     return map.isValid() && editor.getLists().getModeBox().getSelectedMode() == session.getCurrentMode();
 }
 
-std::vector<double> measure (ContentComponent& editor, bool repaintNow, bool& ok)
+std::vector<double> measure (editor::ContentComponent& editor, bool repaintNow, bool& ok)
 {
     std::vector<double> times;
     int next = 0;
@@ -179,7 +179,7 @@ bool benchTouch()
     const auto factory = screen->session->buildTransfer();
     midi->setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() });
     editor->getSurfaceRouter().getConnection().connect ("Vantel M");
-    bool ok = editor->getSurfaceRouter().getConnection().getState() == SurfaceConnection::State::listening;
+    bool ok = editor->getSurfaceRouter().getConnection().getState() == model::SurfaceConnection::State::listening;
 
     // The 48 buttons of the strips in turn, so that each touch selects another control; the
     // surface sends from another thread, as a MIDI service's callback does.

@@ -26,22 +26,22 @@ bool benchMappingFiles()
     const auto file = folder.getChildFile ("map.kelo");
 
     // A full map: the user-defined mode's, with all 85 controls.
-    RecordTables records;
-    const catalogue::JogFunction jog;
-    const ControlMap map (catalogue::userDefined, records, jog);
+    model::RecordTables records;
+    const model::catalogue::JogFunction jog;
+    const model::ControlMap map (model::catalogue::userDefined, records, jog);
     std::vector<double> saves, loads, steps[4];
     bool ok = true;
 
     for (int run = 0; run < runs; ++run)
     {
         saves.push_back (timeOf ([&]
-                                 { ok = mappingfiles::write (map.getTree(), file) && ok; }));
+                                 { ok = model::mappingfiles::write (map.getTree(), file) && ok; }));
 
         loads.push_back (timeOf ([&]
                                  {
-                                     const auto tree = mappingfiles::read (file);
+                                     const auto tree = model::mappingfiles::read (file);
                                      ok = tree.isEquivalentTo (map.getTree()) && ok;
-                                     mappingfiles::copyIntoUserDefinedTable (ControlMap (tree), records, jog); }));
+                                     model::mappingfiles::copyIntoUserDefinedTable (model::ControlMap (tree), records, jog); }));
 
         // The same save again, step by step as the XML writer takes it: the text; a temporary file
         // beside the target, written; its flush to the disk; its rename over the target.

@@ -23,8 +23,8 @@ bool benchMonitor()
 
     auto service = std::make_shared<sim::SimulatedMidiService> (sim::SimulatedMidiService::Options {});
 
-    const MappingSession session (MappingSession::Settings::untouched);
-    const surfaceMessages::MessageTable table (session);
+    const model::MappingSession session (model::MappingSession::Settings::untouched);
+    const model::surfaceMessages::MessageTable table (session);
     std::deque<juce::String> lines;
     juce::MidiMessage previous;
     int handled = 0;
@@ -32,11 +32,11 @@ bool benchMonitor()
     double busyMs = 0;
 
     {
-        SurfaceConnection connection (*service);
+        model::SurfaceConnection connection (*service);
         connection.onMessage = [&] (const juce::MidiMessage& message, juce::Time arrival)
         {
             const auto start = juce::Time::getMillisecondCounterHiRes();
-            lines.push_back (surfaceMessages::monitorLine (message, arrival, table, previous).toText());
+            lines.push_back (model::surfaceMessages::monitorLine (message, arrival, table, previous).toText());
             previous = message;
 
             if (lines.size() > keptLines)
@@ -49,7 +49,7 @@ bool benchMonitor()
 
         connection.connect ("Vantel M");
 
-        if (connection.getState() != SurfaceConnection::State::listening)
+        if (connection.getState() != model::SurfaceConnection::State::listening)
         {
             std::cout << "monitor: could not listen to the simulated surface" << std::endl;
             return false;

@@ -96,7 +96,7 @@ double clockFallMs (const juce::File& arrivals)
 {
     juce::StringArray lines;
     lines.addLines (arrivals.loadFileAsString().trim());
-    const int first = std::max (0, lines.size() - (1 + transfer::numBlocks * 6 + 1));
+    const int first = std::max (0, lines.size() - (1 + model::transfer::numBlocks * 6 + 1));
     double most = -1.0e18, least = 1.0e18;
 
     for (int i = first; i < lines.size(); ++i)

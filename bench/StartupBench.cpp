@@ -179,7 +179,7 @@ void explainStartup()
     // fonts.
     const auto embeddedStart = juce::Time::getMillisecondCounterHiRes();
     {
-        KeloLookAndFeel lookAndFeel;
+        ui::KeloLookAndFeel lookAndFeel;
         lookAndFeel.getEmbeddedTypeface (false)->getStringWidth ("Vantel M");
     }
     const auto embeddedMs = juce::Time::getMillisecondCounterHiRes() - embeddedStart;
@@ -210,7 +210,7 @@ void explainStartup()
         decodeMs.push_back (juce::Time::getMillisecondCounterHiRes() - start);
 
         start = juce::Time::getMillisecondCounterHiRes();
-        if (! storedpicture::read (stored.getData(), stored.getSize()).isValid())
+        if (! editor::storedpicture::read (stored.getData(), stored.getSize()).isValid())
             return;
         storedMs.push_back (juce::Time::getMillisecondCounterHiRes() - start);
 

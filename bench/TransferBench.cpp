@@ -11,9 +11,9 @@
 bool benchTransferThrough (const TransferRoute& route)
 {
     constexpr int runs = 11;
-    const double nominal = transfer::numBlocks * transfer::blockPauseMs;
+    const double nominal = model::transfer::numBlocks * model::transfer::blockPauseMs;
 
-    MappingSession model;
+    model::MappingSession model;
     model.setOutputDeviceName (route.portName);
     const auto sent = model.buildTransfer();
 
@@ -25,8 +25,8 @@ bool benchTransferThrough (const TransferRoute& route)
         // The floor, measured on this machine just before each transfer, so that both meet the
         // same load: the transfer's pauses alone, slept as it sleeps them.
         const auto floorStart = juce::Time::getMillisecondCounterHiRes();
-        for (int i = 0; i < transfer::numBlocks; ++i)
-            juce::Thread::sleep (transfer::blockPauseMs);
+        for (int i = 0; i < model::transfer::numBlocks; ++i)
+            juce::Thread::sleep (model::transfer::blockPauseMs);
         floors.push_back (juce::Time::getMillisecondCounterHiRes() - floorStart);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -38,9 +38,9 @@ bool benchTransferThrough (const TransferRoute& route)
 
         // A figure counts only for a transfer that arrived as it was sent.
         const bool whole = received.has_value() && received->closed && received->strays == 0
-                           && received->payloads.size() == (size_t) transfer::numBlocks
+                           && received->payloads.size() == (size_t) model::transfer::numBlocks
                            && received->blockStartMs.size() == received->blockEndMs.size()
-                           && received->blockEndMs.size() == (size_t) transfer::numBlocks
+                           && received->blockEndMs.size() == (size_t) model::transfer::numBlocks
                            && std::equal (sent.payloads.begin(), sent.payloads.end(), received->payloads.begin())
                            && std::equal (sent.header.begin(), sent.header.end(), received->header.begin(), received->header.end());
 
@@ -63,7 +63,7 @@ bool benchTransferThrough (const TransferRoute& route)
     // What the transfer does besides its pauses: after each block it looks for the port among the
     // service's outputs, which on a real system asks the system for all its ports.
     std::vector<double> lookups;
-    for (int i = 0; i < transfer::numBlocks; ++i)
+    for (int i = 0; i < model::transfer::numBlocks; ++i)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         [[maybe_unused]] const auto names = route.midi->getOutputNames();
@@ -74,21 +74,21 @@ bool benchTransferThrough (const TransferRoute& route)
     const double smallestGap = *std::min_element (gaps.begin(), gaps.end());
 
     report (route.figurePrefix + "transfer wall time against 98 x 3 ms nominal", total, "ms", nominal);
-    report (route.figurePrefix + "the port's lookup after a block (median of " + juce::String (transfer::numBlocks) + ")", median (lookups), "ms", 0);
-    report (route.figurePrefix + "gap between two blocks at the surface (median of " + juce::String (gaps.size()) + ")", median (gaps), "ms", transfer::blockPauseMs);
+    report (route.figurePrefix + "the port's lookup after a block (median of " + juce::String (model::transfer::numBlocks) + ")", median (lookups), "ms", 0);
+    report (route.figurePrefix + "gap between two blocks at the surface (median of " + juce::String (gaps.size()) + ")", median (gaps), "ms", model::transfer::blockPauseMs);
     bool ok = reportTarget (route.figurePrefix + "transfer wall time (median of " + juce::String (runs) + ") against its 98 pauses slept here",
                             total,
                             "ms",
                             floor,
                             route.wallLimit);
     if (route.clockFallMs != nullptr)
-        report (route.figurePrefix + "smallest gap between two blocks by the surface's clock alone", smallestGap, "ms", transfer::blockPauseMs);
+        report (route.figurePrefix + "smallest gap between two blocks by the surface's clock alone", smallestGap, "ms", model::transfer::blockPauseMs);
 
     ok = reportTarget (route.figurePrefix + "smallest gap between two blocks at the surface (" + juce::String (runs) + " transfers"
                            + (route.clockFallMs != nullptr ? ", allowing for its clock's fall)" : ")"),
                        smallestAllowed,
                        "ms",
-                       transfer::blockPauseMs,
+                       model::transfer::blockPauseMs,
                        1.0,
                        true)
          && ok;

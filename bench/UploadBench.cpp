@@ -10,7 +10,7 @@
 
 namespace
 {
-struct QuietOwner final : orvel::UploadOwner
+struct QuietOwner final : firmware::UploadOwner
 {
     int getProductId() const override { return 117; }
     void setUploadProgress (int, int) override {}
@@ -21,8 +21,8 @@ struct QuietOwner final : orvel::UploadOwner
 double sleepFramePauses()
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    for (int pause : { orvel::loader::connectPauseMs, orvel::loader::erasePauseMs, orvel::loader::resetPauseMs })
-        for (size_t i = 0; i < orvel::loader::frameSize; ++i)
+    for (int pause : { protocol::loader::connectPauseMs, protocol::loader::erasePauseMs, protocol::loader::resetPauseMs })
+        for (size_t i = 0; i < protocol::loader::frameSize; ++i)
             juce::Thread::sleep (pause);
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
@@ -33,7 +33,7 @@ bool keptExactly (const std::vector<uint8_t>& kept, const juce::MemoryBlock& ima
     const auto size = image.getSize();
     const auto* bytes = static_cast<const uint8_t*> (image.getData());
 
-    return kept.size() == orvel::loader::numBlocks (size) * orvel::loader::blockPayloadSize
+    return kept.size() == protocol::loader::numBlocks (size) * protocol::loader::blockPayloadSize
            && std::equal (bytes, bytes + size, kept.begin())
            && std::all_of (kept.begin() + (std::ptrdiff_t) size, kept.end(), [] (uint8_t b)
                            { return b == 0; });
@@ -59,11 +59,11 @@ bool waitForPort (platform::MidiService& midi, const juce::String& name, int tim
 bool benchUploadThrough (const UploadRoute& route)
 {
     constexpr int runs = 3;
-    const orvel::UploadTiming timing;
+    const firmware::UploadTiming timing;
     auto& midi = *route.midi;
 
     QuietOwner owner;
-    orvel::FirmwareUpload uploader (owner, midi, timing);
+    firmware::FirmwareUpload uploader (owner, midi, timing);
 
     struct Run
     {
@@ -77,7 +77,7 @@ bool benchUploadThrough (const UploadRoute& route)
     {
         // An image of each run's own, so that what the loader kept from a run before cannot pass.
         const juce::TemporaryFile imageFile;
-        juce::MemoryBlock image (orvel::loader::maxImageSize);
+        juce::MemoryBlock image (protocol::loader::maxImageSize);
         juce::Random random (117 + run);
         random.fillBitsRandomly (image.getData(), image.getSize());
         imageFile.getFile().replaceWithData (image.getData(), image.getSize());
@@ -100,7 +100,7 @@ bool benchUploadThrough (const UploadRoute& route)
             auto unit = midi.openOutput (midi.getOutputNames().indexOf (route.unitPort));
             if (unit == nullptr)
                 return failed ("cannot open " + route.unitPort);
-            unit->sendMessageNow (orvel::makeUpgradeModeMessage (117));
+            unit->sendMessageNow (protocol::makeUpgradeModeMessage (117));
         }
 
         if (! waitForPort (midi, route.loaderPort, route.portWaitMs))

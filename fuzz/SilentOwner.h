@@ -5,7 +5,7 @@
 namespace fuzzsupport
 {
 /** Stands in for the wizard: a Vantel M, and nowhere to show progress or texts. */
-class SilentOwner final : public orvel::UploadOwner
+class SilentOwner final : public firmware::UploadOwner
 {
 public:
     int getProductId() const override { return 117; }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (int productId : { 117, 118, 130, 156 })
     {
-        const auto list = orvel::readFirmwareList (text, productId);
+        const auto list = firmware::readFirmwareList (text, productId);
 
         if (! list.hasEntries())
         {

@@ -15,19 +15,19 @@ namespace
 /** The byte travels whole in the note-on's two nibbles. */
 void checkEncoding (uint8_t byte)
 {
-    const auto m = orvel::loader::encodeByte (byte);
+    const auto m = protocol::loader::encodeByte (byte);
     fuzzsupport::check (m.isNoteOn (true) && m.getChannel() == 16 && ((m.getNoteNumber() << 4) | m.getVelocity()) == byte, "a byte's note-on carries it");
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    using namespace orvel::loader;
+    using namespace protocol::loader;
 
     // One uploader for the run, as the wizard keeps one while it is open and loads file after file.
     static fuzzsupport::SilentOwner owner;
     static fuzzsupport::NoPorts ports;
-    static orvel::FirmwareUpload uploader (owner, ports);
+    static firmware::FirmwareUpload uploader (owner, ports);
 
     uploader.loadFirmwareImage (fuzzsupport::writeFile ("image.bin", data, size));
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzzsupport::check (blocks == numBlocks (imageSize), "numBlocks counts the blocks");
 
     for (int productId : { 117, 118, 130, 156 })
-        for (auto byte : buildFrame (Command::erase, orvel::getEraseParameter (productId)))
+        for (auto byte : buildFrame (Command::erase, protocol::getEraseParameter (productId)))
             checkEncoding (byte);
 
     return 0;

@@ -79,11 +79,11 @@ std::vector<juce::MidiMessage> cutIntoMessages (const uint8_t* data, size_t size
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    using namespace orvel::loader;
+    using namespace protocol::loader;
 
     static fuzzsupport::SilentOwner owner;
     static fuzzsupport::NoPorts ports;
-    static orvel::FirmwareUpload uploader (owner, ports);
+    static firmware::FirmwareUpload uploader (owner, ports);
 
     uploader.clearAnswers();
 

@@ -25,20 +25,20 @@ struct Program
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    MappingSession model;
+    model::MappingSession model;
 };
 
 /** Back to the maps and record tables a fresh start has: the four default maps, nuendo current.
     The maps are made once and copied for each input: making them anew took a third of every run.
 */
-void resetModel (MappingSession& model)
+void resetModel (model::MappingSession& model)
 {
     static const auto defaults = []
     {
-        RecordTables scratch;
+        model::RecordTables scratch;
         std::vector<juce::ValueTree> maps;
-        for (auto mode : { catalogue::nuendo, catalogue::logic, catalogue::proTools, catalogue::userDefined })
-            maps.push_back (ControlMap (mode, scratch, {}).getTree().createCopy());
+        for (auto mode : { model::catalogue::nuendo, model::catalogue::logic, model::catalogue::proTools, model::catalogue::userDefined })
+            maps.push_back (model::ControlMap (mode, scratch, {}).getTree().createCopy());
         return maps;
     }();
 
@@ -48,11 +48,11 @@ void resetModel (MappingSession& model)
     for (const auto& map : defaults)
     {
         // What making the map does to the record tables besides.
-        model.getRecords().reset (ControlMap (map).getMode());
+        model.getRecords().reset (model::ControlMap (map).getMode());
         root.appendChild (map.createCopy(), nullptr);
     }
 
-    model.setMode (catalogue::nuendo);
+    model.setMode (model::catalogue::nuendo);
     model.setJog ({});
 }
 } // namespace
@@ -69,15 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto map = model.getCurrentMap();
     fuzzsupport::check (! loaded || map.isValid(), "a loaded map is current");
 
-    for (auto modelId : { transfer::modelIdM, transfer::modelIdX })
+    for (auto modelId : { model::transfer::modelIdM, model::transfer::modelIdX })
     {
-        const auto bytes = transfer::build (map, modelId, model.getRecords(), model.getJog());
-        const auto header = transfer::headerMessage (bytes.header);
+        const auto bytes = model::transfer::build (map, modelId, model.getRecords(), model.getJog());
+        const auto header = model::transfer::headerMessage (bytes.header);
         fuzzsupport::check (header.isSysEx() && header.getRawDataSize() == (int) bytes.header.size(), "the header is one System Exclusive message");
         fuzzsupport::check (bytes.header[6] == map.getMode() + 1, "the header names the map's mode");
 
         for (const auto& payload : bytes.payloads)
-            for (const auto metadata : transfer::blockMessages (payload))
+            for (const auto metadata : model::transfer::blockMessages (payload))
             {
                 const auto message = metadata.getMessage();
                 fuzzsupport::check (message.isNoteOn (true) && message.getChannel() == 16, "a payload byte travels as a note-on on channel 16");

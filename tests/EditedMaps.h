@@ -8,14 +8,14 @@ namespace testsupport
 /** Makes the user-defined mode current, with strip 3 mute (control 19) edited to controller 20 on
     channel 5: a message that no mode's defaults give it.
 */
-inline void editStrip3Mute (MappingSession& session)
+inline void editStrip3Mute (model::MappingSession& session)
 {
-    using namespace catalogue;
+    using namespace model::catalogue;
     session.setMode (userDefined);
     auto& records = session.getRecords();
     records.setType (userDefined, 19, session.getJog(), controllerCode);
     records.setChannel (userDefined, 19, session.getJog(), 5);
     records.setData (userDefined, 19, session.getJog(), 20);
-    session.getCurrentMap().getControlById (19).setProperty (ids::value, 20, nullptr);
+    session.getCurrentMap().getControlById (19).setProperty (model::ids::value, 20, nullptr);
 }
 } // namespace testsupport

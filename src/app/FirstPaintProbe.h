@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace app
+{
+
 /** Only for the start-up benchmark, which compares Kelo's main window with a bare JUCE window:
     with KELO_EXIT_AFTER_FIRST_PAINT set, the first paint prints "first-paint <steady clock in ns>
     on-screen" (the clock the benchmark took just before starting the process), or "off-screen"
@@ -39,3 +42,5 @@ public:
 private:
     bool seen = false;
 };
+
+} // namespace app

@@ -7,7 +7,7 @@
 // START_JUCE_APPLICATION (MainApp), with a main of Kelo's own: any argument goes to the command
 // line, which opens no window, needs no display and never reaches a running editor.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wmissing-prototypes")
-JUCE_CREATE_APPLICATION_DEFINE (MainApp)
+JUCE_CREATE_APPLICATION_DEFINE (app::MainApp)
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 int main (int argc, char* argv[])

@@ -13,6 +13,9 @@
 
 #include <iostream>
 
+namespace app
+{
+
 MainApp::MainApp() = default;
 MainApp::~MainApp() = default;
 
@@ -40,12 +43,12 @@ void MainApp::initialise (const juce::String&)
 
     // The main window's pictures that need decoding are decoded on other threads while the rest
     // starts; when this copy hands over to a running one and quits, shutdown waits for them.
-    pictures = std::make_unique<PictureDecoder>();
-    ContentComponent::decodePicturesAhead (*pictures);
+    pictures = std::make_unique<editor::PictureDecoder>();
+    editor::ContentComponent::decodePicturesAhead (*pictures);
 
     // Before anything measures a text: the embedded typeface spares JUCE its search of the
     // system's fonts.
-    lookAndFeel = std::make_unique<KeloLookAndFeel>();
+    lookAndFeel = std::make_unique<ui::KeloLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     singleInstance = std::make_unique<SingleInstance> (getApplicationName(), SingleInstance::defaultFolder());
@@ -69,7 +72,7 @@ void MainApp::initialise (const juce::String&)
     prompts = platform::createNativePrompts();
 
     // The maps and the mode as the user last kept them come back before the editor shows them.
-    session = std::make_unique<MappingSession>();
+    session = std::make_unique<model::MappingSession>();
     session->restoreFromSettings();
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *session, MainWindow::Services { midi, *prompts, transfers, *pictures });
     x11WakeUp = std::make_unique<platform::X11WakeUp>();
@@ -117,3 +120,5 @@ void MainApp::systemRequestedQuit()
 
     quit();
 }
+
+} // namespace app

@@ -10,6 +10,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace app
+{
+
 /** The application: start-up, the single main window, shutdown. */
 class MainApp final : public juce::JUCEApplication
 {
@@ -34,14 +37,16 @@ public:
 private:
     // The program's services, made as it starts and handed to what it makes; each outlives the
     // windows that use it, and all go before JUCE does.
-    std::unique_ptr<PictureDecoder> pictures;
+    std::unique_ptr<editor::PictureDecoder> pictures;
     std::unique_ptr<cli::Services> services;
     std::unique_ptr<platform::Prompts> prompts;
-    orvel::RunningTransfers transfers;
+    firmware::RunningTransfers transfers;
 
     std::unique_ptr<juce::LookAndFeel> lookAndFeel; // outlives every window
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<platform::X11WakeUp> x11WakeUp;
-    std::unique_ptr<MappingSession> session; // outlives the window that edits it
+    std::unique_ptr<model::MappingSession> session; // outlives the window that edits it
     std::unique_ptr<MainWindow> mainWindow;
 };
+
+} // namespace app

@@ -4,7 +4,10 @@
 #include "platform/gui/Display.h"
 #include "wizard/FirmwareUpgradeComponent.h"
 
-MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& session, const Services& services)
+namespace app
+{
+
+MainApp::MainWindow::MainWindow (const juce::String& title, model::MappingSession& session, const Services& services)
     : DocumentWindow (title,
                       juce::Colour (backgroundArgb),
                       DocumentWindow::minimiseButton | DocumentWindow::closeButton,
@@ -18,9 +21,9 @@ MainApp::MainWindow::MainWindow (const juce::String& title, MappingSession& sess
     // then does not take.
     setUsingNativeTitleBar (true);
     setResizable (false, false);
-    auto* editor = new ContentComponent (session, services.midi, services.prompts, &services.pictures);
+    auto* editor = new editor::ContentComponent (session, services.midi, services.prompts, &services.pictures);
     editor->onFirmwareUpgrade = [this, editor] (int presetProductId)
-    { orvel::launchFirmwareUpgrade (presetProductId, editor, true, true, firmwareMemory, firmwareServices); };
+    { wizard::launchFirmwareUpgrade (presetProductId, editor, true, true, firmwareMemory, firmwareServices); };
     setContentOwned (editor, true);
     centreWithSize (getWidth(), getHeight());
     addToDesktop();
@@ -55,7 +58,7 @@ void MainApp::MainWindow::timerCallback()
     if (getWidth() != madeBounds.getWidth() || getHeight() != madeBounds.getHeight())
         return;
 
-    if (auto* editor = dynamic_cast<ContentComponent*> (getContentComponent()); editor != nullptr && ! editor->arePicturesReady())
+    if (auto* editor = dynamic_cast<editor::ContentComponent*> (getContentComponent()); editor != nullptr && ! editor->arePicturesReady())
         return;
 
     if (! platform::isOnScreen (*peer))
@@ -81,7 +84,7 @@ void MainApp::MainWindow::requestQuit()
             app->systemRequestedQuit();
     };
 
-    if (auto* editor = dynamic_cast<ContentComponent*> (getContentComponent()))
+    if (auto* editor = dynamic_cast<editor::ContentComponent*> (getContentComponent()))
         editor->askToQuit (quit);
     else
         quit();
@@ -114,3 +117,5 @@ void MainApp::MainWindow::paintOverChildren (juce::Graphics&)
     firstPaint.painted ([this]
                         { return getPeer() != nullptr && platform::isOnScreen (*getPeer()); });
 }
+
+} // namespace app

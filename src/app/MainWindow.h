@@ -5,6 +5,9 @@
 #include "firmware/UpgradeSession.h"
 #include "wizard/FirmwareUpgradeComponent.h"
 
+namespace app
+{
+
 /** The one window of the program: fixed size, centred, minimise and close buttons only. */
 class MainApp::MainWindow final : public juce::DocumentWindow,
                                   private juce::Timer
@@ -15,11 +18,11 @@ public:
     {
         platform::MidiService& midi;
         platform::Prompts& prompts;
-        orvel::RunningTransfers& transfers;
-        PictureDecoder& pictures;
+        firmware::RunningTransfers& transfers;
+        editor::PictureDecoder& pictures;
     };
 
-    MainWindow (const juce::String& title, MappingSession& session, const Services& services);
+    MainWindow (const juce::String& title, model::MappingSession& session, const Services& services);
 
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -46,8 +49,10 @@ private:
 
     // What one opening of the firmware upgrade leaves for the next, such as the folder of the last
     // file chosen.
-    orvel::UpgradeMemory firmwareMemory;
-    const orvel::WizardServices firmwareServices;
+    firmware::UpgradeMemory firmwareMemory;
+    const wizard::WizardServices firmwareServices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };
+
+} // namespace app

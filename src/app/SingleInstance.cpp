@@ -1,5 +1,8 @@
 #include "app/SingleInstance.h"
 
+namespace app
+{
+
 namespace
 {
 constexpr juce::uint32 magicHeader = 0x4b454c4f; // "KELO"
@@ -232,3 +235,5 @@ bool SingleInstance::notifyRunningInstance() const
 
     return false;
 }
+
+} // namespace app

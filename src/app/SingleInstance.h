@@ -6,6 +6,9 @@
 
 #include <functional>
 
+namespace app
+{
+
 /** Makes sure only one Kelo runs per user, and lets a second start bring the first one's window forward.
 
     The first process holds a lock file and listens on a loopback port; it writes the port and a
@@ -49,3 +52,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SingleInstance)
 };
+
+} // namespace app

@@ -282,11 +282,11 @@ int productFromArgument (const juce::String& text)
 
     const int id = trimmed.getIntValue();
 
-    if (! orvel::getProductIds().contains (id))
+    if (! protocol::getProductIds().contains (id))
     {
         juce::StringArray known;
-        for (auto p : orvel::getProductIds())
-            known.add (juce::String (p) + " " + orvel::getProductName (p));
+        for (auto p : protocol::getProductIds())
+            known.add (juce::String (p) + " " + protocol::getProductName (p));
 
         fail (Status::notFound, "no product has the id " + trimmed + "; the products are: " + known.joinIntoString (", "));
     }

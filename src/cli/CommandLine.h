@@ -32,7 +32,7 @@ struct Environment
     bool showProgress = false;
 
     /** The upgrade's waits, as the wizard's. */
-    orvel::WizardTiming timing;
+    firmware::WizardTiming timing;
 
     /** How long the upgrade waits for the loader's port to appear, and for the device to come back
         after its reset.

@@ -6,7 +6,10 @@
 #include <map>
 #include <optional>
 
+namespace model
+{
 class MappingSession;
+}
 
 /** The verbs of the command line, each reading its parsed arguments and returning its result or
     throwing a Failure. Internal to the command line.
@@ -78,7 +81,7 @@ juce::File fileFromArgument (const juce::String& path);
 /** Loads the mapping file named on the command line into the session, as the editor's Load
     Mapping does. Fails with notFound for no such file, failed for a file that is no mapping.
 */
-void loadMappingFile (MappingSession& session, const juce::String& path);
+void loadMappingFile (model::MappingSession& session, const juce::String& path);
 
 //==============================================================================
 Outcome listPorts (const Context&, const Arguments&);

@@ -28,7 +28,7 @@ juce::StringArray loaderPorts (platform::MidiService& midi)
     juce::StringArray names;
 
     for (const auto& name : midi.getInputNames())
-        if (orvel::isLoaderPort (name))
+        if (protocol::isLoaderPort (name))
             names.add (name);
 
     return names;
@@ -80,7 +80,7 @@ std::optional<juce::String> ConsoleUpgradeView::choosePort (const juce::String&,
                      { return ! loaderPorts (*context.midi).isEmpty(); },
                      waitMs))
     {
-        unanswered = "the device's firmware loader did not appear: no port " + juce::String (orvel::loaderPortName).quoted() + " within "
+        unanswered = "the device's firmware loader did not appear: no port " + juce::String (protocol::loaderPortName).quoted() + " within "
                      + juce::String (waitMs / 1000.0, 1).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + " seconds";
         return std::nullopt;
     }
@@ -92,7 +92,7 @@ std::optional<juce::String> ConsoleUpgradeView::choosePort (const juce::String&,
 
 std::optional<int> ConsoleUpgradeView::chooseFromList (const juce::String&, const juce::String&, const juce::StringArray& names, const juce::String&, const juce::String&)
 {
-    const int index = names.indexOf (orvel::getProductName (productId));
+    const int index = names.indexOf (protocol::getProductName (productId));
 
     if (index < 0)
     {
@@ -104,7 +104,7 @@ std::optional<int> ConsoleUpgradeView::chooseFromList (const juce::String&, cons
     return index;
 }
 
-std::optional<int> ConsoleUpgradeView::chooseVersion (const juce::String&, const std::vector<orvel::FirmwareEntry>& entries)
+std::optional<int> ConsoleUpgradeView::chooseVersion (const juce::String&, const std::vector<firmware::FirmwareEntry>& entries)
 {
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].version.trim() == wantedVersion)

@@ -17,7 +17,7 @@ juce::StringArray loaderPorts (platform::MidiService& midi);
     and the progress bar become a line of stderr that updates (on a terminal only), and what the
     wizard shows in its alerts is kept for the command to report.
 */
-class ConsoleUpgradeView final : public orvel::UpgradeView
+class ConsoleUpgradeView final : public firmware::UpgradeView
 {
 public:
     /** Which of the wizard's questions the command is answering: the port dialog of Connect takes
@@ -37,7 +37,7 @@ public:
 
     Phase phase = Phase::connect;
     juce::String connectPort;
-    int productId = orvel::UnknownProductId;
+    int productId = protocol::UnknownProductId;
     juce::String wantedVersion;
     juce::File firmwareFile;
 
@@ -54,7 +54,7 @@ public:
     void showTitle (const juce::String&) override {}
     std::optional<juce::String> choosePort (const juce::String& title, const juce::StringArray& names) override;
     std::optional<int> chooseFromList (const juce::String& title, const juce::String& text, const juce::StringArray& names, const juce::String& confirmText, const juce::String& cancelText) override;
-    std::optional<int> chooseVersion (const juce::String& title, const std::vector<orvel::FirmwareEntry>& entries) override;
+    std::optional<int> chooseVersion (const juce::String& title, const std::vector<firmware::FirmwareEntry>& entries) override;
     std::optional<juce::File> chooseFile (const juce::String& title, const juce::String& patterns, const juce::File& start) override;
     bool confirm (Notice notice, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override;
     void showMessage (Notice notice, const juce::String& title, const juce::String& text) override;

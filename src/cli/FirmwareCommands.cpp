@@ -10,15 +10,15 @@ namespace cli
 {
 namespace
 {
-using orvel::UpgradeStep;
-using orvel::UpgradeView;
+using firmware::UpgradeStep;
+using firmware::UpgradeView;
 
 juce::var productJson (int productId)
 {
-    return object ({ { "id", productId }, { "name", orvel::getProductName (productId) } });
+    return object ({ { "id", productId }, { "name", protocol::getProductName (productId) } });
 }
 
-juce::var entryJson (const orvel::FirmwareEntry& entry)
+juce::var entryJson (const firmware::FirmwareEntry& entry)
 {
     return object ({ { "version", entry.version },
                      { "name", entry.name },
@@ -46,21 +46,21 @@ int compareVersions (const juce::String& a, const juce::String& b)
 }
 
 /** The catalogue's entries for the product; fails as the wizard's status line says why there are none. */
-std::vector<orvel::FirmwareEntry> fetchEntries (int productId, const orvel::ServerTiming& timing)
+std::vector<firmware::FirmwareEntry> fetchEntries (int productId, const firmware::ServerTiming& timing)
 {
-    auto list = orvel::fetchFirmwareList (productId, timing);
+    auto list = firmware::fetchFirmwareList (productId, timing);
 
     if (list.hasEntries())
         return std::move (list.entries);
 
     // The catalogue was read and holds nothing for the product: no version by that name.
-    fail (list.outcome == orvel::FirmwareList::Outcome::noneForThisProduct ? Status::notFound : Status::failed, list.error);
+    fail (list.outcome == firmware::FirmwareList::Outcome::noneForThisProduct ? Status::notFound : Status::failed, list.error);
 }
 
 juce::String advice (int productId)
 {
     return "The device may still be waiting in firmware upgrade mode. To finish the upgrade, run kelo firmware upgrade --port "
-           + juce::String (orvel::loaderPortName).quoted() + " with the firmware again (Kelo's journal knows it waits as a " + orvel::getProductName (productId) + ").";
+           + juce::String (protocol::loaderPortName).quoted() + " with the firmware again (Kelo's journal knows it waits as a " + protocol::getProductName (productId) + ").";
 }
 } // namespace
 
@@ -81,15 +81,15 @@ Outcome listFirmware (const Context& context, const Arguments& args)
         auto names = platform::listMidiPorts (*context.midi, false);
         names.mergeArray (platform::listMidiPorts (*context.midi, true));
         const auto port = findPort (names, args.get ("--port"), "port");
-        productId = orvel::identifyProduct (port);
+        productId = protocol::identifyProduct (port);
 
-        if (productId == orvel::UnknownProductId)
-            fail (Status::failed, "Kelo does not recognise a product by the port's name " + port.quoted() + (orvel::isLoaderPort (port) ? ": it is a firmware loader's; name the product with --product ID" : ""));
+        if (productId == protocol::UnknownProductId)
+            fail (Status::failed, "Kelo does not recognise a product by the port's name " + port.quoted() + (protocol::isLoaderPort (port) ? ": it is a firmware loader's; name the product with --product ID" : ""));
     }
 
-    const auto list = orvel::fetchFirmwareList (productId, context.environment.timing.server);
+    const auto list = firmware::fetchFirmwareList (productId, context.environment.timing.server);
 
-    if (list.outcome == orvel::FirmwareList::Outcome::unreachable)
+    if (list.outcome == firmware::FirmwareList::Outcome::unreachable)
         fail (Status::failed, list.error);
 
     juce::Array<juce::var> entries;
@@ -131,10 +131,10 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
     const std::optional<int> named = args.has ("--product") ? std::optional<int> (productFromArgument (args.get ("--product"))) : std::nullopt;
     const auto port = findPort (platform::listMidiPorts (*context.midi, false), args.get ("--port"), "input");
-    const bool atLoader = orvel::isLoaderPort (port);
-    const int recognised = orvel::identifyProduct (port);
+    const bool atLoader = protocol::isLoaderPort (port);
+    const int recognised = protocol::identifyProduct (port);
 
-    orvel::UpgradeMemory memory;
+    firmware::UpgradeMemory memory;
     const auto journalled = atLoader ? memory.journal.getOpenEntry() : std::nullopt;
 
     if (atLoader && ! named.has_value() && ! journalled.has_value())
@@ -142,17 +142,17 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
     // A loader does not say what it belongs to: the journal remembers which product was sent there.
     if (journalled.has_value() && named.has_value() && *named != journalled->productId && ! args.has ("--force"))
-        fail (Status::usage, "the firmware loader on " + port.quoted() + " waits for a " + orvel::getProductName (journalled->productId) + "'s firmware (" + juce::String (journalled->productId) + "), sent there on " + orvel::describeTime (journalled->started) + ", not for a " + orvel::getProductName (*named) + "'s (" + juce::String (*named) + "); another product's firmware can leave the device unusable. Give --force to upload it anyway" + help);
+        fail (Status::usage, "the firmware loader on " + port.quoted() + " waits for a " + protocol::getProductName (journalled->productId) + "'s firmware (" + juce::String (journalled->productId) + "), sent there on " + firmware::describeTime (journalled->started) + ", not for a " + protocol::getProductName (*named) + "'s (" + juce::String (*named) + "); another product's firmware can leave the device unusable. Give --force to upload it anyway" + help);
 
-    if (! atLoader && recognised != orvel::UnknownProductId && named.has_value() && *named != recognised)
-        fail (Status::usage, "the port " + port.quoted() + " belongs to a " + orvel::getProductName (recognised) + " (" + juce::String (recognised) + "), not to a " + orvel::getProductName (*named) + " (" + juce::String (*named) + ")");
+    if (! atLoader && recognised != protocol::UnknownProductId && named.has_value() && *named != recognised)
+        fail (Status::usage, "the port " + port.quoted() + " belongs to a " + protocol::getProductName (recognised) + " (" + juce::String (recognised) + "), not to a " + protocol::getProductName (*named) + " (" + juce::String (*named) + ")");
 
     // The wizard's refusal; its T key, which takes such a device as the editor's unit, is --product here.
-    if (! atLoader && recognised == orvel::UnknownProductId && ! named.has_value())
+    if (! atLoader && recognised == protocol::UnknownProductId && ! named.has_value())
         fail (Status::failed, "This device is not able to be upgraded by this software.");
 
-    const int productId = atLoader ? named.value_or (journalled.has_value() ? journalled->productId : orvel::UnknownProductId)
-                                   : (recognised != orvel::UnknownProductId ? recognised : *named);
+    const int productId = atLoader ? named.value_or (journalled.has_value() ? journalled->productId : protocol::UnknownProductId)
+                                   : (recognised != protocol::UnknownProductId ? recognised : *named);
 
     // The upload opens the loader's ports by name: with two loaders it could reach the wrong device.
     if (! atLoader && ! loaderPorts (*context.midi).isEmpty())
@@ -160,7 +160,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
     // The firmware, checked before the device is touched.
     juce::File file;
-    std::optional<orvel::FirmwareEntry> entry;
+    std::optional<firmware::FirmwareEntry> entry;
 
     if (args.has ("--file"))
     {
@@ -169,7 +169,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         if (! file.existsAsFile())
             fail (Status::notFound, "no file " + args.get ("--file").quoted());
 
-        if (const auto checked = orvel::checkFirmwareFile (file, productId, true); checked.failed())
+        if (const auto checked = firmware::checkFirmwareFile (file, productId, true); checked.failed())
             fail (Status::failed, checked.getErrorMessage());
     }
     else
@@ -197,7 +197,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
             }
 
             if (! entry.has_value())
-                fail (Status::notFound, "the catalogue has no version " + args.get ("--catalogue").trim() + " for the " + orvel::getProductName (productId) + "; it has " + versions.joinIntoString (", "));
+                fail (Status::notFound, "the catalogue has no version " + args.get ("--catalogue").trim() + " for the " + protocol::getProductName (productId) + "; it has " + versions.joinIntoString (", "));
         }
     }
 
@@ -207,9 +207,9 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     if (entry.has_value())
     {
         const juce::TemporaryFile download;
-        const auto url = orvel::firmwareFileUrl (*entry);
-        const auto fetched = url.isEmpty() ? juce::Result::fail (orvel::downloadTexts::failed)
-                                           : orvel::downloadFirmware (url, download.getFile(), entry->sha256, environment.timing.server);
+        const auto url = firmware::firmwareFileUrl (*entry);
+        const auto fetched = url.isEmpty() ? juce::Result::fail (firmware::downloadTexts::failed)
+                                           : firmware::downloadFirmware (url, download.getFile(), entry->sha256, environment.timing.server);
 
         if (fetched.failed())
             fail (Status::failed, fetched.getErrorMessage() + " The device was not touched.");
@@ -223,9 +223,9 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     view.firmwareFile = file;
     view.wantedVersion = entry.has_value() ? entry->version.trim() : juce::String();
 
-    if (! view.confirm (UpgradeView::Notice::warning,
+    if (! view.confirm (firmware::UpgradeView::Notice::warning,
                         "Firmware Upgrade",
-                        "Upgrade the " + orvel::getProductName (productId) + " on " + port.quoted() + " with " + firmwareText
+                        "Upgrade the " + protocol::getProductName (productId) + " on " + port.quoted() + " with " + firmwareText
                             + "? It restarts into its firmware loader; do not unplug it until the upgrade has ended.",
                         "Upgrade",
                         "Cancel"))
@@ -234,14 +234,14 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     // The command waits for the device's return itself, below, and says when it does not come.
     auto timing = environment.timing;
     timing.returnWaitMs = 0;
-    orvel::RunningTransfers transfers;
-    orvel::UpgradeSession session (view, productId, file == juce::File(), memory, *context.midi, transfers, timing);
+    firmware::RunningTransfers transfers;
+    firmware::UpgradeSession session (view, productId, file == juce::File(), memory, *context.midi, transfers, timing);
 
-    if (recognised == orvel::UnknownProductId && ! atLoader)
+    if (recognised == protocol::UnknownProductId && ! atLoader)
         session.toggleProductOverride();
 
     /** Runs a step; fails with what the wizard said, or why the view could not answer. */
-    auto runStep = [&] (UpgradeStep step, ConsoleUpgradeView::Phase phase, UpgradeStep expectedStep, const juce::String& otherwise)
+    auto runStep = [&] (firmware::UpgradeStep step, ConsoleUpgradeView::Phase phase, firmware::UpgradeStep expectedStep, const juce::String& otherwise)
     {
         view.phase = phase;
         view.clearMessages();
@@ -256,22 +256,22 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         fail (Status::failed, why + (session.isDeviceInLoader() ? "\n" + advice (productId) : juce::String()));
     };
 
-    runStep (UpgradeStep::connect, ConsoleUpgradeView::Phase::connect, atLoader ? UpgradeStep::activate : UpgradeStep::connect, "Could not connect to " + port.quoted());
+    runStep (firmware::UpgradeStep::connect, ConsoleUpgradeView::Phase::connect, atLoader ? firmware::UpgradeStep::activate : firmware::UpgradeStep::connect, "Could not connect to " + port.quoted());
 
     if (! atLoader)
     {
-        runStep (UpgradeStep::erase, ConsoleUpgradeView::Phase::connect, UpgradeStep::erase, port + ": could not open device");
+        runStep (firmware::UpgradeStep::erase, ConsoleUpgradeView::Phase::connect, firmware::UpgradeStep::erase, port + ": could not open device");
 
         // The journal names the firmware from the start, as this command knows it already.
-        memory.journal.update (file != juce::File() ? file.getFileName() : orvel::firmwareFileUrl (*entry).getFileName(), entry.has_value() ? entry->version.trim() : juce::String(), {});
-        runStep (UpgradeStep::activate, ConsoleUpgradeView::Phase::activate, UpgradeStep::activate, "Could not open the firmware loader's port");
+        memory.journal.update (file != juce::File() ? file.getFileName() : firmware::firmwareFileUrl (*entry).getFileName(), entry.has_value() ? entry->version.trim() : juce::String(), {});
+        runStep (firmware::UpgradeStep::activate, ConsoleUpgradeView::Phase::activate, firmware::UpgradeStep::activate, "Could not open the firmware loader's port");
     }
 
-    runStep (UpgradeStep::loadFile, ConsoleUpgradeView::Phase::obtain, UpgradeStep::loadFile, session.getStatusText());
+    runStep (firmware::UpgradeStep::loadFile, ConsoleUpgradeView::Phase::obtain, firmware::UpgradeStep::loadFile, session.getStatusText());
 
     view.phase = ConsoleUpgradeView::Phase::upgrade;
     view.clearMessages();
-    session.runStep (UpgradeStep::upgrade);
+    session.runStep (firmware::UpgradeStep::upgrade);
     view.endProgressLine();
 
     if (const auto& uploaded = session.getUploadResult(); uploaded.failed())
@@ -281,18 +281,18 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     auto isBack = [&]
     {
         for (const auto& name : context.midi->getInputNames())
-            if (atLoader ? (! orvel::isLoaderPort (name) && orvel::identifyProduct (name) == productId) : name == port)
+            if (atLoader ? (! protocol::isLoaderPort (name) && protocol::identifyProduct (name) == productId) : name == port)
                 return true;
 
         return false;
     };
 
     if (! waitUntil (isBack, environment.returnWaitMs))
-        fail (Status::failed, "The firmware was upgraded, but the device did not come back " + (atLoader ? "as a " + orvel::getProductName (productId) : "under its name " + port.quoted()) + " within " + juce::String (environment.returnWaitMs / 1000) + " seconds.");
+        fail (Status::failed, "The firmware was upgraded, but the device did not come back " + (atLoader ? "as a " + protocol::getProductName (productId) : "under its name " + port.quoted()) + " within " + juce::String (environment.returnWaitMs / 1000) + " seconds.");
 
     memory.journal.deviceCameBack (productId, true);
 
-    const auto text = "Your firmware has been upgraded! The " + orvel::getProductName (productId) + " on " + port.quoted() + " runs " + firmwareText + ".\n";
+    const auto text = "Your firmware has been upgraded! The " + protocol::getProductName (productId) + " on " + port.quoted() + " runs " + firmwareText + ".\n";
 
     return { text,
              object ({ { "port", port },
@@ -305,16 +305,16 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
 Outcome firmwareHistory (const Context&, const Arguments&)
 {
-    const orvel::UpgradeJournal journal;
+    const firmware::UpgradeJournal journal;
     juce::Array<juce::var> entries;
     juce::String text;
 
     for (const auto& e : journal.getEntries())
     {
         const auto firmware = e.firmwareFile.isEmpty() ? juce::String ("no firmware chosen") : e.firmwareFile + (e.version.isNotEmpty() ? " (version " + e.version + ")" : juce::String());
-        const auto outcome = e.isOpen() ? "still in its loader: " + e.outcome : e.outcome + ", " + orvel::describeTime (e.ended);
+        const auto outcome = e.isOpen() ? "still in its loader: " + e.outcome : e.outcome + ", " + firmware::describeTime (e.ended);
 
-        text << orvel::describeTime (e.started) << "\t" << orvel::getProductName (e.productId) << " (" << e.productId << ")\t" << e.port.quoted() << "\t" << firmware << "\t" << outcome << "\n";
+        text << firmware::describeTime (e.started) << "\t" << protocol::getProductName (e.productId) << " (" << e.productId << ")\t" << e.port.quoted() << "\t" << firmware << "\t" << outcome << "\n";
 
         entries.add (object ({ { "product", productJson (e.productId) },
                                { "port", e.port },

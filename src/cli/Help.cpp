@@ -78,8 +78,8 @@ juce::String modesTable (const juce::String& indent)
 {
     juce::String text;
 
-    for (int m = 0; m < catalogue::numModes; ++m)
-        text << indent << catalogue::modeIdString (m).paddedRight (' ', 14) << catalogue::modeDisplayName (m) << "\n";
+    for (int m = 0; m < model::catalogue::numModes; ++m)
+        text << indent << model::catalogue::modeIdString (m).paddedRight (' ', 14) << model::catalogue::modeDisplayName (m) << "\n";
 
     return text;
 }

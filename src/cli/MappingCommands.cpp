@@ -5,7 +5,7 @@
 #include "model/MappingSession.h"
 #include "protocol/Products.h"
 
-using namespace catalogue;
+using namespace model::catalogue;
 
 namespace cli
 {
@@ -13,10 +13,10 @@ namespace
 {
 juce::var productJson (int productId)
 {
-    if (productId == orvel::UnknownProductId)
+    if (productId == protocol::UnknownProductId)
         return {};
 
-    return object ({ { "id", productId }, { "name", orvel::getProductName (productId) } });
+    return object ({ { "id", productId }, { "name", protocol::getProductName (productId) } });
 }
 
 juce::StringArray presentNames (juce::StringArray names)
@@ -26,20 +26,20 @@ juce::StringArray presentNames (juce::StringArray names)
 }
 
 /** The unit of a product's surface; none for a product the editor does not map. */
-std::optional<MappingSession::Unit> unitOfProduct (int productId)
+std::optional<model::MappingSession::Unit> unitOfProduct (int productId)
 {
-    using namespace orvel::productIds;
+    using namespace protocol::productIds;
 
     if (productId == vantelM || productId == vantelMPlus)
-        return MappingSession::Unit::m;
+        return model::MappingSession::Unit::m;
 
     if (productId == vantelX || productId == vantelXPlus)
-        return MappingSession::Unit::x;
+        return model::MappingSession::Unit::x;
 
     return std::nullopt;
 }
 
-juce::String unitName (MappingSession::Unit unit) { return unit == MappingSession::Unit::x ? "Vantel X" : "Vantel M"; }
+juce::String unitName (model::MappingSession::Unit unit) { return unit == model::MappingSession::Unit::x ? "Vantel X" : "Vantel M"; }
 
 /** A mode by the name that mapping files carry ("pro-tools") or by the editor's name of it ("HUI"),
     in any case: people copy the name from the editor's list as often as from a file.
@@ -67,7 +67,7 @@ CtMode modeFromArgument (const juce::String& text)
 struct MapChoice
 {
     juce::String source; // the file's path, or "--mode NAME"
-    std::optional<MappingSession::Unit> unit;
+    std::optional<model::MappingSession::Unit> unit;
     int jogPage = 0;
 };
 
@@ -85,7 +85,7 @@ MapChoice readMapChoice (const Arguments& args)
         if (unit != "m" && unit != "x")
             fail (Status::usage, "--unit takes m or x, not " + args.get ("--unit").quoted());
 
-        choice.unit = unit == "x" ? MappingSession::Unit::x : MappingSession::Unit::m;
+        choice.unit = unit == "x" ? model::MappingSession::Unit::x : model::MappingSession::Unit::m;
     }
 
     if (args.has ("--jog-page"))
@@ -107,9 +107,9 @@ MapChoice readMapChoice (const Arguments& args)
     the jog wheel's messages of a user-defined file fill the rows of that page, as when the editor
     shows the page while it loads the file.
 */
-std::unique_ptr<MappingSession> sessionWithMap (const Arguments& args, const MapChoice& choice, MappingSession::Unit unit)
+std::unique_ptr<model::MappingSession> sessionWithMap (const Arguments& args, const MapChoice& choice, model::MappingSession::Unit unit)
 {
-    auto session = std::make_unique<MappingSession> (MappingSession::Settings::untouched);
+    auto session = std::make_unique<model::MappingSession> (model::MappingSession::Settings::untouched);
     session->setUnit (unit);
 
     if (args.has ("--mode"))
@@ -135,23 +135,23 @@ juce::String hex (const juce::MidiMessage& message)
 }
 
 /** Every message of the session's transfer as a line of hexadecimal, in the order sent. */
-juce::StringArray transferLines (const MappingSession& session)
+juce::StringArray transferLines (const model::MappingSession& session)
 {
     const auto bytes = session.buildTransfer();
     juce::StringArray lines;
-    lines.add (hex (transfer::headerMessage (bytes.header)));
+    lines.add (hex (model::transfer::headerMessage (bytes.header)));
 
     for (const auto& payload : bytes.payloads)
-        for (const auto metadata : transfer::blockMessages (payload))
+        for (const auto metadata : model::transfer::blockMessages (payload))
             lines.add (hex (metadata.getMessage()));
 
-    lines.add (hex (transfer::closingMessage()));
+    lines.add (hex (model::transfer::closingMessage()));
     return lines;
 }
 } // namespace
 
 //==============================================================================
-void loadMappingFile (MappingSession& session, const juce::String& path)
+void loadMappingFile (model::MappingSession& session, const juce::String& path)
 {
     const auto file = fileFromArgument (path);
 
@@ -172,13 +172,13 @@ Outcome listPorts (const Context& context, const Arguments&)
     {
         for (const auto& name : presentNames (names))
         {
-            const int product = orvel::identifyProduct (name);
-            const bool loader = orvel::isLoaderPort (name);
+            const int product = protocol::identifyProduct (name);
+            const bool loader = protocol::isLoaderPort (name);
 
             ports.add (object ({ { "name", name }, { "direction", direction }, { "product", productJson (product) }, { "loader", loader } }));
 
-            const auto productText = product != orvel::UnknownProductId ? juce::String (product) + "\t" + orvel::getProductName (product)
-                                                                        : juce::String ("-\t") + (loader ? "firmware loader" : "-");
+            const auto productText = product != protocol::UnknownProductId ? juce::String (product) + "\t" + protocol::getProductName (product)
+                                                                           : juce::String ("-\t") + (loader ? "firmware loader" : "-");
             text << direction << "\t" << name << "\t" << productText << "\n";
         }
     };
@@ -199,7 +199,7 @@ Outcome showMapping (const Context&, const Arguments& args)
     if (args.positionals.isEmpty())
         fail (Status::usage, "kelo show needs a mapping FILE\n(kelo show --help tells how to use it)");
 
-    MappingSession session (MappingSession::Settings::untouched);
+    model::MappingSession session (model::MappingSession::Settings::untouched);
     loadMappingFile (session, args.positionals[0]);
     const auto file = fileFromArgument (args.positionals[0]);
 
@@ -215,14 +215,14 @@ Outcome showMapping (const Context&, const Arguments& args)
     for (int id = 1; id <= numControls; ++id)
     {
         const auto control = map.getControlById (id);
-        const auto name = controlTexts::controlName (id);
+        const auto name = model::controlTexts::controlName (id);
         juce::String label, message;
 
         // The editor shows nothing on a control that the file lacks.
         if (control.isValid())
         {
-            label = controlTexts::messageLabel (mode, controlKindOf (id), id, control[ids::value].toString().getIntValue(), records, jog);
-            message = controlTexts::describeMessage (label, mode, id, records, jog);
+            label = model::controlTexts::messageLabel (mode, controlKindOf (id), id, control[model::ids::value].toString().getIntValue(), records, jog);
+            message = model::controlTexts::describeMessage (label, mode, id, records, jog);
         }
 
         controls.add (object ({ { "id", id }, { "name", name }, { "kind", kindName (controlKindOf (id)) }, { "label", label }, { "message", message }, { "inFile", control.isValid() } }));
@@ -236,7 +236,7 @@ Outcome showMapping (const Context&, const Arguments& args)
 Outcome dumpTransfer (const Context&, const Arguments& args)
 {
     const auto choice = readMapChoice (args);
-    const auto session = sessionWithMap (args, choice, choice.unit.value_or (MappingSession::Unit::m));
+    const auto session = sessionWithMap (args, choice, choice.unit.value_or (model::MappingSession::Unit::m));
     return { transferLines (*session).joinIntoString ("\n") + "\n", {} };
 }
 
@@ -248,8 +248,8 @@ Outcome sendMapping (const Context& context, const Arguments& args)
         fail (Status::usage, "kelo send needs --port PORT\n(kelo send --help tells how to use it)");
 
     const auto port = findPort (platform::listMidiPorts (*context.midi, true), args.get ("--port"), "output");
-    const auto portUnit = unitOfProduct (orvel::identifyProduct (port));
-    const auto unit = choice.unit.value_or (portUnit.value_or (MappingSession::Unit::m));
+    const auto portUnit = unitOfProduct (protocol::identifyProduct (port));
+    const auto unit = choice.unit.value_or (portUnit.value_or (model::MappingSession::Unit::m));
 
     // The editor asks first; the command line was told.
     if (portUnit.has_value() && *portUnit != unit)
@@ -268,7 +268,7 @@ Outcome sendMapping (const Context& context, const Arguments& args)
     return { text,
              object ({ { "port", port },
                        { "mode", modeIdString (mode) },
-                       { "unit", unit == MappingSession::Unit::x ? "x" : "m" },
+                       { "unit", unit == model::MappingSession::Unit::x ? "x" : "m" },
                        { "jogPage", choice.jogPage },
                        { "messages", numMessages },
                        { "sent", true } }) };

@@ -53,7 +53,7 @@ int countFromArgument (const Arguments& args)
     return text.getIntValue();
 }
 
-juce::var lineJson (const surfaceMessages::MonitorLine& line)
+juce::var lineJson (const model::surfaceMessages::MonitorLine& line)
 {
     // controlId and control name the first control, as where one alone sends the message.
     juce::Array<juce::var> ids, names;
@@ -61,7 +61,7 @@ juce::var lineJson (const surfaceMessages::MonitorLine& line)
     for (const int id : line.controlIds)
     {
         ids.add (id);
-        names.add (controlTexts::controlName (id));
+        names.add (model::controlTexts::controlName (id));
     }
 
     return object ({ { "time", line.time },
@@ -84,18 +84,18 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
 
     // The map the lines are read under, for the unit of the port's product: the file's, or the
     // first mode's default map, which a surface holds until it is sent another.
-    MappingSession session (MappingSession::Settings::untouched);
-    const auto product = orvel::identifyProduct (port);
-    const bool isX = product == orvel::productIds::vantelX || product == orvel::productIds::vantelXPlus;
-    session.setUnit (isX ? MappingSession::Unit::x : MappingSession::Unit::m);
+    model::MappingSession session (model::MappingSession::Settings::untouched);
+    const auto product = protocol::identifyProduct (port);
+    const bool isX = product == protocol::productIds::vantelX || product == protocol::productIds::vantelXPlus;
+    session.setUnit (isX ? model::MappingSession::Unit::x : model::MappingSession::Unit::m);
 
     if (args.has ("--map"))
         loadMappingFile (session, args.get ("--map"));
 
-    const surfaceMessages::MessageTable table (session);
+    const model::surfaceMessages::MessageTable table (session);
     const bool showRealTime = args.has ("--realtime");
 
-    SurfaceConnection connection (*context.midi);
+    model::SurfaceConnection connection (*context.midi);
     juce::Array<juce::var> lines;
     juce::MidiMessage previous;
     int numSeen = 0;
@@ -105,11 +105,11 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
         if (count > 0 && numSeen >= count)
             return;
 
-        const auto line = surfaceMessages::monitorLine (message, arrival, table, previous);
+        const auto line = model::surfaceMessages::monitorLine (message, arrival, table, previous);
         previous = message;
 
         // As the editor's monitor: a clock or active sensing would bury what the surface says.
-        if (surfaceMessages::isRealTime (message) && ! showRealTime)
+        if (model::surfaceMessages::isRealTime (message) && ! showRealTime)
             return;
 
         ++numSeen;
@@ -123,12 +123,12 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
     const StopSignals signals;
     connection.connect (port);
 
-    if (connection.getState() != SurfaceConnection::State::listening)
+    if (connection.getState() != model::SurfaceConnection::State::listening)
         fail (Status::failed, port.quoted() + ": could not open the input");
 
     if (! context.json)
         context.note ("listening to " + port.quoted() + (count > 0 ? " for " + juce::String (count) + " messages" : juce::String())
-                      + (args.has ("--map") ? ", the controls as the " + catalogue::modeIdString (session.getCurrentMode()) + " map in " + args.get ("--map").quoted() + " has them" : juce::String())
+                      + (args.has ("--map") ? ", the controls as the " + model::catalogue::modeIdString (session.getCurrentMode()) + " map in " + args.get ("--map").quoted() + " has them" : juce::String())
                       + "; Ctrl+C ends");
 
     while (count == 0 || numSeen < count)
@@ -142,7 +142,7 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-        if (connection.getState() == SurfaceConnection::State::gone)
+        if (connection.getState() == model::SurfaceConnection::State::gone)
             fail (Status::failed, "the input " + port.quoted() + " has gone, after " + juce::String (numSeen) + (numSeen == 1 ? " message" : " messages"));
     }
 

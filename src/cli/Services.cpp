@@ -30,7 +30,7 @@ Services::Services (std::shared_ptr<platform::MidiService> midiIn, std::shared_p
 
 void Services::giveFactoryMap (sim::SimulatedMidiService& surfaces)
 {
-    const auto factory = MappingSession (MappingSession::Settings::untouched).buildTransfer();
+    const auto factory = model::MappingSession (model::MappingSession::Settings::untouched).buildTransfer();
     surfaces.setFactoryPayloads ({ factory.payloads.begin(), factory.payloads.end() });
 }
 } // namespace cli

@@ -6,7 +6,10 @@
 #include "platform/gui/OwnedWindow.h"
 #include "ui/AboutComponent.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 namespace layout
 {
@@ -35,7 +38,7 @@ constexpr float hoverBoxWidthOnSwitch = 185.0f, hoverBoxWidthOnLogo = 51.8f;
 } // namespace
 } // namespace layout
 
-ContentComponent::ContentComponent (MappingSession& sessionToUse, platform::MidiService& midi, platform::Prompts& promptsToUse, PictureDecoder* decodedAhead)
+ContentComponent::ContentComponent (model::MappingSession& sessionToUse, platform::MidiService& midi, platform::Prompts& promptsToUse, PictureDecoder* decodedAhead)
     : session (sessionToUse)
     , prompts (promptsToUse)
     , tooltipWindow (nullptr, 700)
@@ -73,8 +76,8 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse, platform::Midi
     { openMonitor(); };
 
     auto& surface = surfaceRouter.getConnection();
-    surface.onStateChange = [this, &surface] (SurfaceConnection::State state)
-    { statusLine.setSurface (surface.getPortName(), SurfaceConnection::stateText (state)); };
+    surface.onStateChange = [this, &surface] (model::SurfaceConnection::State state)
+    { statusLine.setSurface (surface.getPortName(), model::SurfaceConnection::stateText (state)); };
 
     if (session.getOutputDeviceName().isNotEmpty())
         surface.connect (session.getOutputDeviceName());
@@ -90,7 +93,7 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse, platform::Midi
         updateStatus();
     };
 
-    lists.onModeChosen = [this] (catalogue::CtMode mode)
+    lists.onModeChosen = [this] (model::catalogue::CtMode mode)
     {
         session.setMode (mode);
         refreshBindings();
@@ -100,7 +103,7 @@ ContentComponent::ContentComponent (MappingSession& sessionToUse, platform::Midi
 
     toolbar.onStatusChanged = [this]
     { updateStatus(); };
-    toolbar.onMapsReplaced = [this] (catalogue::CtMode modeShown)
+    toolbar.onMapsReplaced = [this] (model::catalogue::CtMode modeShown)
     {
         lists.showMode (modeShown);
         refreshBindings();
@@ -309,7 +312,7 @@ void ContentComponent::setVariant (bool x)
         if (auto* selected = selection.getSelected(); selected != nullptr && selected->getParentComponent() == &controlSection)
             selection.clear();
 
-    session.setUnit (x ? MappingSession::Unit::x : MappingSession::Unit::m);
+    session.setUnit (x ? model::MappingSession::Unit::x : model::MappingSession::Unit::m);
     controlSection.setVisible (! x);
 
     setSize (x ? layout::editorWidthX : layout::editorWidthM, getHeight());
@@ -329,13 +332,13 @@ void ContentComponent::openMonitor()
 
 void ContentComponent::showAbout()
 {
-    AboutComponent::showAbout (this);
+    ui::AboutComponent::showAbout (this);
 }
 
 void ContentComponent::openFirmwareUpgrade()
 {
     if (onFirmwareUpgrade != nullptr)
-        onFirmwareUpgrade (showsX() ? transfer::modelIdX : transfer::modelIdM);
+        onFirmwareUpgrade (showsX() ? model::transfer::modelIdX : model::transfer::modelIdM);
 }
 
 //==============================================================================
@@ -369,12 +372,14 @@ void ContentComponent::updateStatus()
         statusLine.setSelection ({}, {});
 
     // Every change of the map, the mode, the unit or the jog page comes through here.
-    const auto duplicates = surfaceMessages::findDuplicates (session);
+    const auto duplicates = model::surfaceMessages::findDuplicates (session);
 
-    for (int id = 1; id <= catalogue::numControls; ++id)
+    for (int id = 1; id <= model::catalogue::numControls; ++id)
         if (auto* control = getControl (id))
-            control->setSharedWith (surfaceMessages::controlNames (duplicates.othersOf (id)));
+            control->setSharedWith (model::surfaceMessages::controlNames (duplicates.othersOf (id)));
 
-    statusLine.setAlsoSentBy (shownControl != nullptr ? surfaceMessages::controlNames (duplicates.othersOf (shownControl->getControlId())) : juce::String());
-    statusLine.setModeOutsideList (lists.getModeBox().offersMode (session.getCurrentMode()) ? juce::String() : catalogue::modeDisplayName (session.getCurrentMode()));
+    statusLine.setAlsoSentBy (shownControl != nullptr ? model::surfaceMessages::controlNames (duplicates.othersOf (shownControl->getControlId())) : juce::String());
+    statusLine.setModeOutsideList (lists.getModeBox().offersMode (session.getCurrentMode()) ? juce::String() : model::catalogue::modeDisplayName (session.getCurrentMode()));
 }
+
+} // namespace editor

@@ -10,6 +10,9 @@
 #include "editor/Toolbar.h"
 #include "model/Clipboard.h"
 
+namespace editor
+{
+
 /** The editor: the picture of the device with its two panels of controls, the lists that show
     and edit the selected control's message, the toolbar, the status line, the M/X switch and the
     logo.
@@ -26,7 +29,7 @@ public:
         those prompts; the pictures that the program started decoding with decodePicturesAhead
         come from decodedAhead. All of them must outlive the editor.
     */
-    ContentComponent (MappingSession& session, platform::MidiService& midi, platform::Prompts& prompts, PictureDecoder* decodedAhead = nullptr);
+    ContentComponent (model::MappingSession& session, platform::MidiService& midi, platform::Prompts& prompts, PictureDecoder* decodedAhead = nullptr);
     ~ContentComponent() override;
 
     /** Starts decoding the pictures that the next editor's first paint shows, on other threads: the
@@ -48,7 +51,7 @@ public:
 
     /** Shows the X unit when x is true, the M unit otherwise; the window follows the new width. */
     void setVariant (bool x);
-    bool showsX() const { return session.getUnit() == MappingSession::Unit::x; }
+    bool showsX() const { return session.getUnit() == model::MappingSession::Unit::x; }
 
     juce::Rectangle<int> variantSwitchBounds() const;
     juce::Rectangle<int> logoBounds() const;
@@ -100,7 +103,7 @@ public:
 
     //==============================================================================
     // Its parts, as tests and the window reach them.
-    MappingSession& getSession() { return session; }
+    model::MappingSession& getSession() { return session; }
     MixerSection& getMixerSection() { return mixerSection; }
     ControlSection& getControlSection() { return controlSection; }
     Selection& getSelection() { return selection; }
@@ -127,7 +130,7 @@ private:
     /** Shows the selected control and the connected surface in the status line. */
     void updateStatus();
 
-    MappingSession& session;
+    model::MappingSession& session;
     platform::Prompts& prompts;
     juce::TooltipWindow tooltipWindow;
     juce::Image logoImage; // twice the size of logoBounds(), so it is sharp at scale 2 too
@@ -138,7 +141,7 @@ private:
     MixerSection mixerSection;
     ControlSection controlSection;
     Selection selection { session, mixerSection, controlSection };
-    Clipboard clipboard { session };
+    model::Clipboard clipboard { session };
     MessageLists lists { session, selection };
     Toolbar toolbar;
     StatusLine statusLine;
@@ -146,3 +149,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };
+
+} // namespace editor

@@ -3,9 +3,12 @@
 #include "editor/PanelLabels.h"
 #include "editor/SurfaceLayout.h"
 
-using namespace catalogue;
+namespace editor
+{
 
-ControlSection::ControlSection (MappingSession& sessionToUse)
+using namespace model::catalogue;
+
+ControlSection::ControlSection (model::MappingSession& sessionToUse)
     : SurfacePanel (sessionToUse)
 {
     setName ("ControlSection");
@@ -104,3 +107,5 @@ void ControlSection::bindControls()
     getButton (jogLeftId)->setValue (currentJogValue (page, 0));
     getButton (jogRightId)->setValue (currentJogValue (page, 1));
 }
+
+} // namespace editor

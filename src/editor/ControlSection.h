@@ -2,13 +2,16 @@
 
 #include "editor/SurfacePanel.h"
 
+namespace editor
+{
+
 /** The master section: master fader and its buttons, the lock, the transport buttons, the wide
     button and the four controls of the jog wheel.
 */
 class ControlSection final : public SurfacePanel
 {
 public:
-    explicit ControlSection (MappingSession& session);
+    explicit ControlSection (model::MappingSession& session);
     ~ControlSection() override;
 
     /** Binds every button to the current map and gives the jog controls the values of the jog page. */
@@ -20,3 +23,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlSection)
 };
+
+} // namespace editor

@@ -4,7 +4,10 @@
 
 #include "platform/gui/Prompts.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 void ContentComponent::undo()
 {
@@ -28,7 +31,7 @@ void ContentComponent::showChangedMap()
 void ContentComponent::resetCurrentMap()
 {
     {
-        const MappingSession::Change change (session, "Reset");
+        const model::MappingSession::Change change (session, "Reset");
         session.getCurrentMap().applyModeDefaults (session.getRecords(), session.getJog(), session.getUndoManager());
     }
 
@@ -115,3 +118,5 @@ void ContentComponent::openControlMenu (MappableButton& control)
 
     makeControlMenu (control).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control));
 }
+
+} // namespace editor

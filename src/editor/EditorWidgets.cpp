@@ -1,6 +1,9 @@
 #include "editor/EditorWidgets.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 CtModeComboBox::CtModeComboBox()
 {
@@ -31,3 +34,5 @@ int MapComboBox::getSelectedValue() const
     const int index = getSelectedItemIndex();
     return juce::isPositiveAndBelow (index, itemValues.size()) ? itemValues[index] : 0;
 }
+
+} // namespace editor

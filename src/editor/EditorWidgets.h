@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace editor
+{
+
 /** A button of the toolbar. */
 class CommandButton final : public juce::TextButton
 {
@@ -22,7 +25,7 @@ public:
     ~CtModeComboBox() override = default;
 
     /** The mode of the selected item. Only asked after the user picked one. */
-    catalogue::CtMode getSelectedMode() const;
+    model::catalogue::CtMode getSelectedMode() const;
 
     /** Selects, without notification, the item of a mode; no item for a mode the list lacks. */
     void showMode (int mode);
@@ -43,3 +46,5 @@ public:
 
     juce::Array<int> itemValues;
 };
+
+} // namespace editor

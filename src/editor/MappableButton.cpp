@@ -3,9 +3,12 @@
 #include "model/ControlTexts.h"
 #include "model/Identifiers.h"
 
-using namespace catalogue;
+namespace editor
+{
 
-MappableButton::MappableButton (MappingSession& sessionToUse, const juce::String& buttonName)
+using namespace model::catalogue;
+
+MappableButton::MappableButton (model::MappingSession& sessionToUse, const juce::String& buttonName)
     : TextButton (buttonName)
     , session (sessionToUse)
 {
@@ -15,13 +18,13 @@ MappableButton::MappableButton (MappingSession& sessionToUse, const juce::String
 void MappableButton::setControlRecord (juce::ValueTree recordToUse)
 {
     record = recordToUse;
-    controlId = record[ids::id].toString().getIntValue();
+    controlId = record[model::ids::id].toString().getIntValue();
 
     if (record.isValid())
     {
-        value.referTo (record.getPropertyAsValue (ids::value, nullptr));
-        type.referTo (record.getPropertyAsValue (ids::type, nullptr));
-        chan.referTo (record.getPropertyAsValue (ids::chan, nullptr));
+        value.referTo (record.getPropertyAsValue (model::ids::value, nullptr));
+        type.referTo (record.getPropertyAsValue (model::ids::type, nullptr));
+        chan.referTo (record.getPropertyAsValue (model::ids::chan, nullptr));
     }
     else
     {
@@ -44,7 +47,7 @@ void MappableButton::setMessageType (int code)
     if (isBound())
         session.getRecords().setType (session.getCurrentMode(), controlId, session.getJog(), code);
 
-    write (type, ids::type, typeNameOfCode (code));
+    write (type, model::ids::type, typeNameOfCode (code));
     refreshText();
 }
 
@@ -53,7 +56,7 @@ void MappableButton::setChannel (int channel)
     if (isBound())
         session.getRecords().setChannel (session.getCurrentMode(), controlId, session.getJog(), channel);
 
-    write (chan, ids::chan, channel);
+    write (chan, model::ids::chan, channel);
     refreshText();
 }
 
@@ -62,7 +65,7 @@ void MappableButton::setValue (int newValue)
     if (isBound())
         session.getRecords().setData (session.getCurrentMode(), controlId, session.getJog(), newValue);
 
-    write (value, ids::value, newValue);
+    write (value, model::ids::value, newValue);
     refreshText();
 }
 
@@ -85,7 +88,7 @@ void MappableButton::refreshText()
         setButtonText (displayText);
 
     // What screen readers say: the control's name, and the message it sends.
-    setTitle (controlTexts::controlName (controlId));
+    setTitle (model::controlTexts::controlName (controlId));
     setDescription (describeMessage (displayText));
 }
 
@@ -94,7 +97,7 @@ juce::String MappableButton::describeMessage (const juce::String& displayText) c
     if (! isBound())
         return displayText;
 
-    return controlTexts::describeMessage (displayText, session.getCurrentMode(), controlId, session.getRecords(), session.getJog());
+    return model::controlTexts::describeMessage (displayText, session.getCurrentMode(), controlId, session.getRecords(), session.getJog());
 }
 
 juce::String MappableButton::getDisplayText() const
@@ -104,7 +107,7 @@ juce::String MappableButton::getDisplayText() const
         return {};
 
     const int v = value.getValue().toString().getIntValue();
-    return controlTexts::messageLabel (session.getCurrentMode(), kind, controlId, v, session.getRecords(), session.getJog());
+    return model::controlTexts::messageLabel (session.getCurrentMode(), kind, controlId, v, session.getRecords(), session.getJog());
 }
 
 void MappableButton::setSharedWith (const juce::String& otherNames)
@@ -155,3 +158,5 @@ void MappableButton::mouseUp (const juce::MouseEvent& e)
     if (! e.mods.isPopupMenu())
         TextButton::mouseUp (e);
 }
+
+} // namespace editor

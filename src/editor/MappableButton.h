@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace editor
+{
+
 /** One selectable control of the surface picture, bound to one control record of the current map.
 
     It shows what the control does: in HUI mode the function's name, in the MCP modes the message
@@ -12,14 +15,14 @@
 class MappableButton : public juce::TextButton
 {
 public:
-    explicit MappableButton (MappingSession& session, const juce::String& buttonName = {});
+    explicit MappableButton (model::MappingSession& session, const juce::String& buttonName = {});
     ~MappableButton() override = default;
 
     void setLabel (juce::Label* labelToUse) { label = labelToUse; }
     juce::Label* getLabel() const { return label; }
 
-    void setKind (catalogue::ControlKind k) { kind = k; }
-    catalogue::ControlKind getKind() const { return kind; }
+    void setKind (model::catalogue::ControlKind k) { kind = k; }
+    model::catalogue::ControlKind getKind() const { return kind; }
 
     /** Binds the button to a control record of the current map, then refreshes its text. */
     void setControlRecord (juce::ValueTree record);
@@ -64,13 +67,15 @@ private:
     /** Writes a property of the bound record, through the undo manager of the change under way. */
     void write (juce::Value& property, const juce::Identifier& name, const juce::var& newValue);
 
-    MappingSession& session;
+    model::MappingSession& session;
     juce::Label* label = nullptr;
     int controlId = -1;
-    catalogue::ControlKind kind = catalogue::button;
+    model::catalogue::ControlKind kind = model::catalogue::button;
     juce::ValueTree record;
     juce::Value value { juce::var (0) }, type { juce::var (0) }, chan;
     juce::String sharedWith;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)
 };
+
+} // namespace editor

@@ -4,7 +4,10 @@
 
 #include "model/ChoiceLists.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 namespace layout
 {
@@ -19,7 +22,7 @@ static_assert (listY + listHeight == MessageLists::height);
 } // namespace
 } // namespace layout
 
-MessageLists::MessageLists (MappingSession& sessionToUse, Selection& selectionToUse)
+MessageLists::MessageLists (model::MappingSession& sessionToUse, Selection& selectionToUse)
     : session (sessionToUse)
     , selection (selectionToUse)
 {
@@ -126,16 +129,16 @@ void MessageLists::fill (MapComboBox& list, MappableButton& control)
     }
     else
     {
-        const int count = choices::messageChoiceCount (mode, kind, jog);
+        const int count = model::choices::messageChoiceCount (mode, kind, jog);
 
         for (int i = 0; i < count; ++i)
         {
-            list.addItem (juce::String (i) + ") " + choices::messageChoiceName (mode, kind, i, type, jog), i + 1);
-            list.itemValues.add (choices::messageChoiceValue (mode, kind, i, jog));
+            list.addItem (juce::String (i) + ") " + model::choices::messageChoiceName (mode, kind, i, type, jog), i + 1);
+            list.itemValues.add (model::choices::messageChoiceValue (mode, kind, i, jog));
         }
 
         const bool readsTable = midi && (controlKindOf (id) == fader || controlKindOf (id) == masterFader || isJogSide (id));
-        list.setSelectedItemIndex (readsTable ? records.dataOf (mode, id, jog) : choices::indexOfMessageChoice (mode, kind, control.getValue(), jog),
+        list.setSelectedItemIndex (readsTable ? records.dataOf (mode, id, jog) : model::choices::indexOfMessageChoice (mode, kind, control.getValue(), jog),
                                    juce::dontSendNotification);
         list.setEnabled (user);
     }
@@ -163,7 +166,7 @@ void MessageLists::editSelectedControl (juce::ComboBox* list)
     if (selected == nullptr)
         return;
 
-    const MappingSession::Change edit (session, list->getDescription());
+    const model::MappingSession::Change edit (session, list->getDescription());
 
     // On jog page 0 (the wheel itself) both jog controls carry the same message.
     MappableButton* partner = nullptr;
@@ -201,3 +204,5 @@ void MessageLists::editSelectedControl (juce::ComboBox* list)
     if (onEdited != nullptr)
         onEdited();
 }
+
+} // namespace editor

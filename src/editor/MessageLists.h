@@ -3,6 +3,9 @@
 #include "editor/EditorWidgets.h"
 #include "editor/Selection.h"
 
+namespace editor
+{
+
 /** The four lists under the picture, each under its name: the control mode, and the selected
     control's message type, channel and message (or function), which they show and, in the
     user-defined mode, edit.
@@ -11,7 +14,7 @@ class MessageLists final : public juce::Component,
                            private juce::ComboBox::Listener
 {
 public:
-    MessageLists (MappingSession& session, Selection& selection);
+    MessageLists (model::MappingSession& session, Selection& selection);
     ~MessageLists() override;
 
     /** Its size: the lists side by side, the names over them. */
@@ -24,7 +27,7 @@ public:
     void showMode (int mode) { modeBox.showMode (mode); }
 
     /** The user chose a mode in the list. */
-    std::function<void (catalogue::CtMode)> onModeChosen;
+    std::function<void (model::catalogue::CtMode)> onModeChosen;
 
     /** The user changed the selected control's message, inside the change that holds the edit. */
     std::function<void()> onEdited;
@@ -43,7 +46,7 @@ private:
     void fill (MapComboBox& list, MappableButton& control);
     void editSelectedControl (juce::ComboBox* list);
 
-    MappingSession& session;
+    model::MappingSession& session;
     Selection& selection;
     juce::Label modeLabel, messageLabel, msgTypeLabel, channelLabel;
     CtModeComboBox modeBox;
@@ -51,3 +54,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MessageLists)
 };
+
+} // namespace editor

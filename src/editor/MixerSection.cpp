@@ -3,9 +3,12 @@
 #include "editor/PanelLabels.h"
 #include "editor/SurfaceLayout.h"
 
-using namespace catalogue;
+namespace editor
+{
 
-MixerSection::MixerSection (MappingSession& sessionToUse)
+using namespace model::catalogue;
+
+MixerSection::MixerSection (model::MappingSession& sessionToUse)
     : SurfacePanel (sessionToUse)
 {
     // Every Label first, then every button, so that the buttons lie above the texts.
@@ -57,3 +60,5 @@ void MixerSection::bindControls()
     for (int id = 1; id <= lastStripButtonId; ++id)
         bindStrip (id, button);
 }
+
+} // namespace editor

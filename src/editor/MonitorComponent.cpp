@@ -1,5 +1,8 @@
 #include "editor/MonitorComponent.h"
 
+namespace editor
+{
+
 namespace
 {
 // Where each field of a line starts, from the left of the list.
@@ -159,3 +162,5 @@ bool MonitorWindow::keyPressed (const juce::KeyPress& key)
 
     return DocumentWindow::keyPressed (key);
 }
+
+} // namespace editor

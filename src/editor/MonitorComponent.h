@@ -4,6 +4,9 @@
 
 #include <deque>
 
+namespace editor
+{
+
 /** The monitor: every message from the connected surface, newest last, as one line each (time,
     bytes, what it is, and the control that sends it under the current map). It keeps the last
     maxLines lines; real-time messages (clock, active sensing, ...) are left out unless asked for.
@@ -77,3 +80,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MonitorWindow)
 };
+
+} // namespace editor

@@ -1,5 +1,8 @@
 #include "editor/PanelLabels.h"
 
+namespace editor
+{
+
 namespace panels
 {
 std::unique_ptr<juce::Label> makeLabel (const juce::String& text, float fontHeight, bool legendBackground)
@@ -28,3 +31,5 @@ void useClearEditorColours (juce::Label& label)
     label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
 }
 } // namespace panels
+
+} // namespace editor

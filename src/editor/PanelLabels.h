@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace editor
+{
+
 namespace panels
 {
 /** A Label as both panels make them: centred, not editable, black text, which changes only through
@@ -12,3 +15,5 @@ std::unique_ptr<juce::Label> makeLabel (const juce::String& text, float fontHeig
 /** The text colours that the mixer's channel numbers and knob texts use. */
 void useClearEditorColours (juce::Label& label);
 } // namespace panels
+
+} // namespace editor

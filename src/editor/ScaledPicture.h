@@ -10,6 +10,9 @@
 #include <map>
 #include <mutex>
 
+namespace editor
+{
+
 class PictureDecoder;
 
 /** One of the editor's pictures, kept at its size in the editor and at twice that size.
@@ -242,3 +245,5 @@ inline void ScaledPicture::takeDecodeFrom (PictureDecoder& decoder)
     if (! stored && ! normal.isValid() && ! pending.valid())
         pending = decoder.take (normalSource);
 }
+
+} // namespace editor

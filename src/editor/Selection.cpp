@@ -1,8 +1,11 @@
 #include "editor/Selection.h"
 
-using namespace catalogue;
+namespace editor
+{
 
-Selection::Selection (MappingSession& sessionToUse, MixerSection& mixerToUse, ControlSection& controlsToUse)
+using namespace model::catalogue;
+
+Selection::Selection (model::MappingSession& sessionToUse, MixerSection& mixerToUse, ControlSection& controlsToUse)
     : session (sessionToUse)
     , mixer (mixerToUse)
     , controls (controlsToUse)
@@ -82,3 +85,5 @@ void Selection::showOnButtons()
         for (auto* button : panel->getButtons())
             button->setToggleState (button == selected || button == pageSwitch, juce::dontSendNotification);
 }
+
+} // namespace editor

@@ -3,6 +3,9 @@
 #include "editor/ControlSection.h"
 #include "editor/MixerSection.h"
 
+namespace editor
+{
+
 /** Which control the lists show and edit: one at most, kept here and nowhere else. The buttons'
     toggle states follow it: the control chosen, and with a jog side the switch of the jog page
     shown.
@@ -10,7 +13,7 @@
 class Selection final
 {
 public:
-    Selection (MappingSession& session, MixerSection& mixer, ControlSection& controls);
+    Selection (model::MappingSession& session, MixerSection& mixer, ControlSection& controls);
 
     /** The control chosen, or nullptr. */
     MappableButton* getSelected() const { return selected; }
@@ -34,10 +37,12 @@ private:
     void showOnButtons();
     void showJogSides();
 
-    MappingSession& session;
+    model::MappingSession& session;
     MixerSection& mixer;
     ControlSection& controls;
     MappableButton* selected = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Selection)
 };
+
+} // namespace editor

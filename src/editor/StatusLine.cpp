@@ -1,5 +1,8 @@
 #include "editor/StatusLine.h"
 
+namespace editor
+{
+
 StatusLine::StatusLine()
 {
     setName ("StatusLine");
@@ -108,3 +111,5 @@ void StatusLine::resized()
     note.setBounds (noteRow ? area.removeFromTop (rowHeight) : juce::Rectangle<int>());
     change.setBounds (area.removeFromTop (rowHeight));
 }
+
+} // namespace editor

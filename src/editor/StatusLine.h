@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace editor
+{
+
 /** The editor's status line, in the free space right of the four lists: the connected surface and
     its state, the selected control's name and message, a note, and whether the map has changed
     since it was last saved, loaded or sent. A small button beside it opens the monitor.
@@ -56,3 +59,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusLine)
 };
+
+} // namespace editor

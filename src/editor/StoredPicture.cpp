@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+namespace editor
+{
+
 namespace storedpicture
 {
 namespace
@@ -183,3 +186,5 @@ bool write (const juce::Image& image, juce::OutputStream& out)
     return ok;
 }
 } // namespace storedpicture
+
+} // namespace editor

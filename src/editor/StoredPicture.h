@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace editor
+{
+
 /** Opaque pictures stored unpacked in the program, so that showing one costs no decoding.
 
     The format is the Windows bitmap (BMP) of 24 bits a pixel with its rows top to bottom, which
@@ -28,3 +31,5 @@ juce::Image read (const void* data, size_t size);
 /** Writes the image as such a picture; any alpha is dropped. */
 bool write (const juce::Image& image, juce::OutputStream& out);
 } // namespace storedpicture
+
+} // namespace editor

@@ -1,5 +1,8 @@
 #include "editor/SurfaceLayout.h"
 
+namespace editor
+{
+
 namespace layout
 {
 juce::Rectangle<int> controlBoundsInEditor (int id)
@@ -29,3 +32,5 @@ void paintPanel (juce::Graphics& g, int editorWidth)
 void paintPanelM (juce::Graphics& g) { paintPanel (g, editorWidthM); }
 void paintPanelX (juce::Graphics& g) { paintPanel (g, editorWidthX); }
 } // namespace layout
+
+} // namespace editor

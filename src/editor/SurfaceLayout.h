@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace editor
+{
+
 /** Where every control and every text of the two surface panels lies.
 
     The panels place their components from these tables, and the artwork tool draws the device
@@ -172,3 +175,5 @@ void paintPanelM (juce::Graphics& g);
 void paintPanelX (juce::Graphics& g);
 
 } // namespace layout
+
+} // namespace editor

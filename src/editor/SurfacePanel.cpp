@@ -1,6 +1,9 @@
 #include "editor/SurfacePanel.h"
 
-SurfacePanel::SurfacePanel (MappingSession& sessionToUse)
+namespace editor
+{
+
+SurfacePanel::SurfacePanel (model::MappingSession& sessionToUse)
     : session (sessionToUse)
 {
 }
@@ -43,7 +46,7 @@ juce::Label* SurfacePanel::getLabel (int id) const
     return it != labelById.end() ? it->second : nullptr;
 }
 
-MappableButton& SurfacePanel::bind (const ControlMap& map, int id, catalogue::ControlKind kind)
+MappableButton& SurfacePanel::bind (const model::ControlMap& map, int id, model::catalogue::ControlKind kind)
 {
     // The kind and the label before the record: binding shows the message, as the kind says, there.
     auto& button = *buttonById.at (id);
@@ -52,3 +55,5 @@ MappableButton& SurfacePanel::bind (const ControlMap& map, int id, catalogue::Co
     button.setControlRecord (map.getControlById (id));
     return button;
 }
+
+} // namespace editor

@@ -4,6 +4,9 @@
 
 #include <map>
 
+namespace editor
+{
+
 /** What both panels of the picture share: their buttons and texts kept by control id, each placed
     at the bounds its table gives, and the buttons bound to the current map. A panel paints
     nothing; its buttons lie over the editor's picture of the device. Its parts keep their places in
@@ -12,7 +15,7 @@
 class SurfacePanel : public juce::Component
 {
 public:
-    explicit SurfacePanel (MappingSession& session);
+    explicit SurfacePanel (model::MappingSession& session);
     ~SurfacePanel() override;
 
     /** Binds every button to the current map. */
@@ -39,9 +42,9 @@ protected:
     juce::Label* getLabel (int id) const;
 
     /** Binds the button of a control to its record in the map, showing its message on its text. */
-    MappableButton& bind (const ControlMap& map, int id, catalogue::ControlKind kind);
+    MappableButton& bind (const model::ControlMap& map, int id, model::catalogue::ControlKind kind);
 
-    MappingSession& session;
+    model::MappingSession& session;
 
 private:
     std::vector<std::unique_ptr<juce::Component>> components;
@@ -51,3 +54,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SurfacePanel)
 };
+
+} // namespace editor

@@ -2,6 +2,9 @@
 
 #include "platform/MidiService.h"
 
+namespace editor
+{
+
 namespace surfacePorts
 {
 bool isAcceptedDeviceName (const juce::String& name)
@@ -21,9 +24,9 @@ juce::StringArray listAcceptedOutputDevices (platform::MidiService& midi)
     return accepted;
 }
 
-PortPicker::Options pickerOptions (platform::MidiService& midi)
+ui::PortPicker::Options pickerOptions (platform::MidiService& midi)
 {
-    PortPicker::Options options;
+    ui::PortPicker::Options options;
     options.names = listAcceptedOutputDevices (midi);
     options.accepts = isAcceptedDeviceName;
     options.listNames = [&midi]
@@ -32,3 +35,5 @@ PortPicker::Options pickerOptions (platform::MidiService& midi)
     return options;
 }
 } // namespace surfacePorts
+
+} // namespace editor

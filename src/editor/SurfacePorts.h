@@ -3,6 +3,9 @@
 #include "platform/MidiService.h"
 #include "ui/PortPicker.h"
 
+namespace editor
+{
+
 /** The ports the editor sends a mapping to: the output ports that belong to a surface. */
 namespace surfacePorts
 {
@@ -19,5 +22,7 @@ inline constexpr const char* noSurfaceText = "No Vantel M or Vantel X found.\n\n
     come and go, Connect only for one of them, and while there is none, noSurfaceText. The service
     must outlive the picker.
 */
-PortPicker::Options pickerOptions (platform::MidiService& midi);
+ui::PortPicker::Options pickerOptions (platform::MidiService& midi);
 } // namespace surfacePorts
+
+} // namespace editor

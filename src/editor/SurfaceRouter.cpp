@@ -1,6 +1,9 @@
 #include "editor/SurfaceRouter.h"
 
-SurfaceRouter::SurfaceRouter (MappingSession& sessionToUse, Selection& selection, platform::MidiService& midi)
+namespace editor
+{
+
+SurfaceRouter::SurfaceRouter (model::MappingSession& sessionToUse, Selection& selection, platform::MidiService& midi)
     : session (sessionToUse)
     , connection (midi)
     , touchedControl (selection)
@@ -25,7 +28,7 @@ void SurfaceRouter::surfaceSent (const juce::MidiMessage& message, juce::Time ar
     // one table serves all the messages of a turn.
     if (! messageTableIsFresh)
     {
-        messageTable = surfaceMessages::MessageTable (session);
+        messageTable = model::surfaceMessages::MessageTable (session);
         messageTableIsFresh = true;
         juce::MessageManager::callAsync ([safe = juce::WeakReference<SurfaceRouter> (this)]
                                          {
@@ -33,10 +36,10 @@ void SurfaceRouter::surfaceSent (const juce::MidiMessage& message, juce::Time ar
                                                  safe->messageTableIsFresh = false; });
     }
 
-    const auto line = surfaceMessages::monitorLine (message, arrival, messageTable, previousMessage);
+    const auto line = model::surfaceMessages::monitorLine (message, arrival, messageTable, previousMessage);
     previousMessage = message;
 
-    getMonitorWindow().getMonitor().add ({ line.time, line.bytes, line.meaning, line.control, surfaceMessages::isRealTime (message) });
+    getMonitorWindow().getMonitor().add ({ line.time, line.bytes, line.meaning, line.control, model::surfaceMessages::isRealTime (message) });
 
     if (line.controlId > 0)
     {
@@ -55,3 +58,5 @@ void SurfaceRouter::TouchedControl::handleAsyncUpdate()
 
     selection.choose (*control);
 }
+
+} // namespace editor

@@ -5,6 +5,9 @@
 #include "model/SurfaceConnection.h"
 #include "model/SurfaceMessages.h"
 
+namespace editor
+{
+
 /** What the connected surface sends, passed on: the monitor lists each message, and the control
     that sends it under the current map, unit and jog page is selected as a click would select it
     (the last such control of the messages that arrive together). A message that no control sends
@@ -14,13 +17,13 @@ class SurfaceRouter final
 {
 public:
     /** Listens on that service's ports, which must outlive the router. */
-    SurfaceRouter (MappingSession& session, Selection& selection, platform::MidiService& midi);
+    SurfaceRouter (model::MappingSession& session, Selection& selection, platform::MidiService& midi);
     ~SurfaceRouter();
 
     /** Listens to the surface chosen in "Select your device" (and to the one the session names as
         the editor is made).
     */
-    SurfaceConnection& getConnection() { return connection; }
+    model::SurfaceConnection& getConnection() { return connection; }
 
     /** The monitor's window, made the first time it is asked for or a message comes. */
     MonitorWindow& getMonitorWindow();
@@ -44,10 +47,10 @@ private:
         int id = 0;
     };
 
-    MappingSession& session;
+    model::MappingSession& session;
     std::unique_ptr<MonitorWindow> monitorWindow;
-    SurfaceConnection connection;
-    surfaceMessages::MessageTable messageTable;
+    model::SurfaceConnection connection;
+    model::surfaceMessages::MessageTable messageTable;
     bool messageTableIsFresh = false; // built in this turn of the message loop
     juce::MidiMessage previousMessage;
     TouchedControl touchedControl;
@@ -55,3 +58,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (SurfaceRouter)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SurfaceRouter)
 };
+
+} // namespace editor

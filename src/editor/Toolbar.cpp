@@ -1,5 +1,8 @@
 #include "editor/Toolbar.h"
 
+namespace editor
+{
+
 namespace layout
 {
 namespace
@@ -12,7 +15,7 @@ static_assert (buttonHeight == Toolbar::height);
 } // namespace
 } // namespace layout
 
-Toolbar::Toolbar (MappingSession& sessionToUse, juce::Component& dialogOwnerToUse, platform::MidiService& midiToUse, platform::Prompts& promptsToUse)
+Toolbar::Toolbar (model::MappingSession& sessionToUse, juce::Component& dialogOwnerToUse, platform::MidiService& midiToUse, platform::Prompts& promptsToUse)
     : session (sessionToUse)
     , dialogOwner (dialogOwnerToUse)
     , midi (midiToUse)
@@ -76,3 +79,5 @@ void Toolbar::buttonClicked (juce::Button* button)
     else if (button == &firmwareButton && onFirmwareUpgrade != nullptr)
         onFirmwareUpgrade();
 }
+
+} // namespace editor

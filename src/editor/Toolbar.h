@@ -4,6 +4,9 @@
 #include "model/MappingSession.h"
 #include "platform/gui/Prompts.h"
 
+namespace editor
+{
+
 /** The row of buttons under the lists: Firmware Upgrade, Connect, Send Data, Load File and Save
     File, and what they do with the session: the file dialogs, sending the map, choosing the port;
     and the question at quit about the maps neither saved nor sent.
@@ -17,7 +20,7 @@ public:
     /** Its dialogs are shown over dialogOwner (the editor), through those prompts; it sends and
         chooses among that service's ports. The prompts and the service must outlive it.
     */
-    Toolbar (MappingSession& session, juce::Component& dialogOwner, platform::MidiService& midi, platform::Prompts& prompts);
+    Toolbar (model::MappingSession& session, juce::Component& dialogOwner, platform::MidiService& midi, platform::Prompts& prompts);
     ~Toolbar() override;
 
     /** Its size: the firmware button at the left, the other four at the right. */
@@ -29,7 +32,7 @@ public:
     /** The maps shown were replaced (a load, or the question at quit's switch to the map it
         saves); the editor shows them, and the mode given in the mode list.
     */
-    std::function<void (catalogue::CtMode modeShown)> onMapsReplaced;
+    std::function<void (model::catalogue::CtMode modeShown)> onMapsReplaced;
 
     /** The user chose the surface's port in "Select your device"; the session names it already. */
     std::function<void()> onPortChosen;
@@ -62,7 +65,7 @@ public:
 private:
     void buttonClicked (juce::Button* button) override;
 
-    MappingSession& session;
+    model::MappingSession& session;
     juce::Component& dialogOwner;
     platform::MidiService& midi;
     platform::Prompts& prompts;
@@ -71,3 +74,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Toolbar)
 };
+
+} // namespace editor

@@ -6,6 +6,9 @@
 #include "platform/gui/Prompts.h"
 #include "protocol/Products.h"
 
+namespace editor
+{
+
 namespace
 {
 enum class Unit
@@ -20,11 +23,11 @@ Unit unitOfProduct (int productId)
 {
     switch (productId)
     {
-        case orvel::productIds::vantelM:
-        case orvel::productIds::vantelMPlus:
+        case protocol::productIds::vantelM:
+        case protocol::productIds::vantelMPlus:
             return Unit::m;
-        case orvel::productIds::vantelX:
-        case orvel::productIds::vantelXPlus:
+        case protocol::productIds::vantelX:
+        case protocol::productIds::vantelXPlus:
             return Unit::x;
         default:
             return Unit::none;
@@ -69,8 +72,8 @@ void Toolbar::loadFile()
 void Toolbar::sendData()
 {
     const auto port = session.getOutputDeviceName();
-    const auto portUnit = unitOfProduct (orvel::identifyProduct (port));
-    const auto shownUnit = session.getUnit() == MappingSession::Unit::x ? Unit::x : Unit::m;
+    const auto portUnit = unitOfProduct (protocol::identifyProduct (port));
+    const auto shownUnit = session.getUnit() == model::MappingSession::Unit::x ? Unit::x : Unit::m;
 
     // The header names the unit shown; a surface of the other unit would take a map of wrong controls.
     if (portUnit != Unit::none && portUnit != shownUnit)
@@ -96,7 +99,7 @@ void Toolbar::sendData()
 
 void Toolbar::connect()
 {
-    PortPicker selector (surfacePorts::pickerOptions (midi));
+    ui::PortPicker selector (surfacePorts::pickerOptions (midi));
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&selector);
@@ -130,8 +133,8 @@ void Toolbar::askToQuit (std::function<void()> quit)
         return;
     }
 
-    auto quoted = [] (catalogue::CtMode m)
-    { return "\"" + catalogue::modeDisplayName (m) + "\""; };
+    auto quoted = [] (model::catalogue::CtMode m)
+    { return "\"" + model::catalogue::modeDisplayName (m) + "\""; };
 
     juce::StringArray names;
     for (auto m : unsaved)
@@ -172,3 +175,5 @@ void Toolbar::askToQuit (std::function<void()> quit)
                          askToQuit (quit);
                  });
 }
+
+} // namespace editor

@@ -10,7 +10,7 @@
 
 #include <thread>
 
-namespace orvel
+namespace firmware
 {
 namespace
 {
@@ -84,7 +84,7 @@ FirmwareList readFirmwareList (const juce::String& catalogueText, int productId)
     if (list.entries.empty())
     {
         list.outcome = FirmwareList::Outcome::noneForThisProduct;
-        list.error = "The catalogue holds no firmware for " + getProductName (productId) + ".";
+        list.error = "The catalogue holds no firmware for " + protocol::getProductName (productId) + ".";
         return list;
     }
 
@@ -104,7 +104,7 @@ juce::URL firmwareFileUrl (const FirmwareEntry& entry)
 
 FirmwareList fetchFirmwareList (int productId, ServerTiming timing)
 {
-    if (productId < 0 || productId == UnknownProductId)
+    if (productId < 0 || productId == protocol::UnknownProductId)
         return unreachable ("Cannot fetch firmware details for Unknown product");
 
     const auto base = firmwareServerBaseUrl();
@@ -190,7 +190,7 @@ private:
             return false;
 
         // No firmware image is larger: a server sending more is not sending firmware.
-        const juce::int64 limit = (juce::int64) loader::maxImageSize + 1;
+        const juce::int64 limit = (juce::int64) protocol::loader::maxImageSize + 1;
         juce::HeapBlock<char> buffer (0x8000);
         juce::int64 total = 0;
 
@@ -254,4 +254,4 @@ juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, c
 
     return juce::Result::ok();
 }
-} // namespace orvel
+} // namespace firmware

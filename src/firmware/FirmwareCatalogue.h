@@ -11,7 +11,7 @@
     under the base URL), and optionally "sha256", the file's digest. Everything here runs on the
     message thread.
 */
-namespace orvel
+namespace firmware
 {
 /** How long the server is waited for. The program keeps these values; tests shorten them. */
 struct ServerTiming
@@ -105,4 +105,4 @@ constexpr const char* failed = "Could not download firmware file";
 constexpr const char* damaged = "The downloaded firmware file was damaged on the way: its SHA-256 digest does not match the catalogue's. Nothing was loaded.";
 } // namespace downloadTexts
 
-} // namespace orvel
+} // namespace firmware

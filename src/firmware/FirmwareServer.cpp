@@ -1,6 +1,6 @@
 #include "firmware/FirmwareServer.h"
 
-namespace orvel
+namespace firmware
 {
 namespace
 {
@@ -48,4 +48,4 @@ juce::String firmwareServerBaseUrl()
 
     return url.endsWithChar ('/') ? url : url + "/";
 }
-} // namespace orvel
+} // namespace firmware

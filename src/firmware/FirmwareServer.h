@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace orvel
+namespace firmware
 {
 /** The base URL of the maker's firmware server, ending in "/", under which the catalogue and the
     firmware files lie: KELO_FIRMWARE_SERVER when it is set, otherwise the build's default.
@@ -15,4 +15,4 @@ juce::String firmwareServerBaseUrl();
 /** Whether a base URL may be used: https to any host, or http to a loopback host. */
 bool isAcceptableServerUrl (const juce::String& url);
 
-} // namespace orvel
+} // namespace firmware

@@ -4,22 +4,22 @@
 
 #include <juce_events/juce_events.h>
 
-namespace orvel
+namespace firmware
 {
 juce::Result checkFirmwareFile (const juce::File& file, int productId, bool checkName)
 {
     const auto name = file.getFileName();
 
-    if (checkName && ! isMatchingFirmwareFile (name.toLowerCase().trim(), productId))
-        return juce::Result::fail ("Not the matching firmware ! The " + getProductName (productId) + " takes " + describeFirmwareFileName (productId) + "; this one is named " + name.quoted() + ".");
+    if (checkName && ! protocol::isMatchingFirmwareFile (name.toLowerCase().trim(), productId))
+        return juce::Result::fail ("Not the matching firmware ! The " + protocol::getProductName (productId) + " takes " + protocol::describeFirmwareFileName (productId) + "; this one is named " + name.quoted() + ".");
 
     if (! file.existsAsFile())
         return juce::Result::fail ("The firmware file " + name.quoted() + " cannot be read.");
 
     const auto size = file.getSize();
 
-    if (size < (juce::int64) loader::minImageSize || size > (juce::int64) loader::maxImageSize)
-        return juce::Result::fail ("Wrong file size: a firmware file has between " + juce::String ((int) loader::minImageSize) + " and " + juce::String ((int) loader::maxImageSize)
+    if (size < (juce::int64) protocol::loader::minImageSize || size > (juce::int64) protocol::loader::maxImageSize)
+        return juce::Result::fail ("Wrong file size: a firmware file has between " + juce::String ((int) protocol::loader::minImageSize) + " and " + juce::String ((int) protocol::loader::maxImageSize)
                                    + " bytes, this one has " + juce::String (size) + ".");
 
     return juce::Result::ok();
@@ -85,7 +85,7 @@ void FirmwareUpload::loadFirmwareImage (const juce::File& file)
 
     // One byte more than the largest image is enough to tell that a file is too large.
     juce::MemoryBlock data;
-    stream.readIntoMemoryBlock (data, (ssize_t) loader::maxImageSize + 2);
+    stream.readIntoMemoryBlock (data, (ssize_t) protocol::loader::maxImageSize + 2);
 
     imageSize = data.getSize();
     image.calloc (imageSize + 1);
@@ -105,22 +105,22 @@ int FirmwareUpload::getProductId() const
 
 void FirmwareUpload::handleIncomingMidiMessage (const juce::MidiMessage& message)
 {
-    const auto answer = loader::judgeAnswer (message);
+    const auto answer = protocol::loader::judgeAnswer (message);
 
     if (answer.has_value())
         flagOf (*answer) = true;
 }
 
-void FirmwareUpload::sendFrame (const loader::Frame& frame, int pauseMs)
+void FirmwareUpload::sendFrame (const protocol::loader::Frame& frame, int pauseMs)
 {
     for (auto byte : frame)
     {
         juce::Thread::sleep (pauseMs);
-        output->sendMessageNow (loader::encodeByte (byte));
+        output->sendMessageNow (protocol::loader::encodeByte (byte));
     }
 }
 
-bool FirmwareUpload::waitFor (loader::Answer answer, int polls)
+bool FirmwareUpload::waitFor (protocol::loader::Answer answer, int polls)
 {
     const auto& flag = flagOf (answer);
 
@@ -141,7 +141,7 @@ juce::Result FirmwareUpload::fail (const juce::String& text)
 
 juce::Result FirmwareUpload::upload()
 {
-    using namespace loader;
+    using namespace protocol::loader;
 
     if (input == nullptr)
         return juce::Result::fail ("No MIDI Input device is open");
@@ -166,7 +166,7 @@ juce::Result FirmwareUpload::upload()
 
     owner.setUploadProgress (1, total);
     owner.setStatusText ("Erasing...");
-    sendFrame (buildFrame (Command::erase, getEraseParameter (getProductId())), erasePauseMs);
+    sendFrame (buildFrame (Command::erase, protocol::getEraseParameter (getProductId())), erasePauseMs);
 
     if (! waitFor (Answer::erased, timing.answerPolls))
         return fail ("Could not erase existing firmware");
@@ -209,4 +209,4 @@ juce::Result FirmwareUpload::upload()
     clearAnswers();
     return juce::Result::ok();
 }
-} // namespace orvel
+} // namespace firmware

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-namespace orvel
+namespace firmware
 {
 /** Whether a firmware file can go to the product's loader: a file that can be read, of a size the
     loader takes, and (when checkName) named as the product's files are. Fails with the text to
@@ -89,17 +89,17 @@ public:
 
     /** How many blocks of the image the loader has confirmed, and how many it has in all. */
     int getBlocksWritten() const { return blocksWritten; }
-    int getNumBlocks() const { return (int) ((imageSize + loader::blockPayloadSize - 1) / loader::blockPayloadSize); }
+    int getNumBlocks() const { return (int) ((imageSize + protocol::loader::blockPayloadSize - 1) / protocol::loader::blockPayloadSize); }
 
     /** How many polls the latest upload ran the message loop for. */
     int getNumPolls() const { return numPolls; }
 
 private:
     /** The flag of that answer, set when the loader has sent it since it was last cleared. */
-    std::atomic<bool>& flagOf (loader::Answer answer) { return answers[(size_t) answer]; }
+    std::atomic<bool>& flagOf (protocol::loader::Answer answer) { return answers[(size_t) answer]; }
 
-    void sendFrame (const loader::Frame& frame, int pauseMs);
-    bool waitFor (loader::Answer answer, int polls);
+    void sendFrame (const protocol::loader::Frame& frame, int pauseMs);
+    bool waitFor (protocol::loader::Answer answer, int polls);
     juce::Result fail (const juce::String& text);
 
     UploadOwner& owner;
@@ -115,10 +115,10 @@ private:
     /** One flag for each answer. answer3 is recorded too, but no stage waits for it: what the
         loader means by it is not known.
     */
-    std::array<std::atomic<bool>, loader::numAnswers> answers {};
+    std::array<std::atomic<bool>, protocol::loader::numAnswers> answers {};
     int numPolls = 0;
     int blocksWritten = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpload)
 };
-} // namespace orvel
+} // namespace firmware

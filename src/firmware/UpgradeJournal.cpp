@@ -4,7 +4,7 @@
 #include "platform/SafeXml.h"
 #include "platform/SettingsLocation.h"
 
-namespace orvel
+namespace firmware
 {
 namespace
 {
@@ -207,4 +207,4 @@ juce::String describeTime (juce::Time time)
 {
     return time.formatted ("%d %b %Y %H:%M");
 }
-} // namespace orvel
+} // namespace firmware

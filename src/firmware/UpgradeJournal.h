@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace orvel
+namespace firmware
 {
 /** One upgrade as the journal keeps it: from the request that sent the device into its firmware
     loader until the device came back under its own name.
@@ -96,4 +96,4 @@ private:
 /** A date and time as the journal's texts give it to the user, such as "17 Dec 2026 14:33". */
 juce::String describeTime (juce::Time time);
 
-} // namespace orvel
+} // namespace firmware

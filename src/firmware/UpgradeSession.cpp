@@ -3,7 +3,7 @@
 #include "platform/MidiService.h"
 #include "protocol/Products.h"
 
-namespace orvel
+namespace firmware
 {
 namespace
 {
@@ -36,7 +36,7 @@ const juce::String portDialogTitle = "Choose Your Orvel Device";
 /** Every product, the likeliest first: the devices a port that names none may belong to. */
 juce::Array<int> productsOffered (int likeliestProductId)
 {
-    auto ids = getProductIds();
+    auto ids = protocol::getProductIds();
 
     if (ids.contains (likeliestProductId))
         ids.move (ids.indexOf (likeliestProductId), 0);
@@ -49,7 +49,7 @@ juce::StringArray productNames (const juce::Array<int>& ids)
     juce::StringArray names;
 
     for (auto id : ids)
-        names.add (getProductName (id));
+        names.add (protocol::getProductName (id));
 
     return names;
 }
@@ -64,10 +64,10 @@ bool isBackUnderItsName (platform::MidiService& midi, int productId, const juce:
 
     for (const auto& name : names)
     {
-        if (isLoaderPort (name))
+        if (protocol::isLoaderPort (name))
             return false;
 
-        back = back || identifyProduct (name) == productId || (name == portName && portName.isNotEmpty());
+        back = back || protocol::identifyProduct (name) == productId || (name == portName && portName.isNotEmpty());
     }
 
     return back;
@@ -83,7 +83,7 @@ juce::StringArray portsToOffer (platform::MidiService& midi)
     juce::StringArray recognised, others;
 
     for (const auto& name : platform::listMidiPorts (midi, false))
-        (identifyProduct (name) != UnknownProductId || isLoaderPort (name) ? recognised : others).add (name);
+        (protocol::identifyProduct (name) != protocol::UnknownProductId || protocol::isLoaderPort (name) ? recognised : others).add (name);
 
     recognised.addArray (others);
     return recognised;
@@ -314,10 +314,10 @@ void UpgradeSession::connectDevice()
     }
 
     connectPortName = *name;
-    const int recognised = identifyProduct (connectPortName);
+    const int recognised = protocol::identifyProduct (connectPortName);
     productId = recognised;
 
-    if (recognised != UnknownProductId)
+    if (recognised != protocol::UnknownProductId)
     {
         // A device that answers under its own name has left its loader.
         deviceInLoader = false;
@@ -332,7 +332,7 @@ void UpgradeSession::connectDevice()
 
     if (productOverride)
         takeProduct (presetProductId);
-    else if (isLoaderPort (connectPortName))
+    else if (protocol::isLoaderPort (connectPortName))
         continueWithLoader();
     else
         chooseUnrecognisedProduct();
@@ -341,7 +341,7 @@ void UpgradeSession::connectDevice()
 void UpgradeSession::takeProduct (int id)
 {
     productId = id;
-    setTitleSuffix (getProductName (productId));
+    setTitleSuffix (protocol::getProductName (productId));
     setStep (UpgradeStep::connect);
 }
 
@@ -374,7 +374,7 @@ bool UpgradeSession::continueWithLoader()
     juce::String text = "It looks like your device is already in firmware upgrade mode.\n\n";
 
     if (open.has_value())
-        text << "The " << getProductName (open->productId) << " was left in its loader on " << describeTime (open->started)
+        text << "The " << protocol::getProductName (open->productId) << " was left in its loader on " << describeTime (open->started)
              << " (asked on the port " << open->port.quoted() << "). To finish its upgrade, keep it chosen and click \"Continue\".";
     else
         text << "Kelo cannot tell which product waits in this loader: it keeps no record of an upgrade that left one there. "
@@ -390,8 +390,8 @@ bool UpgradeSession::continueWithLoader()
     if (open.has_value() && chosen != open->productId
         && ! view.confirm (Notice::warning,
                            "Another Product's Firmware",
-                           "The device in this loader was sent there as a " + getProductName (open->productId) + ", not as a " + getProductName (chosen)
-                               + ". A " + getProductName (chosen) + "'s firmware can leave it unusable.\n\nFinish the upgrade as a " + getProductName (chosen) + " anyway?",
+                           "The device in this loader was sent there as a " + protocol::getProductName (open->productId) + ", not as a " + protocol::getProductName (chosen)
+                               + ". A " + protocol::getProductName (chosen) + "'s firmware can leave it unusable.\n\nFinish the upgrade as a " + protocol::getProductName (chosen) + " anyway?",
                            "Continue",
                            "Cancel"))
         return false;
@@ -413,7 +413,7 @@ bool UpgradeSession::continueWithLoader()
         memory.journal.deviceSentToLoader (chosen, loaderPortName, {}, {});
 
     deviceInLoader = true;
-    setTitleSuffix (getProductName (productId));
+    setTitleSuffix (protocol::getProductName (productId));
     setStep (UpgradeStep::activate);
     return true;
 }
@@ -432,7 +432,7 @@ void UpgradeSession::enterUpgradeMode()
     if (output == nullptr)
         return;
 
-    output->sendMessageNow (makeUpgradeModeMessage (productId));
+    output->sendMessageNow (protocol::makeUpgradeModeMessage (productId));
     deviceInLoader = true;
     memory.journal.deviceSentToLoader (productId, connectPortName, {}, {});
 
@@ -570,7 +570,7 @@ void UpgradeSession::takeFirmware (const juce::File& file, const juce::String& n
     setStep (UpgradeStep::loadFile);
     disableConnectAndErase();
     setStatusText ("Ready to upload " + firmwareName.quoted());
-    view.showInstruction (UpgradeStep::upgrade, "Click \"Upgrade\" to upload " + describeFirmware() + " into the " + getProductName (productId) + ".");
+    view.showInstruction (UpgradeStep::upgrade, "Click \"Upgrade\" to upload " + describeFirmware() + " into the " + protocol::getProductName (productId) + ".");
 }
 
 juce::String UpgradeSession::describeFirmware() const
@@ -639,7 +639,7 @@ void UpgradeSession::upgrade()
 
 void UpgradeSession::awaitReturn()
 {
-    const auto name = getProductName (productId);
+    const auto name = protocol::getProductName (productId);
     const auto done = "Upgrade done: the " + name + " runs " + firmwareName.quoted();
     const int pollMs = 100;
 
@@ -671,4 +671,4 @@ void UpgradeSession::endRun (UpgradeStep reached)
     connectPortName.clear();
     loaderPortName.clear();
 }
-} // namespace orvel
+} // namespace firmware

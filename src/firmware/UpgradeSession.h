@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-namespace orvel
+namespace firmware
 {
 /** The firmware transfers (uploads and downloads) under way in the program, counted by the
     sessions that run them: the program must not end while one runs, or a device may be left
@@ -57,7 +57,7 @@ struct WizardTiming
     /** How long a device is waited for to come back under its own name after its upgrade. */
     int returnWaitMs = 20000;
     UploadTiming upload;
-    orvel::ServerTiming server;
+    firmware::ServerTiming server;
 };
 
 /** What the firmware upgrade keeps from one opening of the wizard to the next, for as long as its
@@ -347,4 +347,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpgradeSession)
 };
-} // namespace orvel
+} // namespace firmware

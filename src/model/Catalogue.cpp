@@ -1,5 +1,8 @@
 #include "model/Catalogue.h"
 
+namespace model
+{
+
 namespace catalogue
 {
 namespace
@@ -192,3 +195,5 @@ TableId tableIdOf (int mode)
     return isMode (mode) ? modeNames[mode].table : mcpTable;
 }
 } // namespace catalogue
+
+} // namespace model

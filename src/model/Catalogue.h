@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+namespace model
+{
+
 /** The fixed knowledge about the surface and its control modes: control ids and kinds, modes,
     message types and the device's mapping rows. Nothing here changes; the record tables that the
     editor writes belong to a mapping document (see RecordTables and MappingDocument).
@@ -148,3 +151,5 @@ int recordRowOf (int id, JogFunction jog);
 TableId tableIdOf (int mode);
 
 } // namespace catalogue
+
+} // namespace model

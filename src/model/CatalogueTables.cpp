@@ -1,5 +1,8 @@
 #include "model/CatalogueTables.h"
 
+namespace model
+{
+
 namespace catalogue::builtin
 {
 namespace
@@ -142,3 +145,5 @@ const std::array<TablePatches, numTables> tablePatches { {
 const std::array<int, 24> huiButtonDefaults { 59, 60, 61, 62, 63, 64, 65, 66, 18, 111, 109, 74, 18, 102, 104, 103, 105, 92, 93, 95, 94, 96, 97, 91 };
 
 } // namespace catalogue::builtin
+
+} // namespace model

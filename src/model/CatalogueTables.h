@@ -2,6 +2,9 @@
 
 #include "model/Catalogue.h"
 
+namespace model
+{
+
 /** The built-in content of the record tables, as data. */
 namespace catalogue::builtin
 {
@@ -31,3 +34,5 @@ extern const std::array<TablePatches, numTables> tablePatches;
 extern const std::array<int, 24> huiButtonDefaults;
 
 } // namespace catalogue::builtin
+
+} // namespace model

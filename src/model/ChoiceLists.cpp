@@ -2,6 +2,9 @@
 
 #include "model/NameTables.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace choices
@@ -216,3 +219,5 @@ int indexOfMessageChoice (int mode, int kind, int value, JogFunction jog)
 }
 
 } // namespace choices
+
+} // namespace model

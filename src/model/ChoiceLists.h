@@ -2,6 +2,9 @@
 
 #include "model/Catalogue.h"
 
+namespace model
+{
+
 /** The choices the editor's lists offer for a control, and their names.
 
     Function choices name each value by what it does in the mode's DAW; message choices list raw
@@ -30,3 +33,5 @@ int indexOfChoice (int mode, int kind, int value, catalogue::JogFunction jog);
 int indexOfMessageChoice (int mode, int kind, int value, catalogue::JogFunction jog);
 
 } // namespace choices
+
+} // namespace model

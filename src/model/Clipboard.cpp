@@ -2,6 +2,9 @@
 
 #include "model/Identifiers.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -158,3 +161,5 @@ juce::Result Clipboard::pasteToEveryStrip (int controlId)
 
     return juce::Result::ok();
 }
+
+} // namespace model

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace model
+{
+
 /** Copying a control's message (its type, channel and data byte) and giving it to other controls
     of the current map: to one, or to that control of each of the eight strips. It works on control
     ids and the session's maps and record tables, and says why where it cannot.
@@ -62,3 +65,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Clipboard)
 };
+
+} // namespace model

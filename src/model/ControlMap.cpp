@@ -2,6 +2,9 @@
 
 #include "model/Identifiers.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 ControlMap::ControlMap (CtMode mode, RecordTables& records, JogFunction jog)
@@ -73,3 +76,5 @@ juce::ValueTree ControlMap::getControlById (int id) const
 {
     return tree.getChildWithName (ids::controls).getChildWithProperty (ids::id, id);
 }
+
+} // namespace model

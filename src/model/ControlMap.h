@@ -4,6 +4,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 /** The mapping document of one control mode: a "map" tree holding 85 "control" trees.
 
     A ControlMap is a handle on its tree (juce::ValueTree cannot be derived from): copies
@@ -39,3 +42,5 @@ private:
 
     juce::ValueTree tree;
 };
+
+} // namespace model

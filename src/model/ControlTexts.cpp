@@ -3,6 +3,9 @@
 #include "model/ChoiceLists.h"
 #include "model/NameTables.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace controlTexts
@@ -99,3 +102,5 @@ juce::String describeMessage (const juce::String& label, CtMode mode, int id, co
     }
 }
 } // namespace controlTexts
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include "model/RecordTables.h"
 
+namespace model
+{
+
 /** The words for a control and for the message it sends: what the editor shows on a control, and
     what screen readers hear for it. The editor's buttons and the command line's "show" take them
     from here, so both say the same.
@@ -23,3 +26,5 @@ juce::String messageLabel (catalogue::CtMode mode, catalogue::ControlKind kind, 
 juce::String describeMessage (const juce::String& label, catalogue::CtMode mode, int id, const RecordTables& records, catalogue::JogFunction jog);
 
 } // namespace controlTexts
+
+} // namespace model

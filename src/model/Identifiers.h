@@ -2,6 +2,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 /** The tree types and property names of the mapping document, as written to files. */
 namespace ids
 {
@@ -22,3 +25,5 @@ KELO_IDENTIFIER (value, "value")
 
 #undef KELO_IDENTIFIER
 } // namespace ids
+
+} // namespace model

@@ -3,6 +3,9 @@
 #include "model/Identifiers.h"
 #include "model/MappingFiles.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 MappingDocument::MappingDocument()
@@ -82,3 +85,5 @@ transfer::Transfer MappingDocument::buildTransfer() const
 {
     return transfer::build (getCurrentMap(), unit == Unit::x ? transfer::modelIdX : transfer::modelIdM, records, jog);
 }
+
+} // namespace model

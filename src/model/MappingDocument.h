@@ -5,6 +5,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 /** What the user edits: one map per control mode in use and the current mode, the record tables a
     transfer sends, the jog function and the unit (Vantel M or X) shown.
 
@@ -89,3 +92,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappingDocument)
 };
+
+} // namespace model

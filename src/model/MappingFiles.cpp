@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace mappingfiles
@@ -120,3 +123,5 @@ void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, Jog
     }
 }
 } // namespace mappingfiles
+
+} // namespace model

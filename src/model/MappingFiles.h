@@ -4,6 +4,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace model
+{
+
 /** Reading and writing mapping files (".kelo"): one "map" tree as UTF-8 XML. */
 namespace mappingfiles
 {
@@ -31,3 +34,5 @@ juce::ValueTree mapFromXml (const juce::XmlElement& xml);
 /** Copies the messages of a user-defined map into the user-defined record table. */
 void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, catalogue::JogFunction jog);
 } // namespace mappingfiles
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include "model/Identifiers.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 /** The ends of a change in the undo history: the first puts back the state before the change when
@@ -228,3 +231,5 @@ void MappingHistory::reportUnsavedChanges()
             onUnsavedChangesChanged();
     }
 }
+
+} // namespace model

@@ -7,6 +7,9 @@
 #include <array>
 #include <functional>
 
+namespace model
+{
+
 /** The steps taken on a mapping document, to be taken back and made again, and which of its maps
     have changed since they were last saved, loaded or sent.
 
@@ -121,3 +124,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappingHistory)
 };
+
+} // namespace model

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <thread>
 
+namespace model
+{
+
 juce::Result MappingSender::send (platform::MidiService& midi, const transfer::Transfer& bytes) const
 {
     const auto& name = outputDeviceName;
@@ -53,3 +56,5 @@ juce::Result MappingSender::send (platform::MidiService& midi, const transfer::T
 
     return juce::Result::ok();
 }
+
+} // namespace model

@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace model
+{
+
 /** Takes a mapping transfer to the surface: finds the output port the user chose by its name,
     opens it, and sends the header, each block followed by the pause the surface needs, and the
     closing note. The send blocks the caller until the last message has gone (some 300 ms), and
@@ -25,3 +28,5 @@ public:
 private:
     juce::String outputDeviceName;
 };
+
+} // namespace model

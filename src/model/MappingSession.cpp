@@ -5,6 +5,9 @@
 #include "model/SettingsStore.h"
 #include "platform/SafeXml.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -141,3 +144,5 @@ void MappingSession::setLastFolder (const juce::File& folder)
 
     properties->getCommonSettings().setValue (lastFolderKey, folder.getFullPathName());
 }
+
+} // namespace model

@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 
+namespace model
+{
+
 class SettingsStore;
 
 /** The editor's one handle on what the user edits and sends: the maps and the mode, the record
@@ -170,3 +173,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappingSession)
 };
+
+} // namespace model

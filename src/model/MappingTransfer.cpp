@@ -5,6 +5,9 @@
 #include "protocol/DeviceMessages.h"
 #include "protocol/SurfaceRows.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace transfer
@@ -155,3 +158,5 @@ juce::MidiMessage closingMessage()
     return protocol::transferEndMessage();
 }
 } // namespace transfer
+
+} // namespace model

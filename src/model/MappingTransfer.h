@@ -7,6 +7,9 @@
 
 #include <array>
 
+namespace model
+{
+
 /** The bytes of a mapping transfer to the surface, built without any port.
 
     A transfer is a 9-byte System Exclusive header, 98 row blocks of six payload bytes (each byte
@@ -26,8 +29,8 @@ struct Transfer
     std::array<Payload, numBlocks> payloads;
 };
 
-constexpr int modelIdM = orvel::productIds::vantelM;
-constexpr int modelIdX = orvel::productIds::vantelX;
+constexpr int modelIdM = protocol::productIds::vantelM;
+constexpr int modelIdX = protocol::productIds::vantelX;
 
 Header buildHeader (int modelId, catalogue::CtMode mode);
 
@@ -43,3 +46,5 @@ juce::MidiBuffer blockMessages (const Payload& payload);
 juce::MidiMessage closingMessage();
 
 } // namespace transfer
+
+} // namespace model

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+namespace model
+{
+
 namespace names
 {
 namespace
@@ -200,3 +203,5 @@ const char* huiName (int row)
 }
 
 } // namespace names
+
+} // namespace model

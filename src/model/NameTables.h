@@ -2,6 +2,9 @@
 
 #include "model/Catalogue.h"
 
+namespace model
+{
+
 /** The texts that name messages: DAW function names per group of modes, note, controller and HUI names.
 
     Every function takes an index that its caller keeps in range (0 to 127, or a HUI row 0 to 118).
@@ -35,3 +38,5 @@ constexpr std::array<const char*, 2> masterNames { "Vol.M", "Tape Tspt" };
 constexpr const char* jogWheelName = "Tape Tspt";
 
 } // namespace names
+
+} // namespace model

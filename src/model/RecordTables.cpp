@@ -2,6 +2,9 @@
 
 #include "model/CatalogueTables.h"
 
+namespace model
+{
+
 using namespace catalogue;
 
 RecordTable& RecordTables::table (int mode)
@@ -122,3 +125,5 @@ void RecordTables::reset (int mode)
             tables[t][(size_t) patches.patches[(size_t) i].row][2] = patches.patches[(size_t) i].data;
     }
 }
+
+} // namespace model

@@ -2,6 +2,9 @@
 
 #include "model/Catalogue.h"
 
+namespace model
+{
+
 /** The device rows of every mode, as a transfer sends them: the eleven three-byte tables (several
     modes share one) and the HUI table. The editor writes a control's type, channel and data here
     as the user edits them; building a map of a mode refills them (see reset).
@@ -48,3 +51,5 @@ private:
     std::array<catalogue::RecordTable, catalogue::numTables> tables {};
     catalogue::HuiTable huiRows {};
 };
+
+} // namespace model

@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+namespace model
+{
+
 juce::PropertiesFile::Options SettingsStore::options()
 {
     juce::PropertiesFile::Options o;
@@ -153,3 +156,5 @@ juce::StringPairArray SettingsStore::parse (const juce::MemoryBlock& bytes)
 
     return pairs;
 }
+
+} // namespace model

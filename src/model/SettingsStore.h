@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace model
+{
+
 /** The model's settings: a properties file shared by all users, or the user's own when that
     one cannot be written. The files are read when the store is made, and written when it goes.
 
@@ -50,3 +53,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStore)
 };
+
+} // namespace model

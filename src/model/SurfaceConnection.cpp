@@ -2,6 +2,9 @@
 
 #include <vector>
 
+namespace model
+{
+
 /** The messages on their way to the message thread: a ring of queueCapacity entries under a lock
     that is held only to copy one message in or one batch out. The MIDI callback holds it through a
     shared pointer, so that a callback late from a closed port finds it alive.
@@ -242,3 +245,5 @@ void SurfaceConnection::handleAsyncUpdate()
         if (onMessage != nullptr)
             onMessage (entry.message, entry.arrival);
 }
+
+} // namespace model

@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 
+namespace model
+{
+
 /** Listens to the connected surface: keeps its MIDI input open, notices its ports going and coming
     back, and hands what it sends to the message thread.
 
@@ -100,3 +103,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SurfaceConnection)
 };
+
+} // namespace model

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <set>
 
+namespace model
+{
+
 namespace surfaceMessages
 {
 namespace
@@ -275,3 +278,5 @@ MonitorLine monitorLine (const juce::MidiMessage& message, juce::Time arrival, c
     return line;
 }
 } // namespace surfaceMessages
+
+} // namespace model

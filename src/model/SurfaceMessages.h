@@ -5,6 +5,9 @@
 #include <array>
 #include <vector>
 
+namespace model
+{
+
 /** What the surface sends when a control is touched, and which control a message from the surface
     comes from, under a session's current map, unit and jog page.
 
@@ -133,3 +136,5 @@ struct MonitorLine
 MonitorLine monitorLine (const juce::MidiMessage& message, juce::Time arrival, const MessageTable& table, const juce::MidiMessage& previous = {});
 
 } // namespace surfaceMessages
+
+} // namespace model

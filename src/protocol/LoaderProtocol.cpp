@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace orvel
+namespace protocol
 {
 juce::MidiMessage makeUpgradeModeMessage (int productId)
 {
@@ -110,4 +110,4 @@ juce::MidiMessage answerMessage (Answer answer)
     return {};
 }
 } // namespace loader
-} // namespace orvel
+} // namespace protocol

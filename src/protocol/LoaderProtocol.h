@@ -12,7 +12,7 @@
     blocks; every byte travels as a note-on on channel 16 whose note number carries the high
     nibble and whose velocity the low one. The loader answers each frame with one message.
 */
-namespace orvel
+namespace protocol
 {
 /** The 9-byte System Exclusive request that restarts the running device into its loader. */
 juce::MidiMessage makeUpgradeModeMessage (int productId);
@@ -91,4 +91,4 @@ std::optional<Answer> judgeAnswer (const juce::MidiMessage& message);
 juce::MidiMessage answerMessage (Answer answer);
 
 } // namespace loader
-} // namespace orvel
+} // namespace protocol

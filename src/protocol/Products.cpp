@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace orvel
+namespace protocol
 {
 namespace
 {
@@ -166,4 +166,4 @@ uint8_t getEraseParameter (int productId)
 
     return eraseParameters[(size_t) productId];
 }
-} // namespace orvel
+} // namespace protocol

@@ -7,7 +7,7 @@
 
     All the lookups are free functions without state; any thread may call them.
 */
-namespace orvel
+namespace protocol
 {
 /** The id of a device whose port name matches no known product. */
 constexpr int UnknownProductId = 2000;
@@ -46,4 +46,4 @@ juce::String describeFirmwareFileName (int productId);
 /** The parameter byte of the loader's erase command for a product id from 0 to 199. */
 uint8_t getEraseParameter (int productId);
 
-} // namespace orvel
+} // namespace protocol

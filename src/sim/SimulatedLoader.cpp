@@ -5,7 +5,7 @@
 
 namespace sim
 {
-using namespace orvel::loader;
+using namespace protocol::loader;
 
 SimulatedLoader::SimulatedLoader (int productIdIn, SimulatedFault faultIn)
     : productId (productIdIn)
@@ -74,7 +74,7 @@ std::optional<Answer> SimulatedLoader::handle (const uint8_t* bytes)
             return silentAt (SimulatedFault::connect) ? std::nullopt : std::optional (Answer::connected);
 
         case Command::erase:
-            if (! connected || parameter != orvel::getEraseParameter (productId))
+            if (! connected || parameter != protocol::getEraseParameter (productId))
                 return std::nullopt;
 
             erased = true;

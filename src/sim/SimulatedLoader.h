@@ -21,14 +21,14 @@ public:
     SimulatedLoader (int productId, SimulatedFault fault);
 
     /** A message sent to the loader's port; the answer to it, once a frame or block is complete. */
-    std::optional<orvel::loader::Answer> receive (const juce::MidiMessage& message);
+    std::optional<protocol::loader::Answer> receive (const juce::MidiMessage& message);
 
     /** The payloads of all blocks written since the erase, in order. */
     const std::vector<uint8_t>& getImage() const { return image; }
 
 private:
-    std::optional<orvel::loader::Answer> takeFrame();
-    std::optional<orvel::loader::Answer> handle (const uint8_t* bytes);
+    std::optional<protocol::loader::Answer> takeFrame();
+    std::optional<protocol::loader::Answer> handle (const uint8_t* bytes);
     bool silentAt (SimulatedFault::Kind stage, int sequence = 0);
 
     const int productId;

@@ -26,7 +26,7 @@ SimulatedMidiService::SimulatedMidiService (const Options& options)
         auto name = (startsInLoader ? entry.trim().fromFirstOccurrenceOf (":", false, false) : entry).trim();
 
         // "117:USB Audio Device": a product whose ports carry a name that says nothing of it.
-        auto productId = orvel::identifyProduct (name);
+        auto productId = protocol::identifyProduct (name);
         const auto prefix = name.upToFirstOccurrenceOf (":", false, false).trim();
 
         if (name.contains (":") && prefix.isNotEmpty() && prefix.containsOnly ("0123456789") && prefix.length() <= 9)
@@ -211,8 +211,8 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
 
         if (const auto answer = target.loader->receive (message))
         {
-            const bool isReset = *answer == orvel::loader::Answer::resetDone;
-            answerThread->post ([this, target, isReset, m = orvel::loader::answerMessage (*answer)]
+            const bool isReset = *answer == protocol::loader::Answer::resetDone;
+            answerThread->post ([this, target, isReset, m = protocol::loader::answerMessage (*answer)]
                                 { sendAnswer (target, m, isReset); });
         }
         return;
@@ -221,7 +221,7 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
     log (device->surface->getName(), "<-", message);
     device->surface->receive (message);
 
-    if (const auto product = orvel::productOfUpgradeModeMessage (message); product == device->productId)
+    if (const auto product = protocol::productOfUpgradeModeMessage (message); product == device->productId)
         restartIntoLoader (*device, *product);
 }
 

@@ -34,7 +34,7 @@ public:
     };
 
     /** The name of a loader's input and output port. */
-    static constexpr const char* loaderPortName = orvel::loaderPortName;
+    static constexpr const char* loaderPortName = protocol::loaderPortName;
 
     explicit SimulatedMidiService (const Options& options);
     ~SimulatedMidiService() override;
@@ -141,7 +141,7 @@ private:
         std::shared_ptr<SimulatedLoader> loader;
 
         /** The product it is, whatever its ports are called. */
-        int productId = orvel::UnknownProductId;
+        int productId = protocol::UnknownProductId;
 
         /** Messages received by the surface and by its loader, which count alike towards vanishing. */
         int numReceived = 0;

@@ -28,7 +28,7 @@ void SimulatedSurface::decode (const juce::MidiMessage& message, double arrivalM
     const auto* data = message.getRawData();
     const int size = message.getRawDataSize();
 
-    if (orvel::productOfUpgradeModeMessage (message).has_value())
+    if (protocol::productOfUpgradeModeMessage (message).has_value())
         return;
 
     if (protocol::hasMakerPrefix (message))

@@ -2,6 +2,9 @@
 
 #include "platform/gui/OwnedWindow.h"
 
+namespace ui
+{
+
 namespace
 {
 const juce::String copyrightText = KELO_COPYRIGHT;
@@ -76,3 +79,5 @@ void AboutComponent::showAbout (juce::Component* owner)
     platform::showOver (*dialog, owner);
     dialog->enterModalState (true, nullptr, true);
 }
+
+} // namespace ui

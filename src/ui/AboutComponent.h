@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ui
+{
+
 /** The contents of the about box: name, version and build, the copyright line and a link to the maker. */
 class AboutComponent final : public juce::Component
 {
@@ -30,3 +33,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutComponent)
 };
+
+} // namespace ui

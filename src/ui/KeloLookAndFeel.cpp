@@ -2,6 +2,9 @@
 
 #include "TypefaceData.h"
 
+namespace ui
+{
+
 namespace
 {
 /** A typeface that CustomTypeface::writeToStream wrote, read from memory, which loads the
@@ -263,3 +266,5 @@ void KeloLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         g.drawRect (label.getLocalBounds());
     }
 }
+
+} // namespace ui

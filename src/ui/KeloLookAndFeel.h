@@ -6,6 +6,9 @@
 #include <map>
 #include <tuple>
 
+namespace ui
+{
+
 /** Kelo's look: JUCE's own, with every text of the default sans-serif font drawn in DejaVu Sans,
     regular or bold, read from a copy embedded in the program (resources/fonts, made by
     tools/typeface).
@@ -62,3 +65,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeloLookAndFeel)
 };
+
+} // namespace ui

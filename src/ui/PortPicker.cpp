@@ -1,5 +1,8 @@
 #include "ui/PortPicker.h"
 
+namespace ui
+{
+
 namespace
 {
 constexpr int width = 300, height = 200;
@@ -110,3 +113,5 @@ void PortPicker::buttonClicked (juce::Button* button)
             dialog->exitModalState (1);
     }
 }
+
+} // namespace ui

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace ui
+{
+
 /** The content of a dialog that lets the user pick one MIDI port by name: a list across the middle
     and two buttons, Cancel and Connect, at the bottom. Connect ends the dialog's modal state with 1;
     Cancel closes it as its close button does.
@@ -78,3 +81,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PortPicker)
 };
+
+} // namespace ui

@@ -1,6 +1,6 @@
 #include "wizard/FirmwareDialogs.h"
 
-namespace orvel
+namespace wizard
 {
 namespace
 {
@@ -9,9 +9,9 @@ constexpr int cancelDelayMs = 300;
 } // namespace
 
 //==============================================================================
-PortPicker::Options wizardPortOptions (const juce::StringArray& names)
+ui::PortPicker::Options wizardPortOptions (const juce::StringArray& names)
 {
-    PortPicker::Options options;
+    ui::PortPicker::Options options;
     options.names = names;
     options.cancelOnTheLeft = true;
     options.cancelDelayMs = cancelDelayMs;
@@ -19,7 +19,7 @@ PortPicker::Options wizardPortOptions (const juce::StringArray& names)
 }
 
 //==============================================================================
-FirmwareSelectComponent::FirmwareSelectComponent (const std::vector<FirmwareEntry>& entriesIn)
+FirmwareSelectComponent::FirmwareSelectComponent (const std::vector<firmware::FirmwareEntry>& entriesIn)
     : entries (entriesIn)
 {
     setName ("DeviceSelectComponent");
@@ -51,7 +51,7 @@ int FirmwareSelectComponent::getSelectedIndex() const
 juce::URL FirmwareSelectComponent::getFirmwareUrl() const
 {
     const int index = getSelectedIndex();
-    return index >= 0 ? firmwareFileUrl (entries[(size_t) index]) : juce::URL();
+    return index >= 0 ? firmware::firmwareFileUrl (entries[(size_t) index]) : juce::URL();
 }
 
 void FirmwareSelectComponent::resized()
@@ -76,4 +76,4 @@ void FirmwareSelectComponent::buttonClicked (juce::Button* button)
     else if (button == &loadButton)
         dialog->exitModalState (1);
 }
-} // namespace orvel
+} // namespace wizard

@@ -8,13 +8,13 @@
 /** The small dialogs of the firmware wizard. Each reports the user's choice through its dialog
     window's modal result: 1 for the confirming button, anything else otherwise.
 */
-namespace orvel
+namespace wizard
 {
 /** The port dialog of the Connect and Activate steps, offering the names given: the running
     device's port in Connect, its loader's in Activate. Connect takes any name, or none from an
     empty list; Cancel closes after a short pause.
 */
-PortPicker::Options wizardPortOptions (const juce::StringArray& names);
+ui::PortPicker::Options wizardPortOptions (const juce::StringArray& names);
 
 /** Lets the user pick one entry of the firmware catalogue. */
 class FirmwareSelectComponent final : public juce::Component,
@@ -23,7 +23,7 @@ class FirmwareSelectComponent final : public juce::Component,
 {
 public:
     /** Shares the entries, which must outlive the dialog. */
-    explicit FirmwareSelectComponent (const std::vector<FirmwareEntry>& entries);
+    explicit FirmwareSelectComponent (const std::vector<firmware::FirmwareEntry>& entries);
     ~FirmwareSelectComponent() override;
 
     /** The chosen file under the firmware server's base URL; an empty URL without a choice. */
@@ -44,8 +44,8 @@ public:
 private:
     juce::ComboBox versionList;
     juce::TextButton cancelButton { "Cancel" }, loadButton { "Load" };
-    const std::vector<FirmwareEntry>& entries;
+    const std::vector<firmware::FirmwareEntry>& entries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareSelectComponent)
 };
-} // namespace orvel
+} // namespace wizard

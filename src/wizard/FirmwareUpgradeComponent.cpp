@@ -3,7 +3,7 @@
 #include "platform/gui/Prompts.h"
 #include "wizard/FirmwareDialogs.h"
 
-namespace orvel
+namespace wizard
 {
 namespace
 {
@@ -22,9 +22,9 @@ const auto skyBlue = juce::Colour (0xff87ceeb);
 
 using Icon = juce::MessageBoxIconType;
 
-Icon iconOf (UpgradeView::Notice notice)
+Icon iconOf (firmware::UpgradeView::Notice notice)
 {
-    return notice == UpgradeView::Notice::warning ? Icon::WarningIcon : Icon::InfoIcon;
+    return notice == firmware::UpgradeView::Notice::warning ? Icon::WarningIcon : Icon::InfoIcon;
 }
 
 /** A modal dialog of the wizard: the opener keeps the content. */
@@ -68,7 +68,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE (StepScope)
 };
 
-FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, UpgradeMemory& memory, const WizardServices& services, WizardTiming timing)
+FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, firmware::UpgradeMemory& memory, const WizardServices& services, firmware::WizardTiming timing)
     : prompts (services.prompts)
     , session (*this, presetProductId, catalogueMode, memory, services.midi, services.transfers, timing)
 {
@@ -89,16 +89,16 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent (int presetProductId, bool ca
     stepRow.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (stepRow);
 
-    for (auto step : upgradeSteps)
+    for (auto step : firmware::upgradeSteps)
     {
-        const auto title = "Step " + juce::String (positionOf (step) + 1);
+        const auto title = "Step " + juce::String (firmware::positionOf (step) + 1);
         show (stepTitles[step], title, juce::Justification::centred);
         show (rowTitles[step], title + ":", juce::Justification::topLeft);
-        show (instructionLabels[step], UpgradeSession::getStepInstruction (step, catalogueMode), juce::Justification::topLeft);
+        show (instructionLabels[step], firmware::UpgradeSession::getStepInstruction (step, catalogueMode), juce::Justification::topLeft);
         instructionLabels[step].setMinimumHorizontalScale (1.0f);
 
         auto& button = stepButtons[step];
-        button.setButtonText (UpgradeSession::getStepName (step, catalogueMode));
+        button.setButtonText (firmware::UpgradeSession::getStepName (step, catalogueMode));
         button.addListener (this);
         stepRow.addAndMakeVisible (button);
     }
@@ -126,24 +126,24 @@ void FirmwareUpgradeComponent::resized()
     const int firstColumn = w / 2 - columnsHalfWidth;
     const int titleY = progressBar.getBottom() + titleGap;
 
-    for (auto step : upgradeSteps)
+    for (auto step : firmware::upgradeSteps)
     {
-        const int x = firstColumn + positionOf (step) * columnPitch;
+        const int x = firstColumn + firmware::positionOf (step) * columnPitch;
         stepTitles[step].setBounds (x, titleY, columnWidth, titleHeight);
         stepButtons[step].setBounds (x, stepTitles[step].getBottom() + buttonGap, columnWidth, buttonHeight);
     }
 
     // Step 1, the note, then steps 2 to 5.
     const std::pair<juce::Label*, juce::Label*> rows[] = {
-        { &rowTitles[UpgradeStep::connect], &instructionLabels[UpgradeStep::connect] },
+        { &rowTitles[firmware::UpgradeStep::connect], &instructionLabels[firmware::UpgradeStep::connect] },
         { &noteTitle, &noteText },
-        { &rowTitles[UpgradeStep::erase], &instructionLabels[UpgradeStep::erase] },
-        { &rowTitles[UpgradeStep::activate], &instructionLabels[UpgradeStep::activate] },
-        { &rowTitles[UpgradeStep::loadFile], &instructionLabels[UpgradeStep::loadFile] },
-        { &rowTitles[UpgradeStep::upgrade], &instructionLabels[UpgradeStep::upgrade] },
+        { &rowTitles[firmware::UpgradeStep::erase], &instructionLabels[firmware::UpgradeStep::erase] },
+        { &rowTitles[firmware::UpgradeStep::activate], &instructionLabels[firmware::UpgradeStep::activate] },
+        { &rowTitles[firmware::UpgradeStep::loadFile], &instructionLabels[firmware::UpgradeStep::loadFile] },
+        { &rowTitles[firmware::UpgradeStep::upgrade], &instructionLabels[firmware::UpgradeStep::upgrade] },
     };
 
-    int y = stepButtons[UpgradeStep::connect].getBottom() + rowsGap;
+    int y = stepButtons[firmware::UpgradeStep::connect].getBottom() + rowsGap;
 
     for (auto [title, text] : rows)
     {
@@ -168,7 +168,7 @@ void FirmwareUpgradeComponent::buttonClicked (juce::Button* button)
     if (session.isStepRunning())
         return;
 
-    for (auto step : upgradeSteps)
+    for (auto step : firmware::upgradeSteps)
     {
         if (button == &stepButtons[step])
         {
@@ -191,15 +191,15 @@ void FirmwareUpgradeComponent::showProgress (double newProgress)
     progress = newProgress;
 }
 
-void FirmwareUpgradeComponent::showInstruction (UpgradeStep step, const juce::String& text)
+void FirmwareUpgradeComponent::showInstruction (firmware::UpgradeStep step, const juce::String& text)
 {
-    if (isStep (step))
+    if (firmware::isStep (step))
         instructionLabels[step].setText (text, juce::dontSendNotification);
 }
 
 void FirmwareUpgradeComponent::showEnabledSteps()
 {
-    for (auto step : upgradeSteps)
+    for (auto step : firmware::upgradeSteps)
         stepButtons[step].setEnabled (session.isStepEnabled (step));
 }
 
@@ -219,7 +219,7 @@ void FirmwareUpgradeComponent::showTitle (const juce::String& title)
 
 std::optional<juce::String> FirmwareUpgradeComponent::choosePort (const juce::String& title, const juce::StringArray& names)
 {
-    PortPicker chooser (wizardPortOptions (names));
+    ui::PortPicker chooser (wizardPortOptions (names));
 
     if (runDialog (prompts, chooser, title, this) != 1)
         return std::nullopt;
@@ -232,7 +232,7 @@ std::optional<int> FirmwareUpgradeComponent::chooseFromList (const juce::String&
     return prompts.chooseFromList (this, Icon::InfoIcon, title, text, names, confirmText, cancelText);
 }
 
-std::optional<int> FirmwareUpgradeComponent::chooseVersion (const juce::String& title, const std::vector<FirmwareEntry>& entries)
+std::optional<int> FirmwareUpgradeComponent::chooseVersion (const juce::String& title, const std::vector<firmware::FirmwareEntry>& entries)
 {
     FirmwareSelectComponent chooser (entries);
 
@@ -295,7 +295,7 @@ bool FirmwareUpgradeWindow::escapeKeyPressed()
     return true;
 }
 
-int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, UpgradeMemory& memory, const WizardServices& services)
+int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, firmware::UpgradeMemory& memory, const WizardServices& services)
 {
     if (showWarning
         && ! services.prompts.confirm (centreAround,
@@ -317,4 +317,4 @@ int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, b
 
     return services.prompts.runModalWindow (centreAround, window);
 }
-} // namespace orvel
+} // namespace wizard

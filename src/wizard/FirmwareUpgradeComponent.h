@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace orvel
+namespace wizard
 {
 /** What the wizard is handed by whoever opens it; all of it outlives the wizard. */
 struct WizardServices
@@ -14,7 +14,7 @@ struct WizardServices
     platform::Prompts& prompts;
 
     /** The program's count, which its session adds its transfers to. */
-    RunningTransfers& transfers;
+    firmware::RunningTransfers& transfers;
 };
 
 /** The firmware upgrade wizard's view: five steps, one button each (Connect, Erase, Activate,
@@ -24,22 +24,22 @@ struct WizardServices
 */
 class FirmwareUpgradeComponent final : public juce::Component,
                                        public juce::Button::Listener,
-                                       private UpgradeView
+                                       private firmware::UpgradeView
 {
 public:
-    FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, UpgradeMemory& memory, const WizardServices& services, WizardTiming timing = {});
+    FirmwareUpgradeComponent (int presetProductId, bool catalogueMode, firmware::UpgradeMemory& memory, const WizardServices& services, firmware::WizardTiming timing = {});
     ~FirmwareUpgradeComponent() override;
 
-    UpgradeSession& getSession() { return session; }
+    firmware::UpgradeSession& getSession() { return session; }
 
     void paint (juce::Graphics&) override {}
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void buttonClicked (juce::Button* button) override;
 
-    juce::TextButton& getStepButton (UpgradeStep step) { return stepButtons[step]; }
+    juce::TextButton& getStepButton (firmware::UpgradeStep step) { return stepButtons[step]; }
     juce::Label& getStatusLabel() { return statusLabel; }
-    juce::Label& getInstructionLabel (UpgradeStep step) { return instructionLabels[step]; }
+    juce::Label& getInstructionLabel (firmware::UpgradeStep step) { return instructionLabels[step]; }
     juce::ProgressBar& getProgressBar() { return progressBar; }
 
 private:
@@ -49,11 +49,11 @@ private:
     void showStatus (const juce::String& text) override;
     void showProgress (double progress) override;
     void showEnabledSteps() override;
-    void showInstruction (UpgradeStep step, const juce::String& text) override;
+    void showInstruction (firmware::UpgradeStep step, const juce::String& text) override;
     void showTitle (const juce::String& title) override;
     std::optional<juce::String> choosePort (const juce::String& title, const juce::StringArray& names) override;
     std::optional<int> chooseFromList (const juce::String& title, const juce::String& text, const juce::StringArray& names, const juce::String& confirmText, const juce::String& cancelText) override;
-    std::optional<int> chooseVersion (const juce::String& title, const std::vector<FirmwareEntry>& entries) override;
+    std::optional<int> chooseVersion (const juce::String& title, const std::vector<firmware::FirmwareEntry>& entries) override;
     std::optional<juce::File> chooseFile (const juce::String& title, const juce::String& patterns, const juce::File& start) override;
     bool confirm (Notice notice, const juce::String& title, const juce::String& text, const juce::String& confirmText, const juce::String& cancelText) override;
     void showMessage (Notice notice, const juce::String& title, const juce::String& text) override;
@@ -62,12 +62,12 @@ private:
     juce::Component* findTitledWindow() const;
 
     platform::Prompts& prompts;
-    UpgradeSession session;
+    firmware::UpgradeSession session;
 
-    PerStep<juce::Label> stepTitles, rowTitles, instructionLabels;
+    firmware::PerStep<juce::Label> stepTitles, rowTitles, instructionLabels;
     // The step buttons lie in a row of their own that is locked as a whole while a step runs.
     juce::Component stepRow;
-    PerStep<juce::TextButton> stepButtons;
+    firmware::PerStep<juce::TextButton> stepButtons;
     juce::Label noteTitle, noteText, statusLabel;
 
     double progress = 0.0;
@@ -97,6 +97,6 @@ private:
     modal result, or 0 when the warning is declined. Each opening starts a new session, which keeps
     what it learns for the next in the memory.
 */
-int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, UpgradeMemory& memory, const WizardServices& services);
+int launchFirmwareUpgrade (int presetProductId, juce::Component* centreAround, bool showWarning, bool useCatalogue, firmware::UpgradeMemory& memory, const WizardServices& services);
 
-} // namespace orvel
+} // namespace wizard

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace app
+{
+
 namespace
 {
 constexpr juce::uint32 magicHeader = 0x4b454c4f;
@@ -126,3 +129,5 @@ TEST (SingleInstance, InstancesOfTwoFoldersAreApartAndEachHearsItsOwnLaterStart)
     EXPECT_TRUE (two.hears (1));
     EXPECT_EQ (one.heard, 0);
 }
+
+} // namespace app

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-using namespace catalogue;
+using namespace model::catalogue;
 
 namespace
 {
@@ -29,9 +29,9 @@ struct Ran
 /** Quick waits, as the wizard's tests use them: none between the steps, and room for the loader's
     answers on a busy machine.
 */
-orvel::WizardTiming quickTiming()
+firmware::WizardTiming quickTiming()
 {
-    orvel::WizardTiming t;
+    firmware::WizardTiming t;
     t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
     t.upload = { 5, 400, 67 };
     return t;
@@ -76,7 +76,7 @@ protected:
     }
 
     /** The editor's send of a session's map to the simulated "Vantel M": the messages it received. */
-    juce::StringArray editorSend (MappingSession& session)
+    juce::StringArray editorSend (model::MappingSession& session)
     {
         temp.folder.getChildFile ("editor.log").deleteFile();
         auto service = devices ({ "Vantel M" }, "editor.log");
@@ -110,9 +110,9 @@ protected:
     }
 
     /** A user-defined map as the editor's session saves it, after edit has changed its controls. */
-    void saveUserDefinedMap (const juce::String& name, const std::function<void (ControlMap&)>& edit)
+    void saveUserDefinedMap (const juce::String& name, const std::function<void (model::ControlMap&)>& edit)
     {
-        MappingSession edited;
+        model::MappingSession edited;
         edited.setMode (userDefined);
         auto map = edited.getCurrentMap();
         edit (map);
@@ -122,11 +122,11 @@ protected:
     /** play.kelo: a user-defined map in which Play sends controller 74 on channel 5. */
     void savePlayOnController74()
     {
-        saveUserDefinedMap ("play.kelo", [] (ControlMap& map)
+        saveUserDefinedMap ("play.kelo", [] (model::ControlMap& map)
                             {
-                                map.getControlById (60).setProperty (ids::type, "cc", nullptr);
-                                map.getControlById (60).setProperty (ids::value, 74, nullptr);
-                                map.getControlById (60).setProperty (ids::chan, 5, nullptr); });
+                                map.getControlById (60).setProperty (model::ids::type, "cc", nullptr);
+                                map.getControlById (60).setProperty (model::ids::value, 74, nullptr);
+                                map.getControlById (60).setProperty (model::ids::chan, 5, nullptr); });
     }
 
     testsupport::TempFolder temp;
@@ -424,8 +424,8 @@ TEST_F (CommandLine, MissingFileModeProductOrVersionEndWithStatus3)
 
     const juce::String catalogue = "<firmwares><firmware pid=\"117\" name=\"Vantel M\" version=\"1.10\" fw=\"vantel_m_v1.10.bin\"/>"
                                    "<firmware pid=\"117\" name=\"Vantel M\" version=\"1.9\" fw=\"vantel_m_v1.9.bin\"/></firmwares>";
-    LoopbackServer server ([&] (const juce::String& path)
-                           { return path == "/firmware.xml" ? LoopbackServer::Response { 200, catalogue.toStdString() } : LoopbackServer::Response { 404 }; });
+    firmware::LoopbackServer server ([&] (const juce::String& path)
+                                     { return path == "/firmware.xml" ? firmware::LoopbackServer::Response { 200, catalogue.toStdString() } : firmware::LoopbackServer::Response { 404 }; });
     const testsupport::ScopedEnvironment setting ("KELO_FIRMWARE_SERVER", server.getBaseUrl());
 
     ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "2.0", "--yes" });
@@ -461,10 +461,10 @@ TEST_F (CommandLine, DumpIsWhatTheEditorsSendPutsOnTheWire)
 {
     for (auto mode : { nuendo, logic, proTools, userDefined })
     {
-        for (auto unit : { MappingSession::Unit::m, MappingSession::Unit::x })
+        for (auto unit : { model::MappingSession::Unit::m, model::MappingSession::Unit::x })
         {
-            const juce::String unitName = unit == MappingSession::Unit::x ? "x" : "m";
-            MappingSession editor;
+            const juce::String unitName = unit == model::MappingSession::Unit::x ? "x" : "m";
+            model::MappingSession editor;
             editor.setUnit (unit);
             editor.setMode (mode);
             const auto sent = editorSend (editor);
@@ -480,13 +480,13 @@ TEST_F (CommandLine, DumpIsWhatTheEditorsSendPutsOnTheWire)
 TEST_F (CommandLine, DumpOfAFileWithAJogPageIsWhatTheEditorSends)
 {
     // A user-defined map with edits, saved by the editor's session and sent with jog page 2.
-    saveUserDefinedMap ("edited.kelo", [] (ControlMap& map)
+    saveUserDefinedMap ("edited.kelo", [] (model::ControlMap& map)
                         {
-                            map.getControlById (1).setProperty (ids::type, "cc", nullptr);
-                            map.getControlById (1).setProperty (ids::value, 21, nullptr);
-                            map.getControlById (73).setProperty (ids::value, 33, nullptr); });
+                            map.getControlById (1).setProperty (model::ids::type, "cc", nullptr);
+                            map.getControlById (1).setProperty (model::ids::value, 21, nullptr);
+                            map.getControlById (73).setProperty (model::ids::value, 33, nullptr); });
 
-    MappingSession editor;
+    model::MappingSession editor;
     editor.setJog ({ 2, 0 });
     ASSERT_TRUE (editor.loadFromFile (temp.folder.getChildFile ("edited.kelo")).wasOk());
     const auto sent = editorSend (editor);
@@ -501,9 +501,9 @@ TEST_F (CommandLine, DumpOfAFileWithAJogPageIsWhatTheEditorSends)
 
 TEST_F (CommandLine, SendLeavesTheSameLogAsTheEditorsSend)
 {
-    MappingSession editor;
+    model::MappingSession editor;
     editor.setMode (proTools);
-    editor.setUnit (MappingSession::Unit::x);
+    editor.setUnit (model::MappingSession::Unit::x);
     const auto sent = editorSend (editor);
 
     devices ({ "Vantel X" }, "cli.log");
@@ -724,8 +724,8 @@ TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
 TEST_F (CommandLine, AnUnreachableCatalogueFailsAndAMissingEntryIsNotFound)
 {
     const juce::String catalogue = "<firmwares><firmware pid=\"117\" name=\"Vantel M\" version=\"1.10\" fw=\"vantel_m_v1.10.bin\"/></firmwares>";
-    LoopbackServer server ([&] (const juce::String& path)
-                           { return path == "/firmware.xml" ? LoopbackServer::Response { 200, catalogue.toStdString() } : LoopbackServer::Response { 404 }; });
+    firmware::LoopbackServer server ([&] (const juce::String& path)
+                                     { return path == "/firmware.xml" ? firmware::LoopbackServer::Response { 200, catalogue.toStdString() } : firmware::LoopbackServer::Response { 404 }; });
 
     struct Case
     {
@@ -735,7 +735,7 @@ TEST_F (CommandLine, AnUnreachableCatalogueFailsAndAMissingEntryIsNotFound)
         const char* error;
     };
 
-    const auto unreachable = "http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/";
+    const auto unreachable = "http://127.0.0.1:" + juce::String (firmware::LoopbackServer::unusedPort()) + "/";
     const Case cases[] = {
         { server.getBaseUrl(), { "firmware", "upgrade", "--port", "Vantel X", "--latest", "--yes" }, 3, "The catalogue holds no firmware for Vantel X." },
         { unreachable, { "firmware", "upgrade", "--port", "Vantel X", "--latest", "--yes" }, 1, "The firmware server is currently unavailable." },
@@ -915,7 +915,7 @@ TEST_F (CommandLine, MonitorLeavesOutRealTimeMessagesUnlessAskedAndReadsTheMapOf
             "B4 4A 7F  Controller 74, channel 5, value 127  Play",
             "FE  Active sensing  no control sends this",
             "FA  Start  no control sends this",
-            "F9  " + surfaceMessages::describe (juce::MidiMessage (0xf9)) + "  no control sends this" } },
+            "F9  " + model::surfaceMessages::describe (juce::MidiMessage (0xf9)) + "  no control sends this" } },
     };
 
     for (const auto& c : cases)

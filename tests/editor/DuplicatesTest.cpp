@@ -4,7 +4,10 @@
 #include "EditorFixture.h"
 #include "ui/PortPicker.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 namespace
 {
@@ -34,7 +37,7 @@ bool showsMark (MappableButton& control)
 /** The default map of a mode, saved as the editor saves it. */
 juce::File savedDefaultMap (const juce::File& folder, CtMode mode)
 {
-    MappingSession session (MappingSession::Settings::untouched);
+    model::MappingSession session (model::MappingSession::Settings::untouched);
     session.useDefaultMap (mode);
     const auto file = folder.getChildFile (modeIdString (mode) + ".kelo");
     EXPECT_TRUE (session.saveToFile (file).wasOk());
@@ -163,7 +166,7 @@ TEST_F (EditorTest, TheMonitorNamesEveryControlThatSendsWhatTheSurfaceSent)
 {
     connectToFirstSurface();
     auto& connection = editor->getSurfaceRouter().getConnection();
-    ASSERT_EQ (connection.getState(), SurfaceConnection::State::listening);
+    ASSERT_EQ (connection.getState(), model::SurfaceConnection::State::listening);
 
     struct Case
     {
@@ -197,3 +200,5 @@ TEST_F (EditorTest, TheMonitorNamesEveryControlThatSendsWhatTheSurfaceSent)
         EXPECT_EQ (selectedControl(), &control (c.selected)) << "the first of them is selected";
     }
 }
+
+} // namespace editor

@@ -2,7 +2,10 @@
 #include "editor/SurfaceLayout.h"
 #include "model/Identifiers.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 namespace
 {
@@ -15,7 +18,7 @@ struct Snapshot
 {
     juce::String maps;
     CtMode mode;
-    RecordTables records;
+    model::RecordTables records;
 
     bool operator== (const Snapshot& o) const { return maps == o.maps && mode == o.mode && records == o.records; }
 };
@@ -28,7 +31,7 @@ protected:
     {
         // "current" names the mode, which the snapshot holds apart.
         auto maps = model().getRoot().createCopy();
-        maps.removeProperty (ids::current, nullptr);
+        maps.removeProperty (model::ids::current, nullptr);
         return { maps.toXmlString(), model().getCurrentMode(), model().getRecords() };
     }
 
@@ -289,8 +292,8 @@ TEST_F (ClipboardTest, CtrlCAndCtrlVCopyAMessageAsOneStep)
     const auto before = snapshot();
     press (pasteKey);
     EXPECT_EQ (sent (3), cc74);
-    EXPECT_EQ (model().getCurrentMap().getControlById (3)[ids::type].toString(), "cc");
-    EXPECT_EQ ((int) model().getCurrentMap().getControlById (3)[ids::value], 74);
+    EXPECT_EQ (model().getCurrentMap().getControlById (3)[model::ids::type].toString(), "cc");
+    EXPECT_EQ ((int) model().getCurrentMap().getControlById (3)[model::ids::value], 74);
     EXPECT_EQ (control (3).getLabel()->getText(), "CC74");
     EXPECT_EQ (editor->getLists().getChannelBox().getText(), "7") << "the lists show the message pasted";
 
@@ -502,3 +505,5 @@ TEST_F (EditCommandsTest, TheStatusLineSaysWhetherTheMapChanged)
     press (undoKey);
     EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent");
 }
+
+} // namespace editor

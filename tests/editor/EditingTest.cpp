@@ -2,7 +2,10 @@
 #include "editor/SurfacePorts.h"
 #include "model/Identifiers.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 TEST_F (EditorTest, ClickingAControlSelectsItAndShowsItsMessage)
 {
@@ -113,7 +116,7 @@ TEST_F (EditorTest, ChangingTheTypeRefillsTheValueNames)
     EXPECT_EQ (editor->getLists().getMessageBox().getItemText (60), "60) --");
     EXPECT_EQ (editor->getLists().getMessageBox().getItemText (7), "7) Volume*(GM)");
     EXPECT_EQ (model().getRecords().typeCodeOf (userDefined, 30, model().getJog()), 11);
-    EXPECT_EQ (model().getCurrentMap().getControlById (30)[ids::type].toString(), "cc");
+    EXPECT_EQ (model().getCurrentMap().getControlById (30)[model::ids::type].toString(), "cc");
 
     choose (editor->getLists().getMsgTypeBox(), 3);
     EXPECT_EQ (editor->getLists().getMessageBox().getItemText (60), "60) ---");
@@ -122,7 +125,7 @@ TEST_F (EditorTest, ChangingTheTypeRefillsTheValueNames)
     choose (editor->getLists().getMsgTypeBox(), 1);
     choose (editor->getLists().getMessageBox(), 62);
     EXPECT_EQ (control (30).getLabel()->getText(), "C#(4)");
-    EXPECT_EQ ((int) model().getCurrentMap().getControlById (30)[ids::value], 61);
+    EXPECT_EQ ((int) model().getCurrentMap().getControlById (30)[model::ids::value], 61);
 }
 
 TEST_F (EditorTest, ListsWithoutSelectionDoNothing)
@@ -166,7 +169,7 @@ TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
 
     EXPECT_EQ (surfacePorts::listAcceptedOutputDevices (*service), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
 
-    PortPicker selector (surfacePorts::pickerOptions (*service));
+    ui::PortPicker selector (surfacePorts::pickerOptions (*service));
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
     EXPECT_EQ (selector.getDeviceList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
     EXPECT_EQ (selector.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
@@ -200,7 +203,7 @@ TEST_F (EditorTest, SelectYourDeviceWithoutASurfaceSaysSoAndShowsOneThatComes)
     auto service = std::make_shared<sim::SimulatedMidiService> (options);
     service->unplug ("Vantel M");
 
-    PortPicker selector (surfacePorts::pickerOptions (*service));
+    ui::PortPicker selector (surfacePorts::pickerOptions (*service));
     ModalDialog dialog (selector);
 
     auto& notice = selector.getEmptyNotice();
@@ -252,7 +255,7 @@ TEST_F (EditorTest, SelectYourDeviceKeepsTheChosenSurfaceAsOthersComeAndGo)
     auto service = std::make_shared<sim::SimulatedMidiService> (options);
     service->unplug ("Vantel M");
 
-    PortPicker selector (surfacePorts::pickerOptions (*service));
+    ui::PortPicker selector (surfacePorts::pickerOptions (*service));
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel X");
 
     service->plug ("Vantel M");
@@ -271,7 +274,7 @@ TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
 {
     prompts->dialogAnswer = [] (juce::Component& content)
     {
-        auto& selector = dynamic_cast<PortPicker&> (content);
+        auto& selector = dynamic_cast<ui::PortPicker&> (content);
         selector.getDeviceList().setSelectedItemIndex (1, juce::sendNotificationSync);
         return 1;
     };
@@ -282,7 +285,7 @@ TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
 
     prompts->dialogAnswer = [] (juce::Component& content)
     {
-        dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
+        dynamic_cast<ui::PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
         return 0;
     };
 
@@ -523,7 +526,7 @@ TEST_F (EditorTest, TouchingAControlOnTheSurfaceSelectsItAndTheMonitorNamesIt)
 {
     connectToFirstSurface();
     auto& connection = editor->getSurfaceRouter().getConnection();
-    ASSERT_EQ (connection.getState(), SurfaceConnection::State::listening);
+    ASSERT_EQ (connection.getState(), model::SurfaceConnection::State::listening);
 
     auto send = [&] (const juce::MidiMessage& message)
     {
@@ -536,7 +539,7 @@ TEST_F (EditorTest, TouchingAControlOnTheSurfaceSelectsItAndTheMonitorNamesIt)
     for (const int id : { 25, 77, 66, 73, 85 })
     {
         SCOPED_TRACE (id);
-        const auto messages = surfaceMessages::messagesOf (model(), id);
+        const auto messages = model::surfaceMessages::messagesOf (model(), id);
         ASSERT_FALSE (messages.empty());
 
         for (const auto& message : messages)
@@ -559,11 +562,13 @@ TEST_F (EditorTest, TouchingAControlOnTheSurfaceSelectsItAndTheMonitorNamesIt)
     midi->unplug ("Vantel M");
     connection.checkPorts();
     EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "Vantel M: gone");
-    EXPECT_FALSE (midi->sendFromSurface ("Vantel M", surfaceMessages::messagesOf (model(), 1).front()));
+    EXPECT_FALSE (midi->sendFromSurface ("Vantel M", model::surfaceMessages::messagesOf (model(), 1).front()));
 
     midi->plug ("Vantel M");
     connection.checkPorts();
     EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "Vantel M: listening");
-    send (surfaceMessages::messagesOf (model(), 1).front());
+    send (model::surfaceMessages::messagesOf (model(), 1).front());
     EXPECT_TRUE (control (1).getToggleState());
 }
+
+} // namespace editor

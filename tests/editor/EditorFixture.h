@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace editor
+{
+
 /** A mapping session of its own, simulated surfaces, scripted prompts, and an editor. */
 class EditorTest : public testing::Test
 {
@@ -23,7 +26,7 @@ protected:
 
     ~EditorTest() override { editor = nullptr; }
 
-    MappingSession& model() { return session; }
+    model::MappingSession& model() { return session; }
     MappableButton& control (int id) { return *editor->getControl (id); }
 
     /** The control whose button is on, the first of the panels' children (the jog side before its
@@ -57,7 +60,7 @@ protected:
     {
         prompts->dialogAnswer = [] (juce::Component& content)
         {
-            dynamic_cast<PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
+            dynamic_cast<ui::PortPicker&> (content).getDeviceList().setSelectedItemIndex (0, juce::sendNotificationSync);
             return 1;
         };
         click (editor->getToolbar().getConnectButton());
@@ -66,8 +69,10 @@ protected:
     void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 
     testsupport::TempFolder temp;
-    MappingSession session;
+    model::MappingSession session;
     std::shared_ptr<sim::SimulatedMidiService> midi;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     std::unique_ptr<ContentComponent> editor;
 };
+
+} // namespace editor

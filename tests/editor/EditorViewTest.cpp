@@ -3,7 +3,10 @@
 #include "model/Identifiers.h"
 #include "ui/AboutComponent.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 namespace
 {
@@ -170,9 +173,9 @@ TEST_F (EditorTest, DisplayTexts)
 
     // The record in the map follows every setter.
     const auto record = model().getCurrentMap().getControlById (10);
-    EXPECT_EQ (record[ids::type].toString(), "note");
-    EXPECT_EQ ((int) record[ids::chan], 3);
-    EXPECT_EQ ((int) record[ids::value], 61);
+    EXPECT_EQ (record[model::ids::type].toString(), "note");
+    EXPECT_EQ ((int) record[model::ids::chan], 3);
+    EXPECT_EQ ((int) record[model::ids::value], 61);
     EXPECT_EQ (model().getRecords().table (userDefined)[(size_t) recordRowOf (10, model().getJog())][1], 0x92) << "channel 3 kept its place";
 
     b.setChannel (16);
@@ -198,7 +201,7 @@ TEST_F (EditorTest, HuiTextsAndSettersThatLeaveTheTablesAlone)
 
     EXPECT_EQ (model().getRecords().getTables(), tables);
     EXPECT_EQ (model().getRecords().hui(), hui);
-    EXPECT_EQ ((int) model().getCurrentMap().getControlById (1)[ids::value], 95);
+    EXPECT_EQ ((int) model().getCurrentMap().getControlById (1)[model::ids::value], 95);
     EXPECT_EQ (control (1).getLabel()->getText(), "Play");
 }
 
@@ -278,13 +281,13 @@ TEST_F (EditorTest, SwitchMouseAndKeysChangeTheUnit)
     const auto onSwitch = editor->variantSwitchBounds().getCentre().toFloat();
 
     editor->mouseDown (mouseAt (*editor, onSwitch));
-    EXPECT_EQ (model().getUnit(), MappingSession::Unit::x);
+    EXPECT_EQ (model().getUnit(), model::MappingSession::Unit::x);
     EXPECT_EQ (editor->getWidth(), 786);
     EXPECT_FALSE (editor->getControlSection().isVisible());
-    EXPECT_EQ (model().buildTransfer().header[4], transfer::modelIdX) << "a transfer names the unit shown";
+    EXPECT_EQ (model().buildTransfer().header[4], model::transfer::modelIdX) << "a transfer names the unit shown";
 
     editor->mouseDown (mouseAt (*editor, onSwitch));
-    EXPECT_EQ (model().getUnit(), MappingSession::Unit::m);
+    EXPECT_EQ (model().getUnit(), model::MappingSession::Unit::m);
     EXPECT_EQ (editor->getWidth(), 1000);
     EXPECT_TRUE (editor->getControlSection().isVisible());
 
@@ -325,22 +328,22 @@ TEST_F (EditorTest, ResetKeyRestoresTheModesDefaults)
 
     editor->keyPressed (juce::KeyPress ('r'));
     EXPECT_EQ (control (3).getLabel()->getText(), " D(-1)") << "button 3 is note 2 again";
-    EXPECT_EQ ((int) model().getCurrentMap().getControlById (3)[ids::value], 2);
+    EXPECT_EQ ((int) model().getCurrentMap().getControlById (3)[model::ids::value], 2);
 }
 
 TEST (AboutBox, Layout)
 {
-    EXPECT_EQ (AboutComponent::copyrightWidth (juce::String::repeatedString ("x", 40)), 200);
-    EXPECT_EQ (AboutComponent::copyrightWidth (""), 0);
+    EXPECT_EQ (ui::AboutComponent::copyrightWidth (juce::String::repeatedString ("x", 40)), 200);
+    EXPECT_EQ (ui::AboutComponent::copyrightWidth (""), 0);
 
-    AboutComponent about;
+    ui::AboutComponent about;
     EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, 500, 278));
     EXPECT_EQ (about.getTitleLabel()->getBounds(), juce::Rectangle<int> (10, 72, 480, 56));
     EXPECT_EQ (about.getVersionLabel()->getBounds(), juce::Rectangle<int> (16, 128, 150, 24));
     EXPECT_EQ (about.getVersionLabel()->getText(), "v2.00 Build 2d");
     EXPECT_EQ (about.getLink()->getBounds(), juce::Rectangle<int> (393, 242, 94, 24));
     EXPECT_EQ (about.getLink()->getButtonText(), "About Us");
-    EXPECT_EQ (about.getCopyrightLabel()->getWidth(), AboutComponent::copyrightWidth (about.getCopyrightLabel()->getText()));
+    EXPECT_EQ (about.getCopyrightLabel()->getWidth(), ui::AboutComponent::copyrightWidth (about.getCopyrightLabel()->getText()));
     EXPECT_EQ (about.getTitleLabel()->getText(), "Vantel M/X Kelo");
 }
 
@@ -525,3 +528,5 @@ TEST_F (EditorTest, TheXPicturesAreDecodedWhenTheXIsFirstShown)
     const auto panel = picture.getPixelAt (360, 250);
     EXPECT_LT (panel.getBrightness(), 0.35f) << panel.toString();
 }
+
+} // namespace editor

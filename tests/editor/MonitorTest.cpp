@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace editor
+{
+
 namespace
 {
 MonitorComponent::Line line (int n, bool realTime = false)
@@ -123,3 +126,5 @@ TEST (StatusLine, ANoteHasARowOfItsOwnUnderTheSelection)
         }
     }
 }
+
+} // namespace editor

@@ -5,6 +5,9 @@
 
 #include <atomic>
 
+namespace editor
+{
+
 using testsupport::differingPixels;
 
 namespace
@@ -162,3 +165,5 @@ TEST (ScaledPicture, ItsDecoderWaitsForTheDecodesNoPictureTookAndTakenOnesOutliv
     late.takeDecodeFrom (second);
     EXPECT_FALSE (late.isDecoded());
 }
+
+} // namespace editor

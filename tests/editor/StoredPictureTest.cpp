@@ -7,6 +7,9 @@
 
 #include <cstring>
 
+namespace editor
+{
+
 using testsupport::differingPixels;
 
 namespace
@@ -170,3 +173,5 @@ TEST (StoredPicture, TheStoredUnitsAreTheirPicturesOverTheirPanels)
         EXPECT_EQ (differingPixels (fromStore.forScale (1.0f), decoded.forScale (1.0f)), 0);
     }
 }
+
+} // namespace editor

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+namespace editor
+{
+
 TEST_F (EditorTest, ALoadOfANamedPipeSaysWhyAndWaitsForNoWriter)
 {
     const auto fifo = temp.folder.getChildFile ("pipe.kelo");
@@ -14,3 +17,5 @@ TEST_F (EditorTest, ALoadOfANamedPipeSaysWhyAndWaitsForNoWriter)
     EXPECT_TRUE (model().getRoot().isEquivalentTo (before));
     EXPECT_FALSE (model().canUndo()) << "a failed load is no step";
 }
+
+} // namespace editor

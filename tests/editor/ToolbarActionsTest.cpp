@@ -1,6 +1,9 @@
 #include "EditorFixture.h"
 
-using namespace catalogue;
+namespace editor
+{
+
+using namespace model::catalogue;
 
 /** The question at quit, and where the file dialogs start. */
 class ToolbarActionsTest : public EditorTest
@@ -113,7 +116,7 @@ TEST_F (ToolbarActionsTest, FileDialogsStartInTheFolderLastUsed)
     loads.createDirectory();
 
     {
-        MappingSession first;
+        model::MappingSession first;
         auto view = std::make_unique<ContentComponent> (first, *midi, *prompts);
         EXPECT_EQ (first.getLastFolder(), juce::File()) << "none yet";
 
@@ -132,7 +135,7 @@ TEST_F (ToolbarActionsTest, FileDialogsStartInTheFolderLastUsed)
     }
 
     // The settings keep it for the next run.
-    MappingSession next;
+    model::MappingSession next;
     EXPECT_EQ (next.getLastFolder(), loads);
 
     loads.deleteRecursively();
@@ -176,3 +179,5 @@ TEST_F (ToolbarActionsTest, AFailedLoadSaysWhyOnASecondLine)
 
     EXPECT_FALSE (model().canUndo()) << "a failed load is no step";
 }
+
+} // namespace editor

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 
-using namespace orvel;
-
-namespace orvel
+namespace firmware
 {
 /** An outcome as a failed assertion shows it: by its name. */
 inline void PrintTo (FirmwareList::Outcome outcome, std::ostream* out)
@@ -16,7 +14,6 @@ inline void PrintTo (FirmwareList::Outcome outcome, std::ostream* out)
     *out << (outcome == FirmwareList::Outcome::entries ? "entries" : outcome == FirmwareList::Outcome::noneForThisProduct ? "noneForThisProduct"
                                                                                                                           : "unreachable");
 }
-} // namespace orvel
 
 namespace
 {
@@ -309,3 +306,5 @@ TEST (FirmwareDownload, TheFileArrivesWholeOrNotAtAll)
 
     EXPECT_EQ (downloadFirmware (juce::URL ("http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/x.bin"), target, {}).getErrorMessage(), downloadTexts::failed);
 }
+
+} // namespace firmware

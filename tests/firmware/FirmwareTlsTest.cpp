@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvel;
+namespace firmware
+{
 
 TEST (FirmwareCatalogue, AServerWhoseCertificateIsNotTrustedIsRefused)
 {
@@ -46,3 +47,5 @@ TEST (FirmwareCatalogue, AServerWhoseCertificateIsNotTrustedIsRefused)
 
     server.kill();
 }
+
+} // namespace firmware

@@ -8,7 +8,8 @@
 
 #include <thread>
 
-using namespace orvel;
+namespace firmware
+{
 
 namespace
 {
@@ -54,7 +55,7 @@ protected:
 
         auto port = midi->openOutput (0);
         ASSERT_NE (port, nullptr);
-        port->sendMessageNow (makeUpgradeModeMessage (identifyProduct (device)));
+        port->sendMessageNow (protocol::makeUpgradeModeMessage (protocol::identifyProduct (device)));
         ASSERT_EQ (midi->getInputNames(), juce::StringArray (loaderPort)) << "the surface restarts into its loader";
     }
 
@@ -85,7 +86,7 @@ protected:
 TEST_F (Upload, TheLoaderReceivesExactlyTheImage)
 {
     start ("Vantel M");
-    const auto image = makeImage (loader::maxImageSize);
+    const auto image = makeImage (protocol::loader::maxImageSize);
 
     FirmwareUpload uploader (owner, *midi, quick);
     uploader.openDevices (loaderPort);
@@ -140,7 +141,7 @@ TEST_F (Upload, ASecondUploadStartsAgainAtTheFirstBlock)
     for (int round = 0; round < 2; ++round)
     {
         if (round == 1)
-            midi->openOutput (0)->sendMessageNow (makeUpgradeModeMessage (161));
+            midi->openOutput (0)->sendMessageNow (protocol::makeUpgradeModeMessage (161));
 
         // The loader answers a block only when its sequence number is the next one it expects.
         uploader.openDevices (loaderPort);
@@ -187,7 +188,7 @@ TEST_F (Upload, ImageSizesOutsideTheLoadersRangeAreRefusedBeforeAnythingIsSent)
     for (auto c : { Case { 0, false }, Case { 511, false }, Case { 512, true }, Case { 63487, true }, Case { 63488, false }, Case { 70000, false } })
     {
         if (midi->getInputNames()[0] != loaderPort)
-            midi->openOutput (0)->sendMessageNow (makeUpgradeModeMessage (117));
+            midi->openOutput (0)->sendMessageNow (protocol::makeUpgradeModeMessage (117));
 
         const int sentBefore = loaderLines ("<-").size();
         FirmwareUpload uploader (owner, *midi, quick);
@@ -198,7 +199,7 @@ TEST_F (Upload, ImageSizesOutsideTheLoadersRangeAreRefusedBeforeAnythingIsSent)
         if (c.accepted)
         {
             EXPECT_TRUE (result.wasOk()) << c.size << ": " << result.getErrorMessage();
-            EXPECT_EQ (midi->lastLoaderImage().size(), loader::numBlocks (c.size) * 512) << c.size;
+            EXPECT_EQ (midi->lastLoaderImage().size(), protocol::loader::numBlocks (c.size) * 512) << c.size;
         }
         else
         {
@@ -226,11 +227,11 @@ TEST_F (Upload, FilesThatGiveNoImage)
     {
         uploader.loadFirmwareImage (file);
         EXPECT_EQ (uploader.getFirmwareFile(), file);
-        EXPECT_LE (uploader.getImageSize(), loader::maxImageSize + 2) << file.getFileName();
+        EXPECT_LE (uploader.getImageSize(), protocol::loader::maxImageSize + 2) << file.getFileName();
         EXPECT_EQ (uploader.upload().getErrorMessage(), "Wrong file size") << file.getFileName();
     }
 
-    EXPECT_EQ (uploader.getImageSize(), loader::maxImageSize + 2) << "the huge file is read one byte past the limit";
+    EXPECT_EQ (uploader.getImageSize(), protocol::loader::maxImageSize + 2) << "the huge file is read one byte past the limit";
     EXPECT_TRUE (loaderLines ("<-").isEmpty());
 }
 
@@ -367,7 +368,7 @@ public:
         bytes.push_back ((uint8_t) ((m.getRawData()[1] << 4) | m.getRawData()[2]));
         const auto command = bytes.size() > 14 ? bytes[14] : 0xff;
 
-        if (bytes.size() == (command == 0x01 ? loader::blockSize : loader::frameSize))
+        if (bytes.size() == (command == 0x01 ? protocol::loader::blockSize : protocol::loader::frameSize))
         {
             bytes.clear();
             const int delay = answerDelayMs != nullptr ? answerDelayMs (command) : 0;
@@ -567,3 +568,5 @@ TEST_F (ScriptedUpload, OnlyABlockAnswerMayComeLate)
             EXPECT_TRUE (result.failed()) << (int) lateCommand;
     }
 }
+
+} // namespace firmware

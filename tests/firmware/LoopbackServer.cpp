@@ -1,5 +1,8 @@
 #include "LoopbackServer.h"
 
+namespace firmware
+{
+
 LoopbackServer::LoopbackServer (Handler h)
     : Thread ("Loopback HTTP server")
     , handler (std::move (h))
@@ -80,3 +83,5 @@ void LoopbackServer::answer (juce::StreamingSocket& client)
     if (response.holdMs > 0)
         stopping.wait (response.holdMs);
 }
+
+} // namespace firmware

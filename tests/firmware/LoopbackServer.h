@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+namespace firmware
+{
+
 /** A small HTTP server on 127.0.0.1 for the tests: it answers one request at a time, each from a
     handler, and closes every connection after its answer.
 */
@@ -65,3 +68,5 @@ private:
     mutable juce::CriticalSection lock;
     juce::StringArray requests;
 };
+
+} // namespace firmware

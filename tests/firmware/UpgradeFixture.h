@@ -11,22 +11,21 @@
 #include <string>
 #include <vector>
 
-namespace orvel
+namespace firmware
 {
 /** A step as a failed assertion shows it: by its button's name. */
 inline void PrintTo (UpgradeStep step, std::ostream* out)
 {
     *out << (step == UpgradeStep::none ? juce::String ("none") : UpgradeSession::getStepName (step, false));
 }
-} // namespace orvel
 
 /** No waits between the steps. The loader's answers come from a thread of their own, which a busy
     machine may hold back for a good part of a second: they are waited for as the program waits,
     in shorter polls, two seconds and a sixth of that more for a block.
 */
-inline orvel::WizardTiming quickTiming()
+inline firmware::WizardTiming quickTiming()
 {
-    orvel::WizardTiming t;
+    firmware::WizardTiming t;
     t.connectRetryMs = t.eraseWaitMs = t.activateWaitMs = t.afterUploadMs = t.afterSuccessMs = t.beforeUnlockMs = t.afterResetMs = 0;
     t.upload = { 5, 400, 67 };
     return t;
@@ -48,7 +47,7 @@ inline std::string makeImage (size_t size)
 class UpgradeFixture : public testing::Test
 {
 protected:
-    UpgradeFixture() { memory.journal = orvel::UpgradeJournal (temp.folder.getChildFile ("settings/upgrades.xml")); }
+    UpgradeFixture() { memory.journal = firmware::UpgradeJournal (temp.folder.getChildFile ("settings/upgrades.xml")); }
 
     void useDevices (const juce::StringArray& names, const juce::String& fault = {})
     {
@@ -78,6 +77,8 @@ protected:
     testsupport::TempFolder temp;
     std::shared_ptr<sim::SimulatedMidiService> midi;
     PortsInUse inUse;
-    orvel::UpgradeMemory memory;
-    orvel::RunningTransfers transfers;
+    firmware::UpgradeMemory memory;
+    firmware::RunningTransfers transfers;
 };
+
+} // namespace firmware

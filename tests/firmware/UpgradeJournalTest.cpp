@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvel;
+namespace firmware
+{
 
 namespace
 {
@@ -113,3 +114,5 @@ TEST_F (Journal, AJournalThatCannotBeReadIsNoneAndIsReplacedWhole)
     ASSERT_TRUE (file().replaceWithText ("<upgrades><upgrade product=\"117\" port=\"Vantel M\" started=\"2026-12-17T14:33:00.000Z\" ended=\"\" outcome=\"\"/>" + juce::String::repeatedString (" ", 300 * 1024) + "</upgrades>"));
     EXPECT_FALSE (journal.getOpenEntry().has_value());
 }
+
+} // namespace firmware

@@ -10,7 +10,8 @@
 #include <deque>
 #include <functional>
 
-using namespace orvel;
+namespace firmware
+{
 
 namespace
 {
@@ -248,8 +249,8 @@ TEST_F (Upgrade, ConnectRecognisesTheProductOrRefusesTheDevice)
     const Case cases[] = {
         { "Vantel M+", false, "Firmware Upgrade: Vantel M+", nullptr, 156 },
         { "VANTEL-X", false, "Firmware Upgrade: Vantel X", nullptr, 118 },
-        { "USB Audio Device", false, nullptr, unrecognised.toRawUTF8(), UnknownProductId },
-        { "Orvel firmware upgrade", false, nullptr, loader.toRawUTF8(), UnknownProductId },
+        { "USB Audio Device", false, nullptr, unrecognised.toRawUTF8(), protocol::UnknownProductId },
+        { "Orvel firmware upgrade", false, nullptr, loader.toRawUTF8(), protocol::UnknownProductId },
         { "USB Audio Device", true, "Firmware Upgrade: Vantel M", nullptr, 117 },
     };
 
@@ -658,3 +659,5 @@ TEST_F (Upgrade, AFileTheLoaderWouldRefuseIsRefusedWhenChosen)
     EXPECT_EQ (s.getStep(), UpgradeStep::activate) << "Upgrade stays off";
     EXPECT_FALSE (s.isStepEnabled (UpgradeStep::upgrade));
 }
+
+} // namespace firmware

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -370,3 +373,5 @@ TEST_F (Catalogue, ResetDiscardsEditsOfEveryMcpModeButHuiTouchesOnlyItsTable)
     EXPECT_EQ (records.getTables(), edited);
     EXPECT_EQ (records.hui()[20][2], 64 + 7);
 }
+
+} // namespace model

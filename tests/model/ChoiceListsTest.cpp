@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace model
+{
+
 using namespace catalogue;
 using namespace choices;
 
@@ -244,3 +247,5 @@ TEST_F (ChoiceLists, ReverseLookupsFindTheFirstPosition)
     EXPECT_EQ (indexOfMessageChoice (proTools, jogWheel, 86, jog), 3);
     EXPECT_EQ (indexOfMessageChoice (proTools, jogWheel, 17, jog), -1);
 }
+
+} // namespace model

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace model
+{
+
 using namespace catalogue;
 
 /** For the failures' texts: type code, channel and data byte. */
@@ -239,3 +242,5 @@ TEST_F (ClipboardModel, AStripLeavingItsRangeChangesNothing)
         EXPECT_FALSE (session.canUndo());
     }
 }
+
+} // namespace model

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -195,3 +198,5 @@ TEST (ControlMap, GetModeOfOddTexts)
     EXPECT_EQ (ControlMap (juce::ValueTree (ids::map)).getMode(), cubase) << "no mode property";
     EXPECT_EQ (ControlMap (juce::ValueTree()).getMode(), cubase) << "no tree at all";
 }
+
+} // namespace model

@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -162,3 +165,5 @@ TEST (SettingsPosix, AFailedWriteLeavesTheEarlierFileAsItWas)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (juce::ValueTree::fromXml (*xml)["current"].toString(), "pro-tools");
 }
+
+} // namespace model

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -378,3 +381,5 @@ TEST (Settings, FallBackToTheUsersFileWhenTheAllUsersFileCannotBeWritten)
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     EXPECT_NE (juce::PropertiesFile (user, options).getXmlValue ("modes"), nullptr);
 }
+
+} // namespace model

@@ -5,6 +5,9 @@
 
 #include <functional>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -201,3 +204,5 @@ TEST (MappingHistory, OnlyAChangeThatChangesSomethingIsAStepAndEachTurnOfUnsaved
     EXPECT_FALSE (e.history.canUndo());
     EXPECT_EQ (reports, 4);
 }
+
+} // namespace model

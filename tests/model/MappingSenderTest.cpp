@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -71,3 +74,5 @@ TEST_F (MappingSenderTest, SendsTheBytesItIsGivenToTheNamedPortAloneAndClosesIt)
         EXPECT_EQ (service->getNumOpenPorts(), 0) << c.port << ": the port closes with the transfer";
     }
 }
+
+} // namespace model

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -180,3 +183,5 @@ TEST (MappingSession, ASaveLoadOrSendKeepsTheCurrentMapAloneAndOneThatFailsKeeps
         EXPECT_EQ (session.getCurrentMode(), userDefined) << c.what;
     }
 }
+
+} // namespace model

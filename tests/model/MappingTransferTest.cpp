@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace model
+{
+
 using namespace catalogue;
 using testsupport::hexBytes;
 using transfer::Payload;
@@ -318,3 +321,5 @@ TEST (TransferBuilder, BlockMessagesAreSixNoteOnsOnChannel16)
     const auto closing = transfer::closingMessage();
     EXPECT_EQ (std::vector<uint8_t> (closing.getRawData(), closing.getRawData() + closing.getRawDataSize()), hexBytes ("9E 7F 7F"));
 }
+
+} // namespace model

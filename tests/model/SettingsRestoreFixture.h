@@ -9,6 +9,9 @@
 
 #include <functional>
 
+namespace model
+{
+
 /** What a restart must give back: every map with the current mode, the record tables, and the
     bytes a send of the current map puts on the wire.
 */
@@ -88,3 +91,5 @@ protected:
     testsupport::TempFolder temp;
     testsupport::ScopedSettingsFolder settings { temp.folder };
 };
+
+} // namespace model

@@ -11,6 +11,9 @@
 #include <functional>
 #include <optional>
 
+namespace model
+{
+
 using namespace catalogue;
 
 namespace
@@ -301,3 +304,5 @@ TEST (SettingsStore, ParseKeepsThePairsWholeBeforeTheDamage)
     // Keys differ in case and stay apart; an empty key is dropped.
     EXPECT_EQ (pairsOf (packed (pairsBytes ({ { "Key", "1" }, { "key", "2" }, { "", "3" } }))), "Key=1;key=2");
 }
+
+} // namespace model

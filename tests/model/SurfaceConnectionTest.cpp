@@ -7,6 +7,9 @@
 #include <numeric>
 #include <thread>
 
+namespace model
+{
+
 using testsupport::runUntil;
 using State = SurfaceConnection::State;
 
@@ -166,3 +169,5 @@ TEST_F (Listening, AFloodKeepsTheNewestInABoundedQueueAndIsDrainedInBatches)
     EXPECT_EQ (received.back(), sent - 1);
     EXPECT_TRUE (std::is_sorted (received.begin(), received.end()));
 }
+
+} // namespace model

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace model
+{
+
 using namespace catalogue;
 using namespace surfaceMessages;
 using testsupport::editStrip3Mute;
@@ -346,3 +349,5 @@ TEST (SurfaceMessages, TheMonitorNamesEveryControlThatSendsAMessage)
     EXPECT_EQ (controlNames ({}), "");
     EXPECT_EQ (controlNames ({ 85, 60, 1 }), "Master fader, Play, Strip 1 record") << "in the order given";
 }
+
+} // namespace model

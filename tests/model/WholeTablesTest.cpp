@@ -10,6 +10,9 @@
 
 #include <utility>
 
+namespace model
+{
+
 /*  Whole tables, typed out as data: every row that the default maps send, every name of every
     mode, every HUI choice. Each check compares a whole table and names the first entry that
     differs, so a swapped, moved or missing entry shows at once.
@@ -460,7 +463,7 @@ TEST_F (WholeTables, HuiValuesAtAndPastTheLastRow)
 
     for (auto c : { Label { button, 1, 118, "Bypass" }, Label { button, 1, 119, "" }, Label { fader, 77, 16, "Pan.8" }, Label { fader, 77, 17, "" } })
     {
-        MappableButton b (model);
+        editor::MappableButton b (model);
         b.setKind (c.kind);
         b.setControlRecord (model.getCurrentMap().getControlById (c.id));
         b.setValue (c.value);
@@ -498,3 +501,5 @@ TEST_F (WholeTables, HuiValuesAtAndPastTheLastRow)
         EXPECT_EQ (hex (p.data(), p.size()), juce::String (r.payload)) << "position " << r.position;
     }
 }
+
+} // namespace model

@@ -5,8 +5,10 @@
 
 #include <numeric>
 
-using namespace orvel;
-using namespace orvel::loader;
+namespace protocol
+{
+
+using namespace protocol::loader;
 using testsupport::hexBytes;
 
 namespace
@@ -158,3 +160,5 @@ TEST (LoaderProtocol, AnswersAreJudgedByTheirSecondByteAlone)
         clock->~MidiMessage();
     }
 }
+
+} // namespace protocol

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvel;
+namespace protocol
+{
 
 TEST (Products, PortNamesYieldTheirProduct)
 {
@@ -136,3 +137,5 @@ TEST (Products, FirmwareFilesFitTheirProduct)
     for (auto& c : cases)
         EXPECT_EQ (isMatchingFirmwareFile (c.fileName, c.id), c.fits) << c.fileName << " for " << c.id;
 }
+
+} // namespace protocol

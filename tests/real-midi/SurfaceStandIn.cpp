@@ -355,14 +355,14 @@ class StandIn
 public:
     explicit StandIn (const Options& optionsIn)
         : options (optionsIn)
-        , productId (orvel::identifyProduct (options.name))
+        , productId (protocol::identifyProduct (options.name))
         , surface (options.name)
         , log (options.log)
         , arrivals (options.log.getFullPathName() + ".arrivals")
     {
         // Before any transfer the unit holds the first mode's default map, as one fresh from its
         // maker does.
-        const auto factory = MappingSession (MappingSession::Settings::untouched).buildTransfer();
+        const auto factory = model::MappingSession (model::MappingSession::Settings::untouched).buildTransfer();
         factoryPayloads.assign (factory.payloads.begin(), factory.payloads.end());
 
         if (options.startsInLoader)
@@ -421,7 +421,7 @@ public:
     }
 
 private:
-    juce::String clientName() const { return loader != nullptr ? juce::String (orvel::loaderPortName) : options.name; }
+    juce::String clientName() const { return loader != nullptr ? juce::String (protocol::loaderPortName) : options.name; }
 
     int64_t logTime() const { return client != nullptr ? client->now() : monotonicNs(); }
 
@@ -519,10 +519,10 @@ private:
         {
             if (const auto answer = loader->receive (message))
             {
-                sendNow (orvel::loader::answerMessage (*answer));
+                sendNow (protocol::loader::answerMessage (*answer));
 
                 // After its reset the loader has its image and the unit comes back.
-                if (*answer == orvel::loader::Answer::resetDone)
+                if (*answer == protocol::loader::Answer::resetDone)
                 {
                     const auto& image = loader->getImage();
                     juce::File (options.log.getFullPathName() + ".image").replaceWithData (image.data(), image.size());
@@ -535,7 +535,7 @@ private:
         {
             surface.receive (message);
 
-            if (orvel::productOfUpgradeModeMessage (message) == productId)
+            if (protocol::productOfUpgradeModeMessage (message) == productId)
             {
                 loader = std::make_unique<sim::SimulatedLoader> (productId, options.fault);
                 restart();

@@ -82,8 +82,8 @@ TEST (SimulatedMidi, DevicesComeFromTheEnvironment)
 
 namespace
 {
-using orvel::loader::Answer;
-using orvel::loader::Command;
+using protocol::loader::Answer;
+using protocol::loader::Command;
 
 /** Feeds whole frames and blocks, byte by byte, to a loader and collects its answers. */
 struct LoaderFeed
@@ -97,18 +97,18 @@ struct LoaderFeed
     LoaderFeed& send (const Bytes& bytes)
     {
         for (auto b : bytes)
-            if (auto a = loader.receive (orvel::loader::encodeByte (b)))
+            if (auto a = loader.receive (protocol::loader::encodeByte (b)))
                 answers.push_back (*a);
         return *this;
     }
 
-    LoaderFeed& frame (Command c, uint8_t parameter = 0) { return send (orvel::loader::buildFrame (c, parameter)); }
+    LoaderFeed& frame (Command c, uint8_t parameter = 0) { return send (protocol::loader::buildFrame (c, parameter)); }
 
     LoaderFeed& block (uint8_t sequence, int corruptAt = -1)
     {
         std::array<uint8_t, 512> payload {};
         payload.fill (sequence);
-        auto b = orvel::loader::buildWriteBlock (sequence, payload.data(), payload.size(), 0);
+        auto b = protocol::loader::buildWriteBlock (sequence, payload.data(), payload.size(), 0);
         if (corruptAt >= 0)
             b[(size_t) corruptAt] ^= 0x01;
         return send (b);
@@ -128,7 +128,7 @@ TEST (SimulatedLoader, AnswersOnlyWhatACarefulLoaderWould)
     EXPECT_EQ (LoaderFeed().frame (Command::connect).answers, A { Answer::connected });
     EXPECT_EQ (LoaderFeed().send (std::vector<uint8_t> { 0x00, 0x55, 0x12, 0x55 }).frame (Command::connect).answers, A { Answer::connected }) << "stray bytes before a frame are skipped";
 
-    auto badChecksum = orvel::loader::buildFrame (Command::connect, 0);
+    auto badChecksum = protocol::loader::buildFrame (Command::connect, 0);
     badChecksum[16] ^= 0x01;
     EXPECT_EQ (LoaderFeed().send (badChecksum).frame (Command::connect).answers, A { Answer::connected }) << "a bad frame gets no answer";
 
@@ -182,12 +182,12 @@ TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)
     const auto service = std::make_shared<sim::SimulatedMidiService> (options);
 
     auto surface = service->openOutput (0);
-    surface->sendMessageNow (orvel::makeUpgradeModeMessage (156));
-    surface->sendMessageNow (orvel::makeUpgradeModeMessage (118));
+    surface->sendMessageNow (protocol::makeUpgradeModeMessage (156));
+    surface->sendMessageNow (protocol::makeUpgradeModeMessage (118));
     EXPECT_EQ (service->getInputNames(), juce::StringArray ({ "Vantel M", "Vantel X" })) << "another product's request";
     EXPECT_TRUE (service->findSurface ("Vantel M")->lastTransfer().header.empty()) << "the request is no transfer";
 
-    surface->sendMessageNow (orvel::makeUpgradeModeMessage (117));
+    surface->sendMessageNow (protocol::makeUpgradeModeMessage (117));
     EXPECT_EQ (service->getInputNames(), juce::StringArray ({ "Orvel firmware upgrade", "Vantel X" }));
     EXPECT_EQ (service->getOutputNames(), service->getInputNames());
 
@@ -202,13 +202,13 @@ TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)
     auto input = service->openInput (0, [&] (const juce::MidiMessage& m)
                                      {
                                          onMessageThread = onMessageThread || juce::MessageManager::getInstance()->isThisTheMessageThread();
-                                         answers += orvel::loader::judgeAnswer (m) == Answer::connected ? 1 : 100; });
+                                         answers += protocol::loader::judgeAnswer (m) == Answer::connected ? 1 : 100; });
     auto output = service->openOutput (0);
     ASSERT_NE (input, nullptr);
     input->start();
 
-    for (auto b : orvel::loader::buildFrame (Command::connect, 0))
-        output->sendMessageNow (orvel::loader::encodeByte (b));
+    for (auto b : protocol::loader::buildFrame (Command::connect, 0))
+        output->sendMessageNow (protocol::loader::encodeByte (b));
 
     EXPECT_EQ (answers, 0) << "not inside the send";
     EXPECT_TRUE (testsupport::runUntil ([&]
@@ -219,8 +219,8 @@ TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)
 
     // A stopped input hears nothing.
     input->stop();
-    for (auto b : orvel::loader::buildFrame (Command::connect, 0))
-        output->sendMessageNow (orvel::loader::encodeByte (b));
+    for (auto b : protocol::loader::buildFrame (Command::connect, 0))
+        output->sendMessageNow (protocol::loader::encodeByte (b));
     juce::Thread::sleep (50);
     EXPECT_EQ (answers, 1);
 }
@@ -229,20 +229,20 @@ TEST (SimulatedSurface, ATransferKeepsTheArrivalTimesItIsGiven)
 {
     // A surface on a real port logs the kernel's timestamps; decoded here, they must stay as they
     // were, block by block, and the transfer must come out as it was sent.
-    MappingSession session (MappingSession::Settings::untouched);
+    model::MappingSession session (model::MappingSession::Settings::untouched);
     const auto sent = session.buildTransfer();
     sim::SimulatedSurface surface ("Vantel M");
 
-    surface.receive (transfer::headerMessage (sent.header), 5.0);
+    surface.receive (model::transfer::headerMessage (sent.header), 5.0);
 
     for (size_t block = 0; block < sent.payloads.size(); ++block)
     {
         int message = 0;
-        for (const auto metadata : transfer::blockMessages (sent.payloads[block]))
+        for (const auto metadata : model::transfer::blockMessages (sent.payloads[block]))
             surface.receive (metadata.getMessage(), 1000.0 + 10.0 * (double) block + message++);
     }
 
-    surface.receive (transfer::closingMessage(), 2000.0);
+    surface.receive (model::transfer::closingMessage(), 2000.0);
 
     const auto received = surface.lastTransfer();
     ASSERT_TRUE (received.closed);

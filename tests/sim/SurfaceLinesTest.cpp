@@ -18,7 +18,7 @@ juce::StringArray hexOf (const std::vector<juce::MidiMessage>& messages)
     return lines;
 }
 
-std::vector<std::array<uint8_t, 6>> payloadsOf (const transfer::Transfer& t)
+std::vector<std::array<uint8_t, 6>> payloadsOf (const model::transfer::Transfer& t)
 {
     return { t.payloads.begin(), t.payloads.end() };
 }
@@ -26,16 +26,16 @@ std::vector<std::array<uint8_t, 6>> payloadsOf (const transfer::Transfer& t)
 /** Sends the transfer's messages to the surface, the first numBlocks blocks of them and the
     closing note only when all are there.
 */
-void sendTransfer (sim::SimulatedSurface& surface, const transfer::Transfer& t, int numBlocks = transfer::numBlocks)
+void sendTransfer (sim::SimulatedSurface& surface, const model::transfer::Transfer& t, int numBlocks = model::transfer::numBlocks)
 {
-    surface.receive (transfer::headerMessage (t.header));
+    surface.receive (model::transfer::headerMessage (t.header));
 
     for (int i = 0; i < numBlocks; ++i)
-        for (const auto m : transfer::blockMessages (t.payloads[(size_t) i]))
+        for (const auto m : model::transfer::blockMessages (t.payloads[(size_t) i]))
             surface.receive (m.getMessage());
 
-    if (numBlocks == transfer::numBlocks)
-        surface.receive (transfer::closingMessage());
+    if (numBlocks == model::transfer::numBlocks)
+        surface.receive (model::transfer::closingMessage());
 }
 } // namespace
 
@@ -99,9 +99,9 @@ TEST (InputLine, ReadsBytesTouchesAndTheCableAndSaysWhyItCannotReadTheRest)
 
 TEST (SimulatedSurface, ATouchSendsTheRowOfTheMapItHoldsOrOfTheFactoryMapBeforeAny)
 {
-    const auto factory = payloadsOf (MappingSession (MappingSession::Settings::untouched).buildTransfer());
+    const auto factory = payloadsOf (model::MappingSession (model::MappingSession::Settings::untouched).buildTransfer());
 
-    MappingSession edited (MappingSession::Settings::untouched);
+    model::MappingSession edited (model::MappingSession::Settings::untouched);
     testsupport::editStrip3Mute (edited);
     const auto sent = edited.buildTransfer();
 

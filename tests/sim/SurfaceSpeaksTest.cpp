@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace catalogue;
+using namespace model::catalogue;
 using testsupport::runUntil;
 
 namespace
 {
-std::vector<std::array<uint8_t, 6>> payloadsOf (const MappingSession& session)
+std::vector<std::array<uint8_t, 6>> payloadsOf (const model::MappingSession& session)
 {
     const auto t = session.buildTransfer();
     return { t.payloads.begin(), t.payloads.end() };
@@ -24,7 +24,7 @@ TEST_F (Speaking, TouchSendsWhatTheControlSendsUnderTheFactoryMapThenUnderTheMap
     // Without a factory map and before any transfer a touch sends nothing.
     EXPECT_FALSE (service->touch ("Vantel M", 19));
 
-    const MappingSession factory (MappingSession::Settings::untouched);
+    const model::MappingSession factory (model::MappingSession::Settings::untouched);
     service->setFactoryPayloads (payloadsOf (factory));
 
     EXPECT_TRUE (service->touch ("Vantel M", 19));  // Strip 3 mute
@@ -35,7 +35,7 @@ TEST_F (Speaking, TouchSendsWhatTheControlSendsUnderTheFactoryMapThenUnderTheMap
     EXPECT_EQ (takeHeard(), juce::StringArray ({ "90 12 7F", "E2 00 00" }));
 
     // The user-defined map with strip 3 mute on controller 20 of channel 5, sent to the surface.
-    MappingSession session (MappingSession::Settings::untouched);
+    model::MappingSession session (model::MappingSession::Settings::untouched);
     testsupport::editStrip3Mute (session);
     session.setOutputDeviceName ("Vantel M");
     ASSERT_TRUE (session.sendToDevice (*service).wasOk());
@@ -70,7 +70,7 @@ TEST_F (Speaking, AnUnpluggedSurfaceLeavesTheListsAndItsOldPortsStaySilent)
 
 TEST_F (Speaking, InputLinesAreSentByTheFirstSurfaceAndBadOnesAreLoggedAndIgnored)
 {
-    service->setFactoryPayloads (payloadsOf (MappingSession (MappingSession::Settings::untouched)));
+    service->setFactoryPayloads (payloadsOf (model::MappingSession (model::MappingSession::Settings::untouched)));
 
     struct Line
     {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ui
+{
+
 using testsupport::differingPixels;
 
 namespace
@@ -129,3 +132,5 @@ TEST (KeloLookAndFeel, CharactersBeyondTheEmbeddedOnesComeFromTheSystem)
     EXPECT_GT (inkedPixels (a), 50);
     EXPECT_EQ (differingPixels (a, b), 0);
 }
+
+} // namespace ui

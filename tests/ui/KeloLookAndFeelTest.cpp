@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ui
+{
+
 using testsupport::differingPixels;
 
 TEST (KeloLookAndFeel, TheDefaultFontsStylesTakeTheEmbeddedTypefaces)
@@ -127,3 +130,5 @@ TEST (KeloLookAndFeel, LabelsLookAsInJucesOwnLook)
         }
     }
 }
+
+} // namespace ui

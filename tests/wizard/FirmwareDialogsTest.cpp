@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvel;
+namespace wizard
+{
 
 namespace
 {
@@ -57,12 +58,12 @@ protected:
         return result;
     }
 
-    static std::vector<FirmwareEntry> catalogue (std::initializer_list<std::array<const char*, 3>> entries)
+    static std::vector<firmware::FirmwareEntry> catalogue (std::initializer_list<std::array<const char*, 3>> entries)
     {
-        std::vector<FirmwareEntry> list;
+        std::vector<firmware::FirmwareEntry> list;
         for (auto& e : entries)
         {
-            FirmwareEntry entry;
+            firmware::FirmwareEntry entry;
             entry.name = e[0];
             entry.version = e[1];
             entry.file = e[2];
@@ -97,7 +98,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
     ports->inputs = { "Vantel M", "Vantel M", "Orvel firmware upgrade" };
     ports->outputs = { "Only an output" };
 
-    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
+    ui::PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
     EXPECT_EQ (dialog.getName(), "DeviceSelectComponent");
     EXPECT_EQ (itemsOf (dialog.getDeviceList()), juce::StringArray ({ "1 Vantel M", "2 Orvel firmware upgrade" }));
     EXPECT_EQ (dialog.getSelectedDeviceName(), "Vantel M");
@@ -118,7 +119,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
 
 TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
 {
-    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
+    ui::PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
     EXPECT_EQ (dialog.getDeviceList().getNumItems(), 0);
     EXPECT_EQ (modalResultOf (dialog, [&]
                               { dialog.getConnectButton().triggerClick(); }),
@@ -129,7 +130,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
 TEST_F (FirmwareDialogs, CancelClosesTheDeviceSelectionAfterAPause)
 {
     ports->inputs = { "Vantel M" };
-    PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
+    ui::PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (modalResultOf (dialog, [&]
@@ -169,7 +170,7 @@ TEST_F (FirmwareDialogs, VersionSelectionListsTheCatalogueInOrder)
 
 TEST_F (FirmwareDialogs, AnEmptyCatalogueGivesNoUrl)
 {
-    const std::vector<FirmwareEntry> list;
+    const std::vector<firmware::FirmwareEntry> list;
     FirmwareSelectComponent dialog (list);
     EXPECT_EQ (dialog.getFirmwareList().getNumItems(), 0);
     EXPECT_TRUE (dialog.getFirmwareUrl().isEmpty());
@@ -205,9 +206,11 @@ TEST (FirmwareServer, OnlyHttpsOrALoopbackHostIsUsed)
     for (auto& c : cases)
     {
         server.set (c.setting);
-        EXPECT_EQ (firmwareServerBaseUrl(), c.base) << c.setting;
+        EXPECT_EQ (firmware::firmwareServerBaseUrl(), c.base) << c.setting;
     }
 
     server.set (nullptr);
-    EXPECT_EQ (firmwareServerBaseUrl(), KELO_FIRMWARE_SERVER);
+    EXPECT_EQ (firmware::firmwareServerBaseUrl(), KELO_FIRMWARE_SERVER);
 }
+
+} // namespace wizard

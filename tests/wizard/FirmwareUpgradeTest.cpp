@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 
-using namespace orvel;
+namespace wizard
+{
 
 namespace
 {
@@ -21,7 +22,7 @@ struct TitleRecorder final : juce::ComponentListener
     juce::StringArray titles;
 };
 
-class Wizard : public UpgradeFixture
+class Wizard : public firmware::UpgradeFixture
 {
 protected:
     Wizard()
@@ -37,7 +38,7 @@ protected:
         testsupport::host::setVariable ("KELO_FIRMWARE_SERVER", nullptr);
     }
 
-    FirmwareUpgradeComponent& open (int presetProductId, bool catalogueMode, WizardTiming timing = quickTiming())
+    FirmwareUpgradeComponent& open (int presetProductId, bool catalogueMode, firmware::WizardTiming timing = firmware::quickTiming())
     {
         // The wizard's own window, kept off the desktop: a bare test display has no window manager.
         if (window != nullptr)
@@ -56,7 +57,7 @@ protected:
     {
         prompts->dialogAnswer = [this, names] (juce::Component& content) mutable
         {
-            auto* chooser = dynamic_cast<PortPicker*> (&content);
+            auto* chooser = dynamic_cast<ui::PortPicker*> (&content);
             if (chooser == nullptr || names.isEmpty())
                 return 0;
 
@@ -84,12 +85,12 @@ protected:
     juce::String enabledSteps() const
     {
         juce::String s;
-        for (auto step : upgradeSteps)
-            s << (wizard->getStepButton (step).isEnabled() ? juce::String (positionOf (step)) : "-");
+        for (auto step : firmware::upgradeSteps)
+            s << (wizard->getStepButton (step).isEnabled() ? juce::String (firmware::positionOf (step)) : "-");
         return s;
     }
 
-    void click (UpgradeStep step)
+    void click (firmware::UpgradeStep step)
     {
         wizard->buttonClicked (&wizard->getStepButton (step));
     }
@@ -98,10 +99,10 @@ protected:
     void reachTheLoader()
     {
         choosePorts ({ "Vantel M", "Orvel firmware upgrade" });
-        click (UpgradeStep::connect);
-        click (UpgradeStep::erase);
-        click (UpgradeStep::activate);
-        ASSERT_EQ (wizard->getSession().getStep(), UpgradeStep::activate) << prompts->messages.joinIntoString ("\n");
+        click (firmware::UpgradeStep::connect);
+        click (firmware::UpgradeStep::erase);
+        click (firmware::UpgradeStep::activate);
+        ASSERT_EQ (wizard->getSession().getStep(), firmware::UpgradeStep::activate) << prompts->messages.joinIntoString ("\n");
     }
 
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
@@ -123,25 +124,25 @@ TEST_F (Wizard, StepsLayout)
     EXPECT_EQ (w.getProgressBar().getBounds(), juce::Rectangle<int> (40, 36, 434, 24));
     EXPECT_EQ (w.getProgressBar().findColour (juce::ProgressBar::foregroundColourId), juce::Colour (0xff87ceeb));
 
-    for (auto step : upgradeSteps)
+    for (auto step : firmware::upgradeSteps)
     {
-        const int i = positionOf (step);
+        const int i = firmware::positionOf (step);
         EXPECT_EQ (w.getStepButton (step).getBounds(), juce::Rectangle<int> (17 + 96 * i, 92, 90, 20)) << i;
-        EXPECT_EQ (w.getStepButton (step).getButtonText(), UpgradeSession::getStepName (step, true));
-        EXPECT_EQ (w.getInstructionLabel (step).getText(), UpgradeSession::getStepInstruction (step, true));
+        EXPECT_EQ (w.getStepButton (step).getButtonText(), firmware::UpgradeSession::getStepName (step, true));
+        EXPECT_EQ (w.getInstructionLabel (step).getText(), firmware::UpgradeSession::getStepInstruction (step, true));
     }
 
     // Step 1's row, the note's, then steps 2 to 5, each 56 below the one before.
     const int rowOf[] = { 0, 2, 3, 4, 5 };
-    for (auto step : upgradeSteps)
-        EXPECT_EQ (w.getInstructionLabel (step).getBounds(), juce::Rectangle<int> (93, 130 + 56 * rowOf[positionOf (step)], 407, 50)) << positionOf (step);
+    for (auto step : firmware::upgradeSteps)
+        EXPECT_EQ (w.getInstructionLabel (step).getBounds(), juce::Rectangle<int> (93, 130 + 56 * rowOf[firmware::positionOf (step)], 407, 50)) << firmware::positionOf (step);
 }
 
 TEST_F (Wizard, EachStepIndexEnablesItsButtonsAndMovesTheBar)
 {
     struct Case
     {
-        UpgradeStep step;
+        firmware::UpgradeStep step;
         const char* enabled;
         double progress;
     };
@@ -150,16 +151,16 @@ TEST_F (Wizard, EachStepIndexEnablesItsButtonsAndMovesTheBar)
     EXPECT_EQ (enabledSteps(), "0----");
     EXPECT_EQ (w.getProgress(), 0.0);
 
-    for (auto c : { Case { UpgradeStep::connect, "01---", 0.2 },
-                    Case { UpgradeStep::erase, "012--", 0.4 },
-                    Case { UpgradeStep::activate, "0123-", 0.6 },
-                    Case { UpgradeStep::loadFile, "01234", 0.8 },
-                    Case { UpgradeStep::upgrade, "01234", 1.0 },
-                    Case { UpgradeStep::none, "0----", 0.0 } })
+    for (auto c : { Case { firmware::UpgradeStep::connect, "01---", 0.2 },
+                    Case { firmware::UpgradeStep::erase, "012--", 0.4 },
+                    Case { firmware::UpgradeStep::activate, "0123-", 0.6 },
+                    Case { firmware::UpgradeStep::loadFile, "01234", 0.8 },
+                    Case { firmware::UpgradeStep::upgrade, "01234", 1.0 },
+                    Case { firmware::UpgradeStep::none, "0----", 0.0 } })
     {
         w.setStep (c.step);
-        EXPECT_EQ (enabledSteps(), c.enabled) << positionOf (c.step);
-        EXPECT_DOUBLE_EQ (w.getProgress(), c.progress) << positionOf (c.step);
+        EXPECT_EQ (enabledSteps(), c.enabled) << firmware::positionOf (c.step);
+        EXPECT_DOUBLE_EQ (w.getProgress(), c.progress) << firmware::positionOf (c.step);
         EXPECT_EQ (w.getStep(), c.step);
     }
 
@@ -175,7 +176,7 @@ TEST_F (Wizard, EachStepIndexEnablesItsButtonsAndMovesTheBar)
 TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
 {
     useDevices ({});
-    auto timing = quickTiming();
+    auto timing = firmware::quickTiming();
     timing.connectRetryMs = 30;
     auto& w = open (117, true, timing);
     choosePorts ({});
@@ -187,10 +188,10 @@ TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
     juce::MessageManager::callAsync ([&]
                                      {
                                          statusMeanwhile = w.getStatusLabel().getText();
-                                         lockedMeanwhile = ! w.getStepButton (UpgradeStep::connect).isEnabled() && w.getSession().isStepRunning();
-                                         w.getStepButton (UpgradeStep::connect).triggerClick();
-                                         click (UpgradeStep::connect); });
-    click (UpgradeStep::connect);
+                                         lockedMeanwhile = ! w.getStepButton (firmware::UpgradeStep::connect).isEnabled() && w.getSession().isStepRunning();
+                                         w.getStepButton (firmware::UpgradeStep::connect).triggerClick();
+                                         click (firmware::UpgradeStep::connect); });
+    click (firmware::UpgradeStep::connect);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     EXPECT_EQ (statusMeanwhile, "No MIDI device found: looking again, 1 of 5 tries, one a second");
@@ -205,7 +206,7 @@ TEST_F (Wizard, AStepThatRunsLocksTheStepsAndSaysWhatItWaitsFor)
     prompts->asked.clear();
     juce::MessageManager::callAsync ([this]
                                      { window->closeButtonPressed(); });
-    click (UpgradeStep::connect);
+    click (firmware::UpgradeStep::connect);
     EXPECT_FALSE (window->isVisible());
     EXPECT_TRUE (prompts->asked.isEmpty());
 }
@@ -221,7 +222,7 @@ TEST_F (Wizard, TheTKeyTurnsTheOverrideOnAndOffAndIsPassedOn)
     EXPECT_EQ (window->getName(), "Firmware Upgrade.");
     EXPECT_TRUE (w.getSession().isProductOverride());
 
-    click (UpgradeStep::connect);
+    click (firmware::UpgradeStep::connect);
     EXPECT_EQ (window->getName(), "Firmware Upgrade: Vantel M");
     EXPECT_EQ (enabledSteps(), "01---");
     EXPECT_TRUE (prompts->messages.isEmpty());
@@ -237,14 +238,14 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
     auto& w = open (117, false);
     reachTheLoader();
 
-    const auto image = makeImage (3000);
+    const auto image = firmware::makeImage (3000);
     prompts->files.push_back (writeFirmware ("VANTEL_M_V1.BIN", image));
-    click (UpgradeStep::loadFile);
+    click (firmware::UpgradeStep::loadFile);
     EXPECT_TRUE (prompts->asked.contains ("Choose The Firmware File *.bin"));
     EXPECT_EQ (enabledSteps(), "--234");
 
     // Before the upload the wizard says what it will upload, and into what.
-    EXPECT_EQ (w.getInstructionLabel (UpgradeStep::upgrade).getText(), "Click \"Upgrade\" to upload \"VANTEL_M_V1.BIN\" (3000 bytes) into the Vantel M.");
+    EXPECT_EQ (w.getInstructionLabel (firmware::UpgradeStep::upgrade).getText(), "Click \"Upgrade\" to upload \"VANTEL_M_V1.BIN\" (3000 bytes) into the Vantel M.");
     EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"VANTEL_M_V1.BIN\"");
 
     // While the upload runs the message loop, the window's close button and Escape do nothing,
@@ -257,7 +258,7 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
                                          closedDuringUpload = ! window->isVisible();
                                          runningDuringUpload = transfers.any(); });
     EXPECT_FALSE (transfers.any());
-    click (UpgradeStep::upgrade);
+    click (firmware::UpgradeStep::upgrade);
     EXPECT_FALSE (closedDuringUpload);
     EXPECT_TRUE (runningDuringUpload);
     EXPECT_FALSE (transfers.any());
@@ -286,10 +287,10 @@ TEST_F (Wizard, ClosingWhileTheDeviceWaitsInItsLoaderAsksFirst)
     useDevices ({ "Vantel M" }, "block:3:once");
     open (117, false);
     reachTheLoader();
-    const auto firmware = writeFirmware ("vantel_m_v2.bin", makeImage (3000));
+    const auto firmware = writeFirmware ("vantel_m_v2.bin", firmware::makeImage (3000));
     prompts->files.push_back (firmware);
-    click (UpgradeStep::loadFile);
-    click (UpgradeStep::upgrade);
+    click (firmware::UpgradeStep::loadFile);
+    click (firmware::UpgradeStep::upgrade);
 
     ASSERT_EQ (prompts->messages.size(), 1);
     EXPECT_TRUE (prompts->messages[0].startsWith ("Firmware Upgrade Error: Could not write new firmware"));
@@ -308,13 +309,13 @@ TEST_F (Wizard, ClosingWhileTheDeviceWaitsInItsLoaderAsksFirst)
     prompts->listAnswer = [] (const juce::StringArray&)
     { return std::optional<int> (0); };
     choosePorts ({ "Orvel firmware upgrade" });
-    click (UpgradeStep::connect);
+    click (firmware::UpgradeStep::connect);
     EXPECT_EQ (window->getName(), "Firmware Upgrade: Vantel M");
     EXPECT_EQ (enabledSteps(), "0123-");
 
     prompts->files.push_back (firmware);
-    click (UpgradeStep::loadFile);
-    click (UpgradeStep::upgrade);
+    click (firmware::UpgradeStep::loadFile);
+    click (firmware::UpgradeStep::upgrade);
     EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Firmware Upgrade Success: Your firmware has been upgraded!");
 
     // Escape closes it now without a question.
@@ -331,7 +332,7 @@ struct CatalogueServer
 {
     explicit CatalogueServer (std::string imageIn, std::string digest = {}, int fileStatus = 200)
         : image (std::move (imageIn))
-        , server ([this, digest, fileStatus] (const juce::String& path) -> LoopbackServer::Response
+        , server ([this, digest, fileStatus] (const juce::String& path) -> firmware::LoopbackServer::Response
                   {
                       if (path == "/firmware.xml")
                           return { 200, "<firmwares><firmware pid=\"118\" name=\"Vantel X\" version=\"2\" fw=\"x.bin\"/><firmware pid=\"117\" name=\"Vantel M\" version=\"1.10\" fw=\"fw/vantel_m_v1.10.bin\"" + (digest.empty() ? std::string() : " sha256=\"" + digest + "\"") + "/></firmwares>" };
@@ -343,7 +344,7 @@ struct CatalogueServer
 
     std::string image;
     int fileDelayMs = 0;
-    LoopbackServer server;
+    firmware::LoopbackServer server;
     const testsupport::ScopedEnvironment setting { "KELO_FIRMWARE_SERVER", server.getBaseUrl() };
 };
 
@@ -355,7 +356,7 @@ std::string sha256Of (const std::string& s)
 
 TEST_F (Wizard, AnUpgradeFromTheCatalogue)
 {
-    const auto image = makeImage (2000);
+    const auto image = firmware::makeImage (2000);
     CatalogueServer catalogue (image, sha256Of (image));
     auto& w = open (117, true);
     reachTheLoader();
@@ -372,13 +373,13 @@ TEST_F (Wizard, AnUpgradeFromTheCatalogue)
         return ports (content);
     };
 
-    click (UpgradeStep::loadFile);
+    click (firmware::UpgradeStep::loadFile);
     EXPECT_EQ (versions, juce::StringArray ("Vantel M v1.10"));
-    EXPECT_EQ (w.getSession().getStep(), UpgradeStep::loadFile) << prompts->messages.joinIntoString ("\n");
+    EXPECT_EQ (w.getSession().getStep(), firmware::UpgradeStep::loadFile) << prompts->messages.joinIntoString ("\n");
     EXPECT_FALSE (w.getSession().getFirmwareFile().exists()) << "the downloaded file goes with the step";
     EXPECT_EQ (w.getSession().getUpload()->getImageSize(), image.size());
 
-    click (UpgradeStep::upgrade);
+    click (firmware::UpgradeStep::upgrade);
     EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Upgrade Success: Your firmware has been upgraded!"));
     EXPECT_EQ (midi->lastLoaderImage(), padded (image));
 }
@@ -394,7 +395,7 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         size_t size = 1000;
     };
 
-    const auto image = makeImage (1000);
+    const auto image = firmware::makeImage (1000);
     const Case cases[] = {
         { "a damaged download", sha256Of (image + "!"), 200, "Firmware Donwload: The downloaded firmware file was damaged on the way: its SHA-256 digest does not match the catalogue's. Nothing was loaded." },
         { "a missing file", {}, 404, "Firmware Donwload: Could not download firmware file" },
@@ -403,7 +404,7 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
 
     for (auto& c : cases)
     {
-        CatalogueServer catalogue (makeImage (c.size), c.digest, c.fileStatus);
+        CatalogueServer catalogue (firmware::makeImage (c.size), c.digest, c.fileStatus);
         useDevices ({ "Vantel M" });
         auto& w = open (117, true);
         prompts->messages.clear();
@@ -412,9 +413,9 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         prompts->dialogAnswer = [ports] (juce::Component& content)
         { return dynamic_cast<FirmwareSelectComponent*> (&content) != nullptr ? 1 : ports (content); };
 
-        click (UpgradeStep::loadFile);
+        click (firmware::UpgradeStep::loadFile);
         EXPECT_EQ (prompts->messages.joinIntoString ("\n"), c.message) << c.name;
-        EXPECT_EQ (w.getSession().getStep(), UpgradeStep::activate) << c.name;
+        EXPECT_EQ (w.getSession().getStep(), firmware::UpgradeStep::activate) << c.name;
         EXPECT_EQ (w.getSession().getUpload()->getImageSize(), 0u) << c.name;
     }
 
@@ -424,25 +425,25 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
         useDevices ({ "Vantel M+" });
         auto& w = open (117, true);
         choosePorts ({ "Vantel M+" });
-        click (UpgradeStep::connect);
+        click (firmware::UpgradeStep::connect);
         prompts->asked.clear();
-        click (UpgradeStep::loadFile);
+        click (firmware::UpgradeStep::loadFile);
         EXPECT_EQ (w.getStatusLabel().getText(), "The catalogue holds no firmware for Vantel M+.");
         EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
         EXPECT_EQ (prompts->startedAt, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "not where downloads go";
     }
 
-    const testsupport::ScopedEnvironment unreachable ("KELO_FIRMWARE_SERVER", "http://127.0.0.1:" + juce::String (LoopbackServer::unusedPort()) + "/");
+    const testsupport::ScopedEnvironment unreachable ("KELO_FIRMWARE_SERVER", "http://127.0.0.1:" + juce::String (firmware::LoopbackServer::unusedPort()) + "/");
     auto& w = open (117, true);
     prompts->asked.clear();
-    click (UpgradeStep::loadFile);
+    click (firmware::UpgradeStep::loadFile);
     EXPECT_EQ (w.getStatusLabel().getText(), "The firmware server is currently unavailable.");
     EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
 }
 
 TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
 {
-    const auto image = makeImage (1000);
+    const auto image = firmware::makeImage (1000);
     CatalogueServer catalogue (image);
     catalogue.fileDelayMs = 400;
     auto& w = open (117, true);
@@ -458,19 +459,19 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
 
         // Clicked again while the download that follows runs the message loop.
         ++versionDialogs;
-        w.getStepButton (UpgradeStep::loadFile).triggerClick();
+        w.getStepButton (firmware::UpgradeStep::loadFile).triggerClick();
         juce::MessageManager::callAsync ([&]
                                          { statusDuringDownload = w.getStatusLabel().getText(); });
         return 1;
     };
 
-    click (UpgradeStep::loadFile);
+    click (firmware::UpgradeStep::loadFile);
 
     EXPECT_EQ (statusDuringDownload, "Downloading the firmware (given up after 10 seconds without progress)");
     EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"vantel_m_v1.10.bin\"");
     EXPECT_EQ (versionDialogs, 1);
     EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/fw/vantel_m_v1.10.bin" }));
-    EXPECT_EQ (w.getSession().getStep(), UpgradeStep::loadFile);
+    EXPECT_EQ (w.getSession().getStep(), firmware::UpgradeStep::loadFile);
     EXPECT_FALSE (w.getSession().isObtainingFirmware());
 }
 
@@ -506,3 +507,5 @@ TEST_F (Wizard, TheLaunchWarnsFirstAndTheEditorsUnitIsThePreset)
     EXPECT_EQ (preset, 117);
     EXPECT_EQ (overrideAtStart, (std::vector<bool> { false, false }));
 }
+
+} // namespace wizard

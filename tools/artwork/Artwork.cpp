@@ -19,7 +19,7 @@
 #include <iostream>
 
 using namespace juce;
-using layout::Look;
+using editor::layout::Look;
 
 namespace
 {
@@ -348,8 +348,8 @@ void drawControl (Graphics& g, Look look, int id, Rectangle<float> r)
 //==============================================================================
 void drawStrips (Graphics& g)
 {
-    const auto origin = layout::mixerOrigin;
-    const float stripsRight = (float) (20 + layout::stripPitch * layout::numStrips);
+    const auto origin = editor::layout::mixerOrigin;
+    const float stripsRight = (float) (20 + editor::layout::stripPitch * editor::layout::numStrips);
 
     // The display above the channels, where the knobs' texts appear.
     const Rectangle<float> display (20, (float) origin.y + 44, stripsRight - 22, 30);
@@ -358,9 +358,9 @@ void drawStrips (Graphics& g)
     g.setGradientFill (ColourGradient (lcdGlass.brighter (0.1f), 0, display.getY(), lcdGlass.darker (0.15f), 0, display.getBottom(), false));
     g.fillRoundedRectangle (display, 2.0f);
 
-    for (int strip = 1; strip <= layout::numStrips; ++strip)
+    for (int strip = 1; strip <= editor::layout::numStrips; ++strip)
     {
-        const float left = (float) (20 + layout::stripPitch * (strip - 1));
+        const float left = (float) (20 + editor::layout::stripPitch * (strip - 1));
 
         if (strip > 1)
         {
@@ -377,38 +377,38 @@ void drawStrips (Graphics& g)
         }
 
         // The fader slot runs behind the fader's text, the cap and the touch pad.
-        const auto fader = layout::stripControls[1].boundsInStrip (strip) + origin;
+        const auto fader = editor::layout::stripControls[1].boundsInStrip (strip) + origin;
         drawFaderSlot (g, fader.toFloat().getCentreX(), (float) origin.y + 160, (float) origin.y + 306);
 
         // Scribble strip under the knob.
-        drawLegend (g, layout::stripLabels[1].boundsInStrip (strip) + origin);
+        drawLegend (g, editor::layout::stripLabels[1].boundsInStrip (strip) + origin);
 
-        for (auto& l : layout::stripLabels)
+        for (auto& l : editor::layout::stripLabels)
             if (l.idBase != 32 && l.idBase != 64)
                 drawLegend (g, l.boundsInStrip (strip) + origin);
 
-        for (auto& c : layout::stripControls)
+        for (auto& c : editor::layout::stripControls)
             drawControl (g, c.look, c.idBase + strip, (c.boundsInStrip (strip) + origin).toFloat());
     }
 }
 
 void drawMasterSection (Graphics& g)
 {
-    const auto origin = layout::controlOrigin;
+    const auto origin = editor::layout::controlOrigin;
 
     g.setColour (Colours::black.withAlpha (0.5f));
     g.drawVerticalLine (origin.x - 14, (float) origin.y + 60, (float) origin.y + 440);
     g.drawVerticalLine (origin.x + 84, (float) origin.y + 30, (float) origin.y + 440);
 
-    const auto fader = layout::panelControls[std::size (layout::panelControls) - 1].bounds() + origin;
+    const auto fader = editor::layout::panelControls[std::size (editor::layout::panelControls) - 1].bounds() + origin;
     drawFaderSlot (g, fader.toFloat().getCentreX(), (float) origin.y + 202, (float) origin.y + 348);
 
-    for (auto& l : layout::panelLabels)
+    for (auto& l : editor::layout::panelLabels)
         drawLegend (g, l.bounds() + origin);
 
     Rectangle<float> jogLeft, jogRight;
 
-    for (auto& c : layout::panelControls)
+    for (auto& c : editor::layout::panelControls)
     {
         const auto r = (c.bounds() + origin).toFloat();
 
@@ -527,7 +527,7 @@ bool save (const Image& image, const File& file)
     FileOutputStream out (file);
     PNGImageFormat png;
 
-    if (! out.openedOk() || ! (file.hasFileExtension ("bmp") ? storedpicture::write (image, out) : png.writeImageToStream (image, out)))
+    if (! out.openedOk() || ! (file.hasFileExtension ("bmp") ? editor::storedpicture::write (image, out) : png.writeImageToStream (image, out)))
     {
         std::cerr << "could not write " << file.getFullPathName() << std::endl;
         return false;
@@ -555,13 +555,13 @@ int main (int argc, char** argv)
         const char* name;
         int width, height;
         void (*draw) (Graphics&);
-        bool doubled;                  // also drawn at twice the size, as NAME@2x.png
-        ScaledPicture::Underlay panel; // for a unit, the panel it lies on: also stored over that
+        bool doubled;                          // also drawn at twice the size, as NAME@2x.png
+        editor::ScaledPicture::Underlay panel; // for a unit, the panel it lies on: also stored over that
     };
 
     const Picture pictures[] = {
-        { "surface_m", 1000, 600, drawUnitM, true, layout::paintPanelM },
-        { "surface_x", 1000, 600, drawUnitX, true, layout::paintPanelX },
+        { "surface_m", 1000, 600, drawUnitM, true, editor::layout::paintPanelM },
+        { "surface_x", 1000, 600, drawUnitX, true, editor::layout::paintPanelX },
         { "switch_m", 430, 40, drawSwitchM, true, nullptr },
         { "switch_x", 430, 40, drawSwitchX, true, nullptr },
         { "logo", 156, 50, drawLogo, false, nullptr }, // the editor shows it at half this size
@@ -582,7 +582,7 @@ int main (int argc, char** argv)
         {
             juce::MemoryBlock png;
             ok = folder.getChildFile (String (p.name) + ".png").loadFileAsData (png);
-            ScaledPicture picture (png.getData(), (int) png.getSize(), nullptr, 0, p.panel);
+            editor::ScaledPicture picture (png.getData(), (int) png.getSize(), nullptr, 0, p.panel);
             ok = ok && save (picture.forScale (1.0f), folder.getChildFile (String (p.name) + ".bmp"));
         }
     }

@@ -28,7 +28,7 @@ bool benchMappingFiles()
     // A full map: the user-defined mode's, with all 85 controls.
     model::RecordTables records;
     const model::catalogue::JogFunction jog;
-    const model::ControlMap map (model::catalogue::userDefined, records, jog);
+    const model::ControlMap map (model::catalogue::CtMode::userDefined, records, jog);
     std::vector<double> saves, loads, steps[4];
     bool ok = true;
 

@@ -37,7 +37,7 @@ void resetModel (model::MappingSession& model)
     {
         model::RecordTables scratch;
         std::vector<juce::ValueTree> maps;
-        for (auto mode : { model::catalogue::nuendo, model::catalogue::logic, model::catalogue::proTools, model::catalogue::userDefined })
+        for (auto mode : { model::catalogue::CtMode::nuendo, model::catalogue::CtMode::logic, model::catalogue::CtMode::proTools, model::catalogue::CtMode::userDefined })
             maps.push_back (model::ControlMap (mode, scratch, {}).getTree().createCopy());
         return maps;
     }();
@@ -52,7 +52,7 @@ void resetModel (model::MappingSession& model)
         root.appendChild (map.createCopy(), nullptr);
     }
 
-    model.setMode (model::catalogue::nuendo);
+    model.setMode (model::catalogue::CtMode::nuendo);
     model.setJog ({});
 }
 } // namespace

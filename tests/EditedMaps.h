@@ -11,11 +11,11 @@ namespace testsupport
 inline void editStrip3Mute (model::MappingSession& session)
 {
     using namespace model::catalogue;
-    session.setMode (userDefined);
+    session.setMode (CtMode::userDefined);
     auto& records = session.getRecords();
-    records.setType (userDefined, 19, session.getJog(), controllerCode);
-    records.setChannel (userDefined, 19, session.getJog(), 5);
-    records.setData (userDefined, 19, session.getJog(), 20);
+    records.setType (CtMode::userDefined, 19, session.getJog(), controllerCode);
+    records.setChannel (CtMode::userDefined, 19, session.getJog(), 5);
+    records.setData (CtMode::userDefined, 19, session.getJog(), 20);
     session.getCurrentMap().getControlById (19).setProperty (model::ids::value, 20, nullptr);
 }
 } // namespace testsupport

@@ -78,7 +78,7 @@ juce::String modesTable (const juce::String& indent)
 {
     juce::String text;
 
-    for (int m = 0; m < model::catalogue::numModes; ++m)
+    for (auto m : model::catalogue::allModes)
         text << indent << model::catalogue::modeIdString (m).paddedRight (' ', 14) << model::catalogue::modeDisplayName (m) << "\n";
 
     return text;

@@ -5,7 +5,7 @@
 #include "model/MappingSession.h"
 #include "protocol/Products.h"
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 namespace cli
 {
@@ -28,12 +28,12 @@ juce::StringArray presentNames (juce::StringArray names)
 /** The unit of a product's surface; none for a product the editor does not map. */
 std::optional<model::MappingSession::Unit> unitOfProduct (int productId)
 {
-    using namespace protocol::productIds;
+    namespace ids = protocol::productIds;
 
-    if (productId == vantelM || productId == vantelMPlus)
+    if (productId == ids::vantelM || productId == ids::vantelMPlus)
         return model::MappingSession::Unit::m;
 
-    if (productId == vantelX || productId == vantelXPlus)
+    if (productId == ids::vantelX || productId == ids::vantelXPlus)
         return model::MappingSession::Unit::x;
 
     return std::nullopt;
@@ -44,20 +44,20 @@ juce::String unitName (model::MappingSession::Unit unit) { return unit == model:
 /** A mode by the name that mapping files carry ("pro-tools") or by the editor's name of it ("HUI"),
     in any case: people copy the name from the editor's list as often as from a file.
 */
-CtMode modeFromArgument (const juce::String& text)
+catalogue::CtMode modeFromArgument (const juce::String& text)
 {
     const auto wanted = text.trim();
     juce::StringArray fileNames, editorNames;
 
-    for (int m = 0; m < numModes; ++m)
+    for (auto m : catalogue::allModes)
     {
-        if (modeIdString (m).equalsIgnoreCase (wanted) || modeDisplayName (m).equalsIgnoreCase (wanted))
-            return (CtMode) m;
+        if (catalogue::modeIdString (m).equalsIgnoreCase (wanted) || catalogue::modeDisplayName (m).equalsIgnoreCase (wanted))
+            return m;
 
-        fileNames.add (modeIdString (m));
+        fileNames.add (catalogue::modeIdString (m));
 
-        if (! modeDisplayName (m).equalsIgnoreCase (modeIdString (m)))
-            editorNames.add (modeDisplayName (m).quoted() + " (" + modeIdString (m) + ")");
+        if (! catalogue::modeDisplayName (m).equalsIgnoreCase (catalogue::modeIdString (m)))
+            editorNames.add (catalogue::modeDisplayName (m).quoted() + " (" + catalogue::modeIdString (m) + ")");
     }
 
     fail (Status::notFound, "no mode is named " + text.quoted() + "; the modes are " + fileNames.joinIntoString (", ") + ", also by the editor's names " + editorNames.joinIntoString (", ") + ", in any case");
@@ -210,9 +210,9 @@ Outcome showMapping (const Context&, const Arguments& args)
 
     juce::Array<juce::var> controls;
     juce::String text;
-    text << "mode: " << modeIdString (mode) << " (" << modeDisplayName (mode) << ")\n";
+    text << "mode: " << catalogue::modeIdString (mode) << " (" << catalogue::modeDisplayName (mode) << ")\n";
 
-    for (int id = 1; id <= numControls; ++id)
+    for (int id = 1; id <= catalogue::numControls; ++id)
     {
         const auto control = map.getControlById (id);
         const auto name = model::controlTexts::controlName (id);
@@ -221,16 +221,16 @@ Outcome showMapping (const Context&, const Arguments& args)
         // The editor shows nothing on a control that the file lacks.
         if (control.isValid())
         {
-            label = model::controlTexts::messageLabel (mode, controlKindOf (id), id, control[model::ids::value].toString().getIntValue(), records, jog);
+            label = model::controlTexts::messageLabel (mode, catalogue::controlKindOf (id), id, control[model::ids::value].toString().getIntValue(), records, jog);
             message = model::controlTexts::describeMessage (label, mode, id, records, jog);
         }
 
-        controls.add (object ({ { "id", id }, { "name", name }, { "kind", kindName (controlKindOf (id)) }, { "label", label }, { "message", message }, { "inFile", control.isValid() } }));
+        controls.add (object ({ { "id", id }, { "name", name }, { "kind", catalogue::kindName (catalogue::controlKindOf (id)) }, { "label", label }, { "message", message }, { "inFile", control.isValid() } }));
         text << juce::String (id).paddedLeft (' ', 2) << "  " << name.paddedRight (' ', 20) << "  "
              << (control.isValid() ? (message.isEmpty() ? juce::String ("(no message)") : message) : juce::String ("(not in the file)")) << "\n";
     }
 
-    return { text, object ({ { "file", file.getFullPathName() }, { "mode", modeIdString (mode) }, { "modeName", modeDisplayName (mode) }, { "controls", controls } }) };
+    return { text, object ({ { "file", file.getFullPathName() }, { "mode", catalogue::modeIdString (mode) }, { "modeName", catalogue::modeDisplayName (mode) }, { "controls", controls } }) };
 }
 
 Outcome dumpTransfer (const Context&, const Arguments& args)
@@ -263,11 +263,11 @@ Outcome sendMapping (const Context& context, const Arguments& args)
         fail (Status::failed, sent.getErrorMessage());
 
     const auto mode = session->getCurrentMode();
-    const auto text = "Sent the " + modeIdString (mode) + " map for the " + unitName (unit) + " to " + port.quoted() + ": " + juce::String (numMessages) + " messages.\n";
+    const auto text = "Sent the " + catalogue::modeIdString (mode) + " map for the " + unitName (unit) + " to " + port.quoted() + ": " + juce::String (numMessages) + " messages.\n";
 
     return { text,
              object ({ { "port", port },
-                       { "mode", modeIdString (mode) },
+                       { "mode", catalogue::modeIdString (mode) },
                        { "unit", unit == model::MappingSession::Unit::x ? "x" : "m" },
                        { "jogPage", choice.jogPage },
                        { "messages", numMessages },

@@ -9,7 +9,7 @@
 namespace editor
 {
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 namespace layout
 {

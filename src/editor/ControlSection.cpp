@@ -6,7 +6,7 @@
 namespace editor
 {
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 ControlSection::ControlSection (model::MappingSession& sessionToUse)
     : SurfacePanel (sessionToUse)
@@ -18,10 +18,10 @@ ControlSection::ControlSection (model::MappingSession& sessionToUse)
 
     auto addPanelButton = [this] (const layout::PanelControl& c)
     {
-        auto& added = addButton (c.id, c.id == masterFaderId ? "new button" : "", c.bounds());
+        auto& added = addButton (c.id, c.id == catalogue::masterFaderId ? "new button" : "", c.bounds());
 
         // The lock can never be clicked or selected.
-        if (c.id == lockId)
+        if (c.id == catalogue::lockId)
             added.setInterceptsMouseClicks (false, false);
     };
 
@@ -32,14 +32,14 @@ ControlSection::ControlSection (model::MappingSession& sessionToUse)
         addPanelLabel (*l);
 
     for (auto& c : layout::panelControls)
-        if (c.id != masterFaderId)
+        if (c.id != catalogue::masterFaderId)
             addPanelButton (c);
 
     for (auto l = labelsUnderButtons; l != std::end (layout::panelLabels); ++l)
         addPanelLabel (*l);
 
     for (auto& c : layout::panelControls)
-        if (c.id == masterFaderId)
+        if (c.id == catalogue::masterFaderId)
             addPanelButton (c);
 
     bindControls();
@@ -51,11 +51,11 @@ int ControlSection::currentJogValue (int page, int side) const
 {
     const auto mode = session.getCurrentMode();
 
-    if (isHuiMode (mode))
-        return page == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) (side + 2 * (page - 1))];
+    if (catalogue::isHuiMode (mode))
+        return page == 0 ? catalogue::huiJogWheelRow : catalogue::huiJogFunctions[(size_t) (side + 2 * (page - 1))];
 
     // The row of the jog page shown, whichever page is asked about.
-    return session.getRecords().dataOf (mode, side == 0 ? jogLeftId : jogRightId, session.getJog());
+    return session.getRecords().dataOf (mode, side == 0 ? catalogue::jogLeftId : catalogue::jogRightId, session.getJog());
 }
 
 void ControlSection::bindControls()
@@ -64,13 +64,13 @@ void ControlSection::bindControls()
     const juce::Colour clear (0x00000000), selected (0x706655a8), legend (0xffd0ffff);
 
     // The master section's buttons, the lock among them.
-    for (int id = lastStripButtonId + 1; id < firstKnobId; ++id)
+    for (int id = catalogue::lastStripButtonId + 1; id < catalogue::firstKnobId; ++id)
     {
-        auto& b = bind (map, id, button);
+        auto& b = bind (map, id, catalogue::ControlKind::button);
         b.setColour (juce::TextButton::buttonColourId, juce::Colour (0x20404040));
         b.setColour (juce::TextButton::buttonOnColourId, selected);
 
-        if (id == lockId)
+        if (id == catalogue::lockId)
         {
             b.setColour (juce::TextButton::textColourOffId, clear);
             b.setColour (juce::TextButton::textColourOnId, clear);
@@ -81,15 +81,15 @@ void ControlSection::bindControls()
         }
     }
 
-    auto& master = bind (map, masterFaderId, masterFader);
+    auto& master = bind (map, catalogue::masterFaderId, catalogue::ControlKind::masterFader);
     master.setColour (juce::TextButton::buttonColourId, clear);
     master.setColour (juce::TextButton::buttonOnColourId, selected);
 
-    for (int id = jogLeftId; id <= jogPage2Id; ++id)
+    for (int id = catalogue::jogLeftId; id <= catalogue::jogPage2Id; ++id)
     {
-        auto& b = bind (map, id, jogWheel);
+        auto& b = bind (map, id, catalogue::ControlKind::jogWheel);
 
-        if (isJogSide (id))
+        if (catalogue::isJogSide (id))
         {
             b.setColour (juce::TextButton::textColourOffId, legend);
         }
@@ -104,8 +104,8 @@ void ControlSection::bindControls()
     }
 
     const int page = session.getJog().page;
-    getButton (jogLeftId)->setValue (currentJogValue (page, 0));
-    getButton (jogRightId)->setValue (currentJogValue (page, 1));
+    getButton (catalogue::jogLeftId)->setValue (currentJogValue (page, 0));
+    getButton (catalogue::jogRightId)->setValue (currentJogValue (page, 1));
 }
 
 } // namespace editor

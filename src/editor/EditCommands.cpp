@@ -7,7 +7,7 @@
 namespace editor
 {
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 void ContentComponent::undo()
 {
@@ -113,7 +113,7 @@ void ContentComponent::openControlMenu (MappableButton& control)
     // button is not chosen, as that would switch the page.
     const int id = control.getControlId();
 
-    if (! isJogPageSwitch (id) && control.isEnabled())
+    if (! catalogue::isJogPageSwitch (id) && control.isEnabled())
         selection.choose (control);
 
     makeControlMenu (control).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control));

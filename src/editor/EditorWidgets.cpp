@@ -3,30 +3,31 @@
 namespace editor
 {
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 CtModeComboBox::CtModeComboBox()
 {
-    for (int mode = 0; mode <= userDefined; ++mode)
+    for (auto mode : catalogue::allModes)
     {
-        const auto name = modeDisplayName (mode);
+        const int number = catalogue::modeNumber (mode);
 
-        if (name.isNotEmpty())
-            addItem (juce::String (mode + 1) + ") " + name, mode + 1);
+        if (number <= catalogue::modeNumber (catalogue::CtMode::userDefined))
+            addItem (juce::String (number + 1) + ") " + catalogue::modeDisplayName (mode), number + 1);
     }
 
-    showMode (nuendo);
+    showMode (catalogue::CtMode::nuendo);
 }
 
-CtMode CtModeComboBox::getSelectedMode() const
+catalogue::CtMode CtModeComboBox::getSelectedMode() const
 {
     const int index = getSelectedItemIndex();
-    return juce::isPositiveAndBelow (index, numModes) ? static_cast<CtMode> (index) : nuendo;
+    return juce::isPositiveAndBelow (index, catalogue::numModes) ? catalogue::modeOfNumber (index) : catalogue::CtMode::nuendo;
 }
 
-void CtModeComboBox::showMode (int mode)
+void CtModeComboBox::showMode (catalogue::CtMode mode)
 {
-    setSelectedItemIndex (mode < getNumItems() ? mode : -1, juce::dontSendNotification);
+    const int number = catalogue::modeNumber (mode);
+    setSelectedItemIndex (number < getNumItems() ? number : -1, juce::dontSendNotification);
 }
 
 int MapComboBox::getSelectedValue() const

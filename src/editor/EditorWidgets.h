@@ -28,10 +28,10 @@ public:
     model::catalogue::CtMode getSelectedMode() const;
 
     /** Selects, without notification, the item of a mode; no item for a mode the list lacks. */
-    void showMode (int mode);
+    void showMode (model::catalogue::CtMode mode);
 
     /** Whether the list has an item for the mode. */
-    bool offersMode (int mode) const { return juce::isPositiveAndBelow (mode, getNumItems()); }
+    bool offersMode (model::catalogue::CtMode mode) const { return juce::isPositiveAndBelow (model::catalogue::modeNumber (mode), getNumItems()); }
 };
 
 /** A list that remembers one integer per item, in item order. */

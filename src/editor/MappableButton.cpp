@@ -6,7 +6,7 @@
 namespace editor
 {
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 MappableButton::MappableButton (model::MappingSession& sessionToUse, const juce::String& buttonName)
     : TextButton (buttonName)
@@ -39,7 +39,7 @@ void MappableButton::setControlRecord (juce::ValueTree recordToUse)
 
 bool MappableButton::isBound() const
 {
-    return controlId >= 1 && controlId <= numControls;
+    return controlId >= 1 && controlId <= catalogue::numControls;
 }
 
 void MappableButton::setMessageType (int code)
@@ -47,7 +47,7 @@ void MappableButton::setMessageType (int code)
     if (isBound())
         session.getRecords().setType (session.getCurrentMode(), controlId, session.getJog(), code);
 
-    write (type, model::ids::type, typeNameOfCode (code));
+    write (type, model::ids::type, catalogue::typeNameOfCode (code));
     refreshText();
 }
 

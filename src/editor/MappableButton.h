@@ -70,7 +70,7 @@ private:
     model::MappingSession& session;
     juce::Label* label = nullptr;
     int controlId = -1;
-    model::catalogue::ControlKind kind = model::catalogue::button;
+    model::catalogue::ControlKind kind = model::catalogue::ControlKind::button;
     juce::ValueTree record;
     juce::Value value { juce::var (0) }, type { juce::var (0) }, chan;
     juce::String sharedWith;

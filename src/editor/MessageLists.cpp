@@ -7,7 +7,7 @@
 namespace editor
 {
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 namespace layout
 {
@@ -93,7 +93,7 @@ void MessageLists::show (MappableButton* control)
     fill (channelBox, *control);
     fill (msgTypeBox, *control);
     fill (messageBox, *control);
-    messageLabel.setText (session.getCurrentMode() == userDefined ? "Message" : "Function", juce::dontSendNotification);
+    messageLabel.setText (session.getCurrentMode() == catalogue::CtMode::userDefined ? "Message" : "Function", juce::dontSendNotification);
 }
 
 void MessageLists::fill (MapComboBox& list, MappableButton& control)
@@ -101,11 +101,11 @@ void MessageLists::fill (MapComboBox& list, MappableButton& control)
     const auto mode = session.getCurrentMode();
     const auto jog = session.getJog();
     const auto& records = session.getRecords();
-    const int kind = control.getKind();
+    const auto kind = control.getKind();
     const int id = control.getControlId();
     const int type = records.typeCodeOf (mode, id, jog);
-    const bool midi = ! isHuiMode (mode);
-    const bool user = mode == userDefined;
+    const bool midi = ! catalogue::isHuiMode (mode);
+    const bool user = mode == catalogue::CtMode::userDefined;
 
     list.clear (juce::dontSendNotification);
     list.itemValues.clear();
@@ -125,7 +125,7 @@ void MessageLists::fill (MapComboBox& list, MappableButton& control)
             list.addItem (juce::String (i + 1) + ") " + names[i], i + 1);
 
         list.setEnabled (user);
-        list.setSelectedItemIndex (midi ? indexOfTypeCode (type) : -1, juce::dontSendNotification);
+        list.setSelectedItemIndex (midi ? catalogue::indexOfTypeCode (type) : -1, juce::dontSendNotification);
     }
     else
     {
@@ -137,7 +137,7 @@ void MessageLists::fill (MapComboBox& list, MappableButton& control)
             list.itemValues.add (model::choices::messageChoiceValue (mode, kind, i, jog));
         }
 
-        const bool readsTable = midi && (controlKindOf (id) == fader || controlKindOf (id) == masterFader || isJogSide (id));
+        const bool readsTable = midi && (catalogue::controlKindOf (id) == catalogue::ControlKind::fader || catalogue::controlKindOf (id) == catalogue::ControlKind::masterFader || catalogue::isJogSide (id));
         list.setSelectedItemIndex (readsTable ? records.dataOf (mode, id, jog) : model::choices::indexOfMessageChoice (mode, kind, control.getValue(), jog),
                                    juce::dontSendNotification);
         list.setEnabled (user);
@@ -171,8 +171,8 @@ void MessageLists::editSelectedControl (juce::ComboBox* list)
     // On jog page 0 (the wheel itself) both jog controls carry the same message.
     MappableButton* partner = nullptr;
 
-    if (const auto jog = session.getJog(); isJogControl (selected->getControlId()) && jog.page == 0)
-        partner = selection.getControl (jog.side == 0 ? jogRightId : jogLeftId);
+    if (const auto jog = session.getJog(); catalogue::isJogControl (selected->getControlId()) && jog.page == 0)
+        partner = selection.getControl (jog.side == 0 ? catalogue::jogRightId : catalogue::jogLeftId);
 
     auto apply = [&] (auto&& change)
     {
@@ -195,7 +195,7 @@ void MessageLists::editSelectedControl (juce::ComboBox* list)
     }
     else if (list == &msgTypeBox)
     {
-        const int code = typeCodeOfIndex (msgTypeBox.getSelectedId() - 1);
+        const int code = catalogue::typeCodeOfIndex (msgTypeBox.getSelectedId() - 1);
         apply ([code] (MappableButton& b)
                { b.setMessageType (code); });
         fill (messageBox, partner != nullptr ? *partner : *selected);

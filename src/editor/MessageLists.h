@@ -24,7 +24,7 @@ public:
     void show (MappableButton* control);
 
     /** Selects the item of the mode, telling no one. */
-    void showMode (int mode) { modeBox.showMode (mode); }
+    void showMode (model::catalogue::CtMode mode) { modeBox.showMode (mode); }
 
     /** The user chose a mode in the list. */
     std::function<void (model::catalogue::CtMode)> onModeChosen;

@@ -6,7 +6,7 @@
 namespace editor
 {
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 MixerSection::MixerSection (model::MappingSession& sessionToUse)
     : SurfacePanel (sessionToUse)
@@ -44,7 +44,7 @@ void MixerSection::bindControls()
 {
     const auto map = session.getCurrentMap();
 
-    auto bindStrip = [&] (int id, ControlKind kind)
+    auto bindStrip = [&] (int id, catalogue::ControlKind kind)
     {
         auto& control = bind (map, id, kind);
         control.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
@@ -52,13 +52,13 @@ void MixerSection::bindControls()
     };
 
     for (int n = 1; n <= layout::numStrips; ++n)
-        bindStrip (firstKnobId + n - 1, knob);
+        bindStrip (catalogue::firstKnobId + n - 1, catalogue::ControlKind::knob);
 
     for (int n = 1; n <= layout::numStrips; ++n)
-        bindStrip (firstFaderId + n - 1, fader);
+        bindStrip (catalogue::firstFaderId + n - 1, catalogue::ControlKind::fader);
 
-    for (int id = 1; id <= lastStripButtonId; ++id)
-        bindStrip (id, button);
+    for (int id = 1; id <= catalogue::lastStripButtonId; ++id)
+        bindStrip (id, catalogue::ControlKind::button);
 }
 
 } // namespace editor

@@ -3,7 +3,7 @@
 namespace editor
 {
 
-using namespace model::catalogue;
+namespace catalogue = model::catalogue;
 
 Selection::Selection (model::MappingSession& sessionToUse, MixerSection& mixerToUse, ControlSection& controlsToUse)
     : session (sessionToUse)
@@ -34,19 +34,19 @@ void Selection::choose (MappableButton& clicked)
     const int id = clicked.getControlId();
     selected = &clicked;
 
-    if (isJogPageSwitch (id))
+    if (catalogue::isJogPageSwitch (id))
     {
         // A second click on the page's switch goes back to the wheel itself. The switch is never
         // the selection: the jog side that its page shows is.
         auto jog = session.getJog();
-        const int page = id == jogPage1Id ? 1 : 2;
+        const int page = id == catalogue::jogPage1Id ? 1 : 2;
         jog.page = page == jog.page ? 0 : page;
         session.setJog (jog);
         showJogSides();
     }
-    else if (isJogSide (id))
+    else if (catalogue::isJogSide (id))
     {
-        session.setJog ({ session.getJog().page, id == jogLeftId ? 0 : 1 });
+        session.setJog ({ session.getJog().page, id == catalogue::jogLeftId ? 0 : 1 });
         showJogSides();
     }
 
@@ -63,8 +63,8 @@ void Selection::showJogSides()
 {
     // The two jog controls stand for the pair of functions of the page shown; the side chosen is
     // the one the lists show.
-    auto* left = controls.getButton (jogLeftId);
-    auto* right = controls.getButton (jogRightId);
+    auto* left = controls.getButton (catalogue::jogLeftId);
+    auto* right = controls.getButton (catalogue::jogRightId);
 
     const auto jog = session.getJog();
     left->setValue (controls.currentJogValue (jog.page, 0));
@@ -77,9 +77,9 @@ void Selection::showJogSides()
 void Selection::showOnButtons()
 {
     // With a jog side chosen, the switch of its page is on too (the wheel itself has none).
-    const int page = selected != nullptr && isJogSide (selected->getControlId()) ? session.getJog().page : 0;
-    const auto* pageSwitch = page == 1 ? controls.getButton (jogPage1Id) : page == 2 ? controls.getButton (jogPage2Id)
-                                                                                     : nullptr;
+    const int page = selected != nullptr && catalogue::isJogSide (selected->getControlId()) ? session.getJog().page : 0;
+    const auto* pageSwitch = page == 1 ? controls.getButton (catalogue::jogPage1Id) : page == 2 ? controls.getButton (catalogue::jogPage2Id)
+                                                                                                : nullptr;
 
     for (auto* panel : std::initializer_list<SurfacePanel*> { &mixer, &controls })
         for (auto* button : panel->getButtons())

@@ -6,6 +6,8 @@
 
 namespace firmware
 {
+namespace loader = protocol::loader;
+
 juce::Result checkFirmwareFile (const juce::File& file, int productId, bool checkName)
 {
     const auto name = file.getFileName();
@@ -18,8 +20,8 @@ juce::Result checkFirmwareFile (const juce::File& file, int productId, bool chec
 
     const auto size = file.getSize();
 
-    if (size < (juce::int64) protocol::loader::minImageSize || size > (juce::int64) protocol::loader::maxImageSize)
-        return juce::Result::fail ("Wrong file size: a firmware file has between " + juce::String ((int) protocol::loader::minImageSize) + " and " + juce::String ((int) protocol::loader::maxImageSize)
+    if (size < (juce::int64) loader::minImageSize || size > (juce::int64) loader::maxImageSize)
+        return juce::Result::fail ("Wrong file size: a firmware file has between " + juce::String ((int) loader::minImageSize) + " and " + juce::String ((int) loader::maxImageSize)
                                    + " bytes, this one has " + juce::String (size) + ".");
 
     return juce::Result::ok();
@@ -85,7 +87,7 @@ void FirmwareUpload::loadFirmwareImage (const juce::File& file)
 
     // One byte more than the largest image is enough to tell that a file is too large.
     juce::MemoryBlock data;
-    stream.readIntoMemoryBlock (data, (ssize_t) protocol::loader::maxImageSize + 2);
+    stream.readIntoMemoryBlock (data, (ssize_t) loader::maxImageSize + 2);
 
     imageSize = data.getSize();
     image.calloc (imageSize + 1);
@@ -105,22 +107,22 @@ int FirmwareUpload::getProductId() const
 
 void FirmwareUpload::handleIncomingMidiMessage (const juce::MidiMessage& message)
 {
-    const auto answer = protocol::loader::judgeAnswer (message);
+    const auto answer = loader::judgeAnswer (message);
 
     if (answer.has_value())
         flagOf (*answer) = true;
 }
 
-void FirmwareUpload::sendFrame (const protocol::loader::Frame& frame, int pauseMs)
+void FirmwareUpload::sendFrame (const loader::Frame& frame, int pauseMs)
 {
     for (auto byte : frame)
     {
         juce::Thread::sleep (pauseMs);
-        output->sendMessageNow (protocol::loader::encodeByte (byte));
+        output->sendMessageNow (loader::encodeByte (byte));
     }
 }
 
-bool FirmwareUpload::waitFor (protocol::loader::Answer answer, int polls)
+bool FirmwareUpload::waitFor (loader::Answer answer, int polls)
 {
     const auto& flag = flagOf (answer);
 
@@ -141,15 +143,13 @@ juce::Result FirmwareUpload::fail (const juce::String& text)
 
 juce::Result FirmwareUpload::upload()
 {
-    using namespace protocol::loader;
-
     if (input == nullptr)
         return juce::Result::fail ("No MIDI Input device is open");
 
     if (output == nullptr)
         return juce::Result::fail ("No MIDI Output device is open");
 
-    if (imageSize < minImageSize || imageSize > maxImageSize)
+    if (imageSize < loader::minImageSize || imageSize > loader::maxImageSize)
         return fail ("Wrong file size");
 
     clearAnswers();
@@ -159,16 +159,16 @@ juce::Result FirmwareUpload::upload()
 
     owner.setUploadProgress (0, total);
     owner.setStatusText ("Connecting...");
-    sendFrame (buildFrame (Command::connect, 0x00), connectPauseMs);
+    sendFrame (loader::buildFrame (loader::Command::connect, 0x00), loader::connectPauseMs);
 
-    if (! waitFor (Answer::connected, timing.answerPolls))
+    if (! waitFor (loader::Answer::connected, timing.answerPolls))
         return fail ("Could not connect to hardware");
 
     owner.setUploadProgress (1, total);
     owner.setStatusText ("Erasing...");
-    sendFrame (buildFrame (Command::erase, protocol::getEraseParameter (getProductId())), erasePauseMs);
+    sendFrame (loader::buildFrame (loader::Command::erase, protocol::getEraseParameter (getProductId())), loader::erasePauseMs);
 
-    if (! waitFor (Answer::erased, timing.answerPolls))
+    if (! waitFor (loader::Answer::erased, timing.answerPolls))
         return fail ("Could not erase existing firmware");
 
     owner.setUploadProgress (2, total);
@@ -178,17 +178,17 @@ juce::Result FirmwareUpload::upload()
 
     for (size_t offset = 0; offset < imageSize;)
     {
-        const auto block = buildWriteBlock (sequence, image.get(), imageSize, offset);
-        offset += blockPayloadSize;
+        const auto block = loader::buildWriteBlock (sequence, image.get(), imageSize, offset);
+        offset += loader::blockPayloadSize;
         ++sequence;
 
-        flagOf (Answer::blockWritten) = false;
+        flagOf (loader::Answer::blockWritten) = false;
 
         for (auto byte : block)
-            output->sendMessageNow (encodeByte (byte));
+            output->sendMessageNow (loader::encodeByte (byte));
 
         // A late block answer gets a little longer than the other stages.
-        if (! waitFor (Answer::blockWritten, timing.answerPolls) && ! waitFor (Answer::blockWritten, timing.extraBlockPolls))
+        if (! waitFor (loader::Answer::blockWritten, timing.answerPolls) && ! waitFor (loader::Answer::blockWritten, timing.extraBlockPolls))
             return fail ("Could not write new firmware");
 
         // The bar moves on once the loader has confirmed the block, not when it was sent.
@@ -198,10 +198,10 @@ juce::Result FirmwareUpload::upload()
 
     owner.setUploadProgress ((int) imageSize, total);
     owner.setStatusText ("Resetting...");
-    flagOf (Answer::resetDone) = false;
-    sendFrame (buildFrame (Command::reset, 0x00), resetPauseMs);
+    flagOf (loader::Answer::resetDone) = false;
+    sendFrame (loader::buildFrame (loader::Command::reset, 0x00), loader::resetPauseMs);
 
-    if (! waitFor (Answer::resetDone, timing.answerPolls))
+    if (! waitFor (loader::Answer::resetDone, timing.answerPolls))
         return fail ("Could not reset the device");
 
     owner.setUploadProgress (total, total);

@@ -1,5 +1,7 @@
 #include "model/Catalogue.h"
 
+#include <iterator>
+
 namespace model
 {
 
@@ -16,38 +18,37 @@ struct ModeNames
 
 // The table of pro-tools answers channel and type lookups; its transfer and defaults use huiTable.
 constexpr ModeNames modeNames[numModes] = {
-    { "nuendo", "MCP", mcpTable },
-    { "logic", "Logic Pro", logicTable },
-    { "pro-tools", "HUI", mcpTable },
-    { "user-defined", "User Defined (MCP)", userDefinedTable },
-    { "ableton-live", "Ableton Live", abletonTable },
-    { "cubase", "Cubase", mcpTable },
-    { "samplitude", "Samplitude", samplitudeTable },
-    { "reaper", "Reaper", reaperTable },
-    { "studio-one", "Studio One", studioOneTable },
-    { "reason", "Reason", reasonTable },
-    { "bitwig", "Bitwig", bitwigTable },
-    { "sonar", "Sonar", sonarTable },
-    { "audition", "Audition", auditionTable },
+    { "nuendo", "MCP", TableId::mcp },
+    { "logic", "Logic Pro", TableId::logic },
+    { "pro-tools", "HUI", TableId::mcp },
+    { "user-defined", "User Defined (MCP)", TableId::userDefined },
+    { "ableton-live", "Ableton Live", TableId::ableton },
+    { "cubase", "Cubase", TableId::mcp },
+    { "samplitude", "Samplitude", TableId::samplitude },
+    { "reaper", "Reaper", TableId::reaper },
+    { "studio-one", "Studio One", TableId::studioOne },
+    { "reason", "Reason", TableId::reason },
+    { "bitwig", "Bitwig", TableId::bitwig },
+    { "sonar", "Sonar", TableId::sonar },
+    { "audition", "Audition", TableId::audition },
 };
 
 constexpr const char* kindNames[] = { "button", "knob", "jog-wheel", "fader", "master-fader" };
 
-bool isMode (int mode) { return mode >= 0 && mode < numModes; }
 } // namespace
 
 //==============================================================================
 ControlKind controlKindOf (int id)
 {
     if (isKnob (id))
-        return knob;
+        return ControlKind::knob;
     if (isJogControl (id))
-        return jogWheel;
+        return ControlKind::jogWheel;
     if (isFader (id))
-        return fader;
+        return ControlKind::fader;
     if (id == masterFaderId)
-        return masterFader;
-    return button;
+        return ControlKind::masterFader;
+    return ControlKind::button;
 }
 
 std::optional<int> stripRowOf (int id)
@@ -72,45 +73,46 @@ int indexInKind (int id, JogFunction jog)
 
     switch (controlKindOf (id))
     {
-        case button:
+        case ControlKind::button:
             return id - 1;
-        case knob:
+        case ControlKind::knob:
             return id - firstKnobId;
-        case jogWheel:
+        case ControlKind::jogWheel:
             return jog.page == 0 ? 0 : jog.side + 2 * jog.page;
-        case fader:
+        case ControlKind::fader:
             return id - firstFaderId;
-        case masterFader:
+        case ControlKind::masterFader:
             return 0;
     }
 
     return -1;
 }
 
-juce::String kindName (int kind)
+juce::String kindName (ControlKind kind)
 {
-    return kind >= 0 && kind <= masterFader ? kindNames[kind] : "";
+    const auto number = static_cast<size_t> (kind);
+    return number < std::size (kindNames) ? kindNames[number] : "";
 }
 
-juce::String modeIdString (int mode)
+juce::String modeIdString (CtMode mode)
 {
-    return isMode (mode) ? modeNames[mode].id : "";
+    return isMode (modeNumber (mode)) ? modeNames[(size_t) modeNumber (mode)].id : "";
 }
 
-juce::String modeDisplayName (int mode)
+juce::String modeDisplayName (CtMode mode)
 {
-    return isMode (mode) ? modeNames[mode].displayName : "";
+    return isMode (modeNumber (mode)) ? modeNames[(size_t) modeNumber (mode)].displayName : "";
 }
 
 CtMode modeFromId (const juce::String& text)
 {
     const auto trimmed = text.trim();
 
-    for (int m = 0; m < numModes; ++m)
-        if (trimmed == modeNames[m].id)
-            return static_cast<CtMode> (m);
+    for (auto mode : allModes)
+        if (trimmed == modeNames[(size_t) modeNumber (mode)].id)
+            return mode;
 
-    return cubase;
+    return CtMode::cubase;
 }
 
 //==============================================================================
@@ -190,9 +192,9 @@ int recordRowOf (int id, JogFunction jog)
     return 0;
 }
 
-TableId tableIdOf (int mode)
+TableId tableIdOf (CtMode mode)
 {
-    return isMode (mode) ? modeNames[mode].table : mcpTable;
+    return isMode (modeNumber (mode)) ? modeNames[(size_t) modeNumber (mode)].table : TableId::mcp;
 }
 } // namespace catalogue
 

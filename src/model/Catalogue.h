@@ -54,7 +54,7 @@ constexpr bool isJogSide (int id) { return id == jogLeftId || id == jogRightId; 
 constexpr bool isJogPageSwitch (int id) { return id == jogPage1Id || id == jogPage2Id; }
 constexpr bool isJogControl (int id) { return id >= jogLeftId && id <= jogPage2Id; }
 
-enum ControlKind
+enum class ControlKind
 {
     button = 0,
     knob = 1,
@@ -63,7 +63,7 @@ enum ControlKind
     masterFader = 4
 };
 
-enum CtMode
+enum class CtMode
 {
     nuendo = 0,
     logic = 1,
@@ -80,13 +80,19 @@ enum CtMode
     audition = 12
 };
 
-/** The status high nibbles of the three message types a control can send. */
-enum TypeCode
-{
-    noteCode = 9,
-    controllerCode = 11,
-    pitchBendCode = 14
-};
+/** A mode's number: its place in the mode list and in the device's header. */
+constexpr int modeNumber (CtMode mode) { return static_cast<int> (mode); }
+
+/** The mode of a number that isMode accepts. */
+constexpr CtMode modeOfNumber (int number) { return static_cast<CtMode> (number); }
+
+constexpr bool isMode (int number) { return number >= 0 && number < numModes; }
+
+/** Every mode, in the order of their numbers. */
+constexpr std::array<CtMode, numModes> allModes { CtMode::nuendo, CtMode::logic, CtMode::proTools, CtMode::userDefined, CtMode::abletonLive, CtMode::cubase, CtMode::samplitude, CtMode::reaper, CtMode::studioOne, CtMode::reason, CtMode::bitwig, CtMode::sonar, CtMode::audition };
+
+/** The status high nibbles of the three message types a control can send, as the device rows hold them. */
+constexpr int noteCode = 9, controllerCode = 11, pitchBendCode = 14;
 
 /** One device row: type code, status byte (type code << 4 | channel - 1), data byte. */
 using Record = std::array<uint8_t, 3>;
@@ -97,21 +103,23 @@ using HuiRecord = std::array<uint8_t, 4>;
 using HuiTable = std::array<HuiRecord, numHuiRows>;
 
 /** The eleven three-byte tables; several modes share one. */
-enum TableId
+enum class TableId
 {
-    mcpTable,
-    logicTable,
-    userDefinedTable,
-    abletonTable,
-    samplitudeTable,
-    reaperTable,
-    studioOneTable,
-    reasonTable,
-    bitwigTable,
-    sonarTable,
-    auditionTable,
-    numTables
+    mcp,
+    logic,
+    userDefined,
+    ableton,
+    samplitude,
+    reaper,
+    studioOne,
+    reason,
+    bitwig,
+    sonar,
+    audition
 };
+
+constexpr int numTables = 11;
+static_assert (static_cast<int> (TableId::audition) + 1 == numTables);
 
 /** Which function of the jog-wheel section is being edited: page 0 is the wheel itself, pages 1
     and 2 hold a pair of functions each, and side 0 or 1 is one of the pair. The two jog controls
@@ -132,12 +140,12 @@ constexpr int huiJogWheelRow = 17;
 
 ControlKind controlKindOf (int id);
 int indexInKind (int id, JogFunction jog);
-juce::String kindName (int kind);
+juce::String kindName (ControlKind kind);
 
-juce::String modeIdString (int mode);
-juce::String modeDisplayName (int mode);
+juce::String modeIdString (CtMode mode);
+juce::String modeDisplayName (CtMode mode);
 CtMode modeFromId (const juce::String& text);
-inline bool isHuiMode (int mode) { return mode == proTools; }
+inline bool isHuiMode (CtMode mode) { return mode == CtMode::proTools; }
 
 int typeCodeOfIndex (int index);
 int indexOfTypeCode (int code);
@@ -148,7 +156,7 @@ int msgTypeFromName (const juce::String& name);
 int recordRowOf (int id, JogFunction jog);
 
 /** The table that holds a mode's records; for HUI mode that is the MCP table. */
-TableId tableIdOf (int mode);
+TableId tableIdOf (CtMode mode);
 
 } // namespace catalogue
 

@@ -5,55 +5,60 @@
 namespace model
 {
 
-using namespace catalogue;
-
 namespace choices
 {
 namespace
 {
-names::FunctionGroup groupOf (int mode)
+names::FunctionGroup groupOf (catalogue::CtMode mode)
 {
     switch (mode)
     {
-        case logic:
-            return names::logicGroup;
-        case abletonLive:
-        case proTools:
-            return names::abletonGroup;
-        case samplitude:
-            return names::samplitudeGroup;
-        case reaper:
-            return names::reaperGroup;
-        case studioOne:
-            return names::studioOneGroup;
-        case reason:
-            return names::reasonGroup;
-        case bitwig:
-            return names::bitwigGroup;
-        case sonar:
-            return names::sonarGroup;
-        case audition:
-            return names::auditionGroup;
+        case catalogue::CtMode::logic:
+            return names::FunctionGroup::logic;
+        case catalogue::CtMode::abletonLive:
+        case catalogue::CtMode::proTools:
+            return names::FunctionGroup::ableton;
+        case catalogue::CtMode::samplitude:
+            return names::FunctionGroup::samplitude;
+        case catalogue::CtMode::reaper:
+            return names::FunctionGroup::reaper;
+        case catalogue::CtMode::studioOne:
+            return names::FunctionGroup::studioOne;
+        case catalogue::CtMode::reason:
+            return names::FunctionGroup::reason;
+        case catalogue::CtMode::bitwig:
+            return names::FunctionGroup::bitwig;
+        case catalogue::CtMode::sonar:
+            return names::FunctionGroup::sonar;
+        case catalogue::CtMode::audition:
+            return names::FunctionGroup::audition;
+        case catalogue::CtMode::nuendo:
+        case catalogue::CtMode::userDefined:
+        case catalogue::CtMode::cubase:
         default:
-            return names::nuendoGroup;
+            return names::FunctionGroup::nuendo;
     }
 }
 
-bool isKind (int kind) { return kind >= button && kind <= masterFader; }
+bool isKind (catalogue::ControlKind kind)
+{
+    const auto number = static_cast<int> (kind);
+    return number >= 0 && number <= static_cast<int> (catalogue::ControlKind::masterFader);
+}
 
-int huiChoiceCount (int kind, JogFunction jog)
+int huiChoiceCount (catalogue::ControlKind kind, catalogue::JogFunction jog)
 {
     switch (kind)
     {
-        case button:
+        case catalogue::ControlKind::button:
             return 101;
-        case knob:
+        case catalogue::ControlKind::knob:
             return 8;
-        case jogWheel:
+        case catalogue::ControlKind::jogWheel:
             return jog.page == 0 ? 1 : 4;
-        case fader:
+        case catalogue::ControlKind::fader:
             return 16;
-        case masterFader:
+        case catalogue::ControlKind::masterFader:
             return 2;
         default:
             return 0;
@@ -66,7 +71,7 @@ constexpr const char* pitchName = "---";
 /** The name of value v in the table of a message type. */
 const char* typeName (int typeCode, int value)
 {
-    switch (indexOfTypeCode (typeCode))
+    switch (catalogue::indexOfTypeCode (typeCode))
     {
         case 1:
             return names::ccName (value);
@@ -88,24 +93,24 @@ int firstPositionOf (int count, int value, ValueOf valueOf)
 }
 } // namespace
 
-const char* functionName (int mode, int note)
+const char* functionName (catalogue::CtMode mode, int note)
 {
     return names::functionName (groupOf (mode), note);
 }
 
-int huiChoiceValue (int kind, int position, JogFunction jog)
+int huiChoiceValue (catalogue::ControlKind kind, int position, catalogue::JogFunction jog)
 {
     switch (kind)
     {
-        case button:
+        case catalogue::ControlKind::button:
             return 18 + position;
-        case knob:
+        case catalogue::ControlKind::knob:
             return 9 + position;
-        case jogWheel:
-            return jog.page == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) position];
-        case fader:
+        case catalogue::ControlKind::jogWheel:
+            return jog.page == 0 ? catalogue::huiJogWheelRow : catalogue::huiJogFunctions[(size_t) position];
+        case catalogue::ControlKind::fader:
             return position < 8 ? position : 9 + (position - 8);
-        case masterFader:
+        case catalogue::ControlKind::masterFader:
             return position == 0 ? 8 : 17;
         default:
             return 0;
@@ -113,64 +118,65 @@ int huiChoiceValue (int kind, int position, JogFunction jog)
 }
 
 //==============================================================================
-int choiceCount (int mode, int kind, JogFunction jog)
+int choiceCount (catalogue::CtMode mode, catalogue::ControlKind kind, catalogue::JogFunction jog)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
         return huiChoiceCount (kind, jog);
 
     switch (kind)
     {
-        case knob:
+        case catalogue::ControlKind::knob:
             return 8;
-        case jogWheel:
+        case catalogue::ControlKind::jogWheel:
             return jog.page == 0 ? 1 : 128;
-        case fader:
+        case catalogue::ControlKind::fader:
             return 16;
-        case masterFader:
+        case catalogue::ControlKind::masterFader:
             return 2;
+        case catalogue::ControlKind::button:
         default:
             return 128;
     }
 }
 
-int choiceValue (int mode, int kind, int position, JogFunction jog)
+int choiceValue (catalogue::CtMode mode, catalogue::ControlKind kind, int position, catalogue::JogFunction jog)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
         return huiChoiceValue (kind, position, jog);
 
     switch (kind)
     {
-        case button:
+        case catalogue::ControlKind::button:
             return position;
-        case knob:
+        case catalogue::ControlKind::knob:
             return 16 + position;
-        case jogWheel:
+        case catalogue::ControlKind::jogWheel:
             return jog.page == 0 ? 60 : position;
-        case fader:
+        case catalogue::ControlKind::fader:
             return position < 8 ? 0 : 16 + (position - 8);
-        case masterFader:
+        case catalogue::ControlKind::masterFader:
             return position == 0 ? 0 : 60;
         default:
             return 0;
     }
 }
 
-const char* choiceName (int mode, int kind, int position, JogFunction jog)
+const char* choiceName (catalogue::CtMode mode, catalogue::ControlKind kind, int position, catalogue::JogFunction jog)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
         return isKind (kind) ? names::huiName (huiChoiceValue (kind, position, jog)) : "";
 
     switch (kind)
     {
-        case button:
+        case catalogue::ControlKind::button:
             return functionName (mode, position);
-        case knob:
-            return mode == userDefined ? "" : names::panNames[(size_t) position];
-        case jogWheel:
+        case catalogue::ControlKind::knob:
+            return mode == catalogue::CtMode::userDefined ? "" : names::panNames[(size_t) position];
+        case catalogue::ControlKind::jogWheel:
             return jog.page == 0 ? names::jogWheelName : functionName (mode, position);
-        case fader:
+        case catalogue::ControlKind::fader:
             return names::faderNames[(size_t) position];
-        case masterFader:
+        case catalogue::ControlKind::masterFader:
             return names::masterNames[(size_t) position];
         default:
             return "";
@@ -178,41 +184,41 @@ const char* choiceName (int mode, int kind, int position, JogFunction jog)
 }
 
 //==============================================================================
-int messageChoiceCount (int mode, int kind, JogFunction jog)
+int messageChoiceCount (catalogue::CtMode mode, catalogue::ControlKind kind, catalogue::JogFunction jog)
 {
-    return isHuiMode (mode) ? huiChoiceCount (kind, jog) : 128;
+    return catalogue::isHuiMode (mode) ? huiChoiceCount (kind, jog) : 128;
 }
 
-int messageChoiceValue (int mode, int kind, int position, JogFunction jog)
+int messageChoiceValue (catalogue::CtMode mode, catalogue::ControlKind kind, int position, catalogue::JogFunction jog)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
         return huiChoiceValue (kind, position, jog);
 
     return isKind (kind) ? position : 0;
 }
 
-const char* messageChoiceName (int mode, int kind, int position, int typeCode, JogFunction jog)
+const char* messageChoiceName (catalogue::CtMode mode, catalogue::ControlKind kind, int position, int typeCode, catalogue::JogFunction jog)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
         return isKind (kind) ? names::huiName (huiChoiceValue (kind, position, jog)) : "";
 
     if (! isKind (kind))
         return "";
 
-    if (kind == button)
-        return mode == userDefined ? typeName (typeCode, position) : functionName (mode, position);
+    if (kind == catalogue::ControlKind::button)
+        return mode == catalogue::CtMode::userDefined ? typeName (typeCode, position) : functionName (mode, position);
 
-    return indexOfTypeCode (typeCode) == 0 ? functionName (mode, position) : typeName (typeCode, position);
+    return catalogue::indexOfTypeCode (typeCode) == 0 ? functionName (mode, position) : typeName (typeCode, position);
 }
 
 //==============================================================================
-int indexOfChoice (int mode, int kind, int value, JogFunction jog)
+int indexOfChoice (catalogue::CtMode mode, catalogue::ControlKind kind, int value, catalogue::JogFunction jog)
 {
     return firstPositionOf (choiceCount (mode, kind, jog), value, [=] (int i)
                             { return choiceValue (mode, kind, i, jog); });
 }
 
-int indexOfMessageChoice (int mode, int kind, int value, JogFunction jog)
+int indexOfMessageChoice (catalogue::CtMode mode, catalogue::ControlKind kind, int value, catalogue::JogFunction jog)
 {
     return firstPositionOf (messageChoiceCount (mode, kind, jog), value, [=] (int i)
                             { return messageChoiceValue (mode, kind, i, jog); });

@@ -14,23 +14,23 @@ namespace model
 namespace choices
 {
 /** The name of note n (0 to 127) in the mode's DAW. */
-const char* functionName (int mode, int note);
+const char* functionName (catalogue::CtMode mode, int note);
 
 /** The HUI table row of the position-th HUI choice of a kind. */
-int huiChoiceValue (int kind, int position, catalogue::JogFunction jog);
+int huiChoiceValue (catalogue::ControlKind kind, int position, catalogue::JogFunction jog);
 
 // The jog wheel's choices depend on the jog page shown; those of other kinds do not.
-int choiceCount (int mode, int kind, catalogue::JogFunction jog);
-int choiceValue (int mode, int kind, int position, catalogue::JogFunction jog);
-const char* choiceName (int mode, int kind, int position, catalogue::JogFunction jog);
+int choiceCount (catalogue::CtMode mode, catalogue::ControlKind kind, catalogue::JogFunction jog);
+int choiceValue (catalogue::CtMode mode, catalogue::ControlKind kind, int position, catalogue::JogFunction jog);
+const char* choiceName (catalogue::CtMode mode, catalogue::ControlKind kind, int position, catalogue::JogFunction jog);
 
-int messageChoiceCount (int mode, int kind, catalogue::JogFunction jog);
-int messageChoiceValue (int mode, int kind, int position, catalogue::JogFunction jog);
-const char* messageChoiceName (int mode, int kind, int position, int typeCode, catalogue::JogFunction jog);
+int messageChoiceCount (catalogue::CtMode mode, catalogue::ControlKind kind, catalogue::JogFunction jog);
+int messageChoiceValue (catalogue::CtMode mode, catalogue::ControlKind kind, int position, catalogue::JogFunction jog);
+const char* messageChoiceName (catalogue::CtMode mode, catalogue::ControlKind kind, int position, int typeCode, catalogue::JogFunction jog);
 
 /** The first position whose value equals value, or -1. */
-int indexOfChoice (int mode, int kind, int value, catalogue::JogFunction jog);
-int indexOfMessageChoice (int mode, int kind, int value, catalogue::JogFunction jog);
+int indexOfChoice (catalogue::CtMode mode, catalogue::ControlKind kind, int value, catalogue::JogFunction jog);
+int indexOfMessageChoice (catalogue::CtMode mode, catalogue::ControlKind kind, int value, catalogue::JogFunction jog);
 
 } // namespace choices
 

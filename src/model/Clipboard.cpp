@@ -5,15 +5,13 @@
 namespace model
 {
 
-using namespace catalogue;
-
 namespace
 {
 /** The faders and the jog controls show the data byte of their record; the others their value. */
 bool readsTable (int id)
 {
-    const auto kind = controlKindOf (id);
-    return kind == fader || kind == masterFader || isJogSide (id);
+    const auto kind = catalogue::controlKindOf (id);
+    return kind == catalogue::ControlKind::fader || kind == catalogue::ControlKind::masterFader || catalogue::isJogSide (id);
 }
 
 const juce::String userDefinedOnly = "Messages can be changed in the User Defined mode only";
@@ -27,16 +25,16 @@ Clipboard::Clipboard (MappingSession& sessionToUse)
 
 bool Clipboard::mapHas (int controlId) const
 {
-    return controlId >= 1 && controlId <= numControls && session.getCurrentMap().getControlById (controlId).isValid();
+    return controlId >= 1 && controlId <= catalogue::numControls && session.getCurrentMap().getControlById (controlId).isValid();
 }
 
 juce::String Clipboard::whyNoCopy (int controlId) const
 {
-    if (isHuiMode (session.getCurrentMode()))
+    if (catalogue::isHuiMode (session.getCurrentMode()))
         return "HUI functions are no messages to copy";
 
     // A page button the map lacks stands for no control at all.
-    if (isJogPageSwitch (controlId) && mapHas (controlId))
+    if (catalogue::isJogPageSwitch (controlId) && mapHas (controlId))
         return "The jog page buttons only switch the page";
 
     if (! mapHas (controlId))
@@ -47,7 +45,7 @@ juce::String Clipboard::whyNoCopy (int controlId) const
 
 juce::String Clipboard::whyNoPaste (int controlId) const
 {
-    if (session.getCurrentMode() != userDefined)
+    if (session.getCurrentMode() != catalogue::CtMode::userDefined)
         return userDefinedOnly;
 
     if (auto why = whyNoCopy (controlId); why.isNotEmpty())
@@ -64,7 +62,7 @@ juce::String Clipboard::whyNoPasteToEveryStrip (int controlId) const
     if (auto why = whyNoPaste (controlId); why.isNotEmpty())
         return why;
 
-    if (! stripRowOf (controlId).has_value())
+    if (! catalogue::stripRowOf (controlId).has_value())
         return noStrip;
 
     return {};
@@ -90,7 +88,7 @@ void Clipboard::apply (int controlId, const Message& message)
 {
     // On jog page 0 (the wheel itself) both jog controls carry the same message.
     const auto jog = session.getJog();
-    const int partner = isJogSide (controlId) && jog.page == 0 ? (controlId == jogLeftId ? jogRightId : jogLeftId) : 0;
+    const int partner = catalogue::isJogSide (controlId) && jog.page == 0 ? (controlId == catalogue::jogLeftId ? catalogue::jogRightId : catalogue::jogLeftId) : 0;
 
     for (const int id : { controlId, partner })
     {
@@ -103,7 +101,7 @@ void Clipboard::apply (int controlId, const Message& message)
         const auto mode = session.getCurrentMode();
         auto& records = session.getRecords();
         records.setType (mode, id, jog, message.typeCode);
-        record.setProperty (ids::type, typeNameOfCode (message.typeCode), session.getUndoManager());
+        record.setProperty (ids::type, catalogue::typeNameOfCode (message.typeCode), session.getUndoManager());
         records.setChannel (mode, id, jog, message.channel);
         record.setProperty (ids::chan, message.channel, session.getUndoManager());
         records.setData (mode, id, jog, message.data);
@@ -126,20 +124,20 @@ juce::Result Clipboard::pasteToEveryStrip (int controlId)
     if (auto why = whyNoPasteToEveryStrip (controlId); why.isNotEmpty())
         return juce::Result::fail (why);
 
-    const int row = *stripRowOf (controlId);
+    const int row = *catalogue::stripRowOf (controlId);
 
     // How the user-defined mode's defaults step from this control's strip to each other one.
     RecordTables defaults;
-    defaults.reset (userDefined);
+    defaults.reset (catalogue::CtMode::userDefined);
     const auto jog = session.getJog();
     auto defaultChannel = [&] (int c)
-    { return defaults.channelOf (userDefined, c, jog); };
+    { return defaults.channelOf (catalogue::CtMode::userDefined, c, jog); };
     auto defaultData = [&] (int c)
-    { return readsTable (c) ? defaults.dataOf (userDefined, c, jog) : defaults.defaultValueOf (userDefined, c, jog); };
+    { return readsTable (c) ? defaults.dataOf (catalogue::CtMode::userDefined, c, jog) : defaults.defaultValueOf (catalogue::CtMode::userDefined, c, jog); };
 
-    std::array<Message, numStripControls> messages;
+    std::array<Message, catalogue::numStripControls> messages;
 
-    for (int strip = 1; strip <= numStripControls; ++strip)
+    for (int strip = 1; strip <= catalogue::numStripControls; ++strip)
     {
         const int other = row + strip;
         auto& m = messages[(size_t) strip - 1];
@@ -156,7 +154,7 @@ juce::Result Clipboard::pasteToEveryStrip (int controlId)
 
     const MappingSession::Change change (session, "Paste to every strip");
 
-    for (int strip = 1; strip <= numStripControls; ++strip)
+    for (int strip = 1; strip <= catalogue::numStripControls; ++strip)
         apply (row + strip, messages[(size_t) strip - 1]);
 
     return juce::Result::ok();

@@ -5,14 +5,12 @@
 namespace model
 {
 
-using namespace catalogue;
-
-ControlMap::ControlMap (CtMode mode, RecordTables& records, JogFunction jog)
+ControlMap::ControlMap (catalogue::CtMode mode, RecordTables& records, catalogue::JogFunction jog)
     : tree (ids::map)
 {
     resetControls();
-    tree.setProperty (ids::mode, modeIdString (mode), nullptr);
-    tree.setProperty (ids::name, modeDisplayName (mode), nullptr);
+    tree.setProperty (ids::mode, catalogue::modeIdString (mode), nullptr);
+    tree.setProperty (ids::name, catalogue::modeDisplayName (mode), nullptr);
     applyModeDefaults (records, jog);
 }
 
@@ -21,25 +19,25 @@ ControlMap::ControlMap (const juce::ValueTree& treeToUse)
 {
 }
 
-CtMode ControlMap::getMode() const
+catalogue::CtMode ControlMap::getMode() const
 {
-    return modeFromId (tree.getProperty (ids::mode).toString());
+    return catalogue::modeFromId (tree.getProperty (ids::mode).toString());
 }
 
 void ControlMap::resetControls()
 {
-    tree.setProperty (ids::mode, modeIdString (nuendo), nullptr);
-    tree.setProperty (ids::name, modeDisplayName (nuendo), nullptr);
+    tree.setProperty (ids::mode, catalogue::modeIdString (catalogue::CtMode::nuendo), nullptr);
+    tree.setProperty (ids::name, catalogue::modeDisplayName (catalogue::CtMode::nuendo), nullptr);
 
     auto controls = tree.getOrCreateChildWithName (ids::controls, nullptr);
     controls.removeAllChildren (nullptr);
 
-    for (int p = 0; p < numControls; ++p)
+    for (int p = 0; p < catalogue::numControls; ++p)
     {
         const int id = p + 1;
         juce::ValueTree control (ids::control);
         control.setProperty (ids::id, id, nullptr);
-        control.setProperty (ids::kind, kindName (controlKindOf (id)), nullptr);
+        control.setProperty (ids::kind, catalogue::kindName (catalogue::controlKindOf (id)), nullptr);
         control.setProperty (ids::type, juce::String(), nullptr);
         control.setProperty (ids::chan, 1, nullptr);
         control.setProperty (ids::value, 0, nullptr);
@@ -47,7 +45,7 @@ void ControlMap::resetControls()
     }
 }
 
-void ControlMap::applyModeDefaults (RecordTables& records, JogFunction jog, juce::UndoManager* undoManager)
+void ControlMap::applyModeDefaults (RecordTables& records, catalogue::JogFunction jog, juce::UndoManager* undoManager)
 {
     const auto mode = getMode();
     records.reset (mode);
@@ -58,11 +56,11 @@ void ControlMap::applyModeDefaults (RecordTables& records, JogFunction jog, juce
         const int id = control.getProperty (ids::id).toString().getIntValue();
 
         // A map loaded from a file may hold anything at this position.
-        if (! control.isValid() || id < 1 || id > numControls)
+        if (! control.isValid() || id < 1 || id > catalogue::numControls)
             continue;
 
         control.setProperty (ids::value, records.defaultValueOf (mode, id, jog), undoManager);
-        control.setProperty (ids::type, typeNameOfCode (records.typeCodeOf (mode, id, jog)), undoManager);
+        control.setProperty (ids::type, catalogue::typeNameOfCode (records.typeCodeOf (mode, id, jog)), undoManager);
         control.setProperty (ids::chan, records.channelOf (mode, id, jog), undoManager);
     }
 }

@@ -6,8 +6,6 @@
 namespace model
 {
 
-using namespace catalogue;
-
 namespace controlTexts
 {
 juce::String controlName (int id)
@@ -61,9 +59,9 @@ juce::String controlName (int id)
     return {};
 }
 
-juce::String messageLabel (CtMode mode, ControlKind kind, int id, int value, const RecordTables& records, JogFunction jog)
+juce::String messageLabel (catalogue::CtMode mode, catalogue::ControlKind kind, int id, int value, const RecordTables& records, catalogue::JogFunction jog)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
     {
         const int index = choices::indexOfChoice (mode, kind, value, jog);
         return index >= 0 ? choices::choiceName (mode, kind, index, jog) : "";
@@ -71,31 +69,31 @@ juce::String messageLabel (CtMode mode, ControlKind kind, int id, int value, con
 
     switch (records.typeCodeOf (mode, id, jog))
     {
-        case noteCode:
+        case catalogue::noteCode:
             return juce::isPositiveAndBelow (value, 128) ? juce::String (names::noteName (value)) : juce::String();
-        case controllerCode:
+        case catalogue::controllerCode:
             return "CC" + juce::String (value);
-        case pitchBendCode:
+        case catalogue::pitchBendCode:
             return "PB." + juce::String (records.channelOf (mode, id, jog));
         default:
             return "ErrMidiMsgType";
     }
 }
 
-juce::String describeMessage (const juce::String& label, CtMode mode, int id, const RecordTables& records, JogFunction jog)
+juce::String describeMessage (const juce::String& label, catalogue::CtMode mode, int id, const RecordTables& records, catalogue::JogFunction jog)
 {
-    if (label.isEmpty() || isHuiMode (mode))
+    if (label.isEmpty() || catalogue::isHuiMode (mode))
         return label;
 
     const auto channel = ", channel " + juce::String (records.channelOf (mode, id, jog));
 
     switch (records.typeCodeOf (mode, id, jog))
     {
-        case noteCode:
+        case catalogue::noteCode:
             return "Note " + label.trim() + channel;
-        case controllerCode:
+        case catalogue::controllerCode:
             return "Controller " + label.fromFirstOccurrenceOf ("CC", false, false) + channel;
-        case pitchBendCode:
+        case catalogue::pitchBendCode:
             return "Pitch bend" + channel;
         default:
             return label;

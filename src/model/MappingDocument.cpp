@@ -6,8 +6,6 @@
 namespace model
 {
 
-using namespace catalogue;
-
 MappingDocument::MappingDocument()
     : root (ids::modes)
 {
@@ -21,16 +19,16 @@ void MappingDocument::createDefaultMaps()
 {
     root.removeAllChildren (nullptr);
 
-    for (auto mode : { nuendo, logic, proTools, userDefined })
+    for (auto mode : { catalogue::CtMode::nuendo, catalogue::CtMode::logic, catalogue::CtMode::proTools, catalogue::CtMode::userDefined })
         root.appendChild (ControlMap (mode, records, jog).getTree(), nullptr);
 
-    setMode (nuendo);
+    setMode (catalogue::CtMode::nuendo);
 }
 
 /** Found the way getMode reads a map's mode, so that a loaded map with blanks round its mode, or
     with none, is found again under the mode it stands for.
 */
-juce::ValueTree MappingDocument::findMap (CtMode mode) const
+juce::ValueTree MappingDocument::findMap (catalogue::CtMode mode) const
 {
     for (const auto& child : root)
         if (ControlMap (child).getMode() == mode)
@@ -39,14 +37,14 @@ juce::ValueTree MappingDocument::findMap (CtMode mode) const
     return {};
 }
 
-void MappingDocument::setMode (CtMode mode)
+void MappingDocument::setMode (catalogue::CtMode mode)
 {
     chosenMode = mode;
     currentMap = findMap (mode);
-    root.setProperty (ids::current, modeIdString (mode), nullptr);
+    root.setProperty (ids::current, catalogue::modeIdString (mode), nullptr);
 }
 
-CtMode MappingDocument::getCurrentMode() const
+catalogue::CtMode MappingDocument::getCurrentMode() const
 {
     return getCurrentMap().getMode();
 }
@@ -72,11 +70,11 @@ void MappingDocument::useLoadedMap (const ControlMap& map, juce::UndoManager* un
 {
     replaceMap (map, undo);
 
-    if (map.getMode() == userDefined)
+    if (map.getMode() == catalogue::CtMode::userDefined)
         mappingfiles::copyIntoUserDefinedTable (map, records, jog);
 }
 
-void MappingDocument::useDefaultMap (CtMode mode)
+void MappingDocument::useDefaultMap (catalogue::CtMode mode)
 {
     replaceMap (ControlMap (mode, records, jog));
 }

@@ -88,7 +88,7 @@ private:
 
     juce::ValueTree root;
     juce::ValueTree currentMap;
-    catalogue::CtMode chosenMode = catalogue::nuendo;
+    catalogue::CtMode chosenMode = catalogue::CtMode::nuendo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappingDocument)
 };

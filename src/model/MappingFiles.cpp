@@ -9,8 +9,6 @@
 namespace model
 {
 
-using namespace catalogue;
-
 namespace mappingfiles
 {
 bool write (const juce::ValueTree& map, const juce::File& file)
@@ -97,26 +95,26 @@ juce::ValueTree mapFromXml (const juce::XmlElement& xml)
     return juce::ValueTree::fromXml (xml);
 }
 
-void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, JogFunction jog)
+void copyIntoUserDefinedTable (const ControlMap& map, RecordTables& records, catalogue::JogFunction jog)
 {
-    auto& table = records.table (userDefined);
+    auto& table = records.table (catalogue::CtMode::userDefined);
 
-    for (int id = 1; id <= numControls; ++id)
+    for (int id = 1; id <= catalogue::numControls; ++id)
     {
         // The jog page switches: their rows are fixed, and the value they hold in
         // the map is the jog wheel's. Copying it would change what those buttons send.
-        if (isJogPageSwitch (id))
+        if (catalogue::isJogPageSwitch (id))
             continue;
 
         const auto control = map.getControlById (id);
-        const int code = typeCodeOfIndex (msgTypeFromName (control[ids::type].toString()));
+        const int code = catalogue::typeCodeOfIndex (catalogue::msgTypeFromName (control[ids::type].toString()));
         const auto chanText = control[ids::chan].toString();
         const int channel = chanText.isEmpty() ? 1 : chanText.getIntValue();
         const int value = control[ids::value].toString().getIntValue();
 
         // Whatever a hand-edited file holds, the channel stays in its nibble and the data byte below 0x80.
         // The channel counts down in unsigned arithmetic, where even the lowest int cannot overflow.
-        auto& record = table[(size_t) recordRowOf (id, jog)];
+        auto& record = table[(size_t) catalogue::recordRowOf (id, jog)];
         record[0] = (uint8_t) code;
         record[1] = (uint8_t) ((code << 4) | (int) (((unsigned) channel - 1u) & 0x0fu));
         record[2] = (uint8_t) (value & 0x7f);

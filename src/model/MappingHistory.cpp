@@ -5,8 +5,6 @@
 namespace model
 {
 
-using namespace catalogue;
-
 /** The ends of a change in the undo history: the first puts back the state before the change when
     it is undone, the last the state after it when it is redone. Each runs after the tree writes
     between them (undo goes backwards), so the mode they make current finds its map in place.
@@ -99,15 +97,15 @@ void MappingHistory::endChange()
     // The map written is the one current after the change: edits, pastes and resets write the map
     // shown, a load puts its map in place and shows it. A reset changes the record tables of other
     // modes too, and with them what their maps send.
-    juce::Array<int> touched;
+    juce::Array<catalogue::CtMode> touched;
 
     if (treesChanged)
         touched.add (after.mode);
 
-    for (int m = 0; m < numModes; ++m)
+    for (auto m : catalogue::allModes)
     {
-        const bool tableChanged = isHuiMode (m) ? after.records.hui() != before.records.hui()
-                                                : after.records.table (m) != before.records.table (m);
+        const bool tableChanged = catalogue::isHuiMode (m) ? after.records.hui() != before.records.hui()
+                                                           : after.records.table (m) != before.records.table (m);
         if (tableChanged)
             touched.add (m);
     }
@@ -115,8 +113,8 @@ void MappingHistory::endChange()
     const int version = ++lastVersion;
 
     for (auto m : touched)
-        if (juce::isPositiveAndBelow (m, numModes))
-            after.versions[(size_t) m] = version;
+        if (catalogue::isMode (catalogue::modeNumber (m)))
+            after.versions[(size_t) catalogue::modeNumber (m)] = version;
 
     versions = after.versions;
     undoManager.perform (new StateMark (*this, std::move (after), StateMark::End::finish));
@@ -156,12 +154,12 @@ void MappingHistory::restoreState (const State& state)
 }
 
 //==============================================================================
-void MappingHistory::markSaved (CtMode mode)
+void MappingHistory::markSaved (catalogue::CtMode mode)
 {
-    if (juce::isPositiveAndBelow ((int) mode, numModes))
+    if (juce::isPositiveAndBelow ((int) mode, catalogue::numModes))
     {
-        savedVersions[(size_t) mode] = versions[(size_t) mode];
-        savedMaps[(size_t) mode] = document.findMap (mode).createCopy();
+        savedVersions[(size_t) catalogue::modeNumber (mode)] = versions[(size_t) catalogue::modeNumber (mode)];
+        savedMaps[(size_t) catalogue::modeNumber (mode)] = document.findMap (mode).createCopy();
     }
 
     reportUnsavedChanges();
@@ -173,15 +171,15 @@ void MappingHistory::forgetChanges()
     versions = {};
     savedVersions = {};
 
-    for (int m = 0; m < numModes; ++m)
-        savedMaps[(size_t) m] = document.findMap ((CtMode) m).createCopy();
+    for (int m = 0; m < catalogue::numModes; ++m)
+        savedMaps[(size_t) m] = document.findMap ((catalogue::CtMode) m).createCopy();
 
     reportUnsavedChanges();
 }
 
-bool MappingHistory::isUnsaved (int mode) const
+bool MappingHistory::isUnsaved (catalogue::CtMode mode) const
 {
-    return versions[(size_t) mode] != savedVersions[(size_t) mode] && document.findMap ((CtMode) mode).isValid();
+    return versions[(size_t) catalogue::modeNumber (mode)] != savedVersions[(size_t) catalogue::modeNumber (mode)] && document.findMap (mode).isValid();
 }
 
 bool MappingHistory::hasUnsavedChanges() const
@@ -189,13 +187,13 @@ bool MappingHistory::hasUnsavedChanges() const
     return ! getUnsavedModes().isEmpty();
 }
 
-juce::Array<CtMode> MappingHistory::getUnsavedModes() const
+juce::Array<catalogue::CtMode> MappingHistory::getUnsavedModes() const
 {
-    juce::Array<CtMode> modes;
+    juce::Array<catalogue::CtMode> modes;
 
-    for (int m = 0; m < numModes; ++m)
+    for (auto m : catalogue::allModes)
         if (isUnsaved (m))
-            modes.add ((CtMode) m);
+            modes.add (m);
 
     return modes;
 }
@@ -212,8 +210,8 @@ juce::ValueTree MappingHistory::savedRoot() const
 
         if (! isUnsaved (mode))
             saved.appendChild (map.createCopy(), nullptr);
-        else if (savedMaps[(size_t) mode].isValid())
-            saved.appendChild (savedMaps[(size_t) mode].createCopy(), nullptr);
+        else if (savedMaps[(size_t) catalogue::modeNumber (mode)].isValid())
+            saved.appendChild (savedMaps[(size_t) catalogue::modeNumber (mode)].createCopy(), nullptr);
     }
 
     return saved;

@@ -92,7 +92,7 @@ private:
     struct State
     {
         RecordTables records;
-        catalogue::CtMode mode = catalogue::nuendo;
+        catalogue::CtMode mode = catalogue::CtMode::nuendo;
         std::array<int, catalogue::numModes> versions {};
     };
 
@@ -103,7 +103,7 @@ private:
     void restoreState (const State& state);
 
     /** The mode's map exists and differs from the one kept: the one test of an unsaved change. */
-    bool isUnsaved (int mode) const;
+    bool isUnsaved (catalogue::CtMode mode) const;
 
     void reportUnsavedChanges();
 

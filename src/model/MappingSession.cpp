@@ -8,8 +8,6 @@
 namespace model
 {
 
-using namespace catalogue;
-
 namespace
 {
 /** The settings key of the folder of the mapping file last saved or loaded. */
@@ -71,8 +69,8 @@ void MappingSession::restoreFromSettings()
     }
 
     const auto current = xml->getStringAttribute (ids::current.toString());
-    const auto mode = modeFromId (current);
-    document.setMode (modeIdString (mode) == current && document.findMap (mode).isValid() ? mode : nuendo);
+    const auto mode = catalogue::modeFromId (current);
+    document.setMode (catalogue::modeIdString (mode) == current && document.findMap (mode).isValid() ? mode : catalogue::CtMode::nuendo);
 
     history.forgetChanges();
 }

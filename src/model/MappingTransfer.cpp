@@ -8,8 +8,6 @@
 namespace model
 {
 
-using namespace catalogue;
-
 namespace transfer
 {
 namespace
@@ -24,12 +22,12 @@ int valueOf (const ControlMap& map, int id)
     return map.getControlById (id).getProperty (ids::value).toString().getIntValue();
 }
 
-Payload mcpPayload (const ControlMap& map, CtMode mode, RowEntry entry, const RecordTables& records, JogFunction jog)
+Payload mcpPayload (const ControlMap& map, catalogue::CtMode mode, RowEntry entry, const RecordTables& records, catalogue::JogFunction jog)
 {
     const auto& table = records.table (mode);
     auto rec = [&] (int row)
     { return table[(size_t) row]; };
-    auto withTail = [] (const Record& r, uint8_t b3)
+    auto withTail = [] (const catalogue::Record& r, uint8_t b3)
     { return Payload { r[0], r[1], r[2], b3, 0, 0 }; };
 
     switch (entry.slot)
@@ -38,7 +36,7 @@ Payload mcpPayload (const ControlMap& map, CtMode mode, RowEntry entry, const Re
             // A button whose value is 0 (or that the map lacks) sends note 0 on channel 1.
             if (valueOf (map, entry.id) == 0)
                 return { 0x09, 0x90, 0x00, 0x7f, 0x00, 0x00 };
-            return withTail (rec (recordRowOf (entry.id, jog)), 0x7f);
+            return withTail (rec (catalogue::recordRowOf (entry.id, jog)), 0x7f);
 
         case RowSlot::fixedNote:
             return { 0x09, 0x90, rec (entry.id)[2], 0x7f, 0x00, 0x00 };
@@ -48,17 +46,17 @@ Payload mcpPayload (const ControlMap& map, CtMode mode, RowEntry entry, const Re
 
         case RowSlot::knob:
         case RowSlot::jog:
-            return withTail (rec (recordRowOf (entry.id, jog)), 0x40);
+            return withTail (rec (catalogue::recordRowOf (entry.id, jog)), 0x40);
 
         case RowSlot::fader:
         case RowSlot::master:
-            return withTail (rec (recordRowOf (entry.id, jog)), 0x00);
+            return withTail (rec (catalogue::recordRowOf (entry.id, jog)), 0x00);
     }
 
     return {};
 }
 
-Payload huiPayload (const ControlMap& map, RowEntry entry, const HuiTable& huiTable, JogFunction jog)
+Payload huiPayload (const ControlMap& map, RowEntry entry, const catalogue::HuiTable& huiTable, catalogue::JogFunction jog)
 {
     constexpr int nilRow = 18;
 
@@ -66,7 +64,7 @@ Payload huiPayload (const ControlMap& map, RowEntry entry, const HuiTable& huiTa
     auto huiRow = [&]
     {
         const int v = valueOf (map, entry.id);
-        return juce::isPositiveAndBelow (v, numHuiRows) ? v : nilRow;
+        return juce::isPositiveAndBelow (v, catalogue::numHuiRows) ? v : nilRow;
     };
 
     auto H = [&huiTable] (int row)
@@ -101,7 +99,7 @@ Payload huiPayload (const ControlMap& map, RowEntry entry, const HuiTable& huiTa
             const int v = huiRow();
             const auto h = H (v);
 
-            if (choices::indexOfChoice (proTools, fader, v, jog) >= 8)
+            if (choices::indexOfChoice (catalogue::CtMode::proTools, catalogue::ControlKind::fader, v, jog) >= 8)
                 return { 0x0b, 0xb0, (uint8_t) (0x40 | (h[0] & 0x0f)), 0x40, 0x00, 0x00 };
 
             return { 0x0b, 0xb0, (uint8_t) (h[2] & 0x0f), 0x00, (uint8_t) (0x20 | (h[2] & 0x0f)), 0x00 };
@@ -115,18 +113,18 @@ Payload huiPayload (const ControlMap& map, RowEntry entry, const HuiTable& huiTa
 }
 } // namespace
 
-Header buildHeader (int modelId, CtMode mode)
+Header buildHeader (int modelId, catalogue::CtMode mode)
 {
-    return protocol::makerMessage (modelId, (uint8_t) (isHuiMode (mode) ? 1 : 0), (uint8_t) (mode + 1), 0x7f);
+    return protocol::makerMessage (modelId, (uint8_t) (catalogue::isHuiMode (mode) ? 1 : 0), (uint8_t) (catalogue::modeNumber (mode) + 1), 0x7f);
 }
 
-Payload buildPayload (const ControlMap& map, CtMode mode, int position, const RecordTables& records, JogFunction jog)
+Payload buildPayload (const ControlMap& map, catalogue::CtMode mode, int position, const RecordTables& records, catalogue::JogFunction jog)
 {
     const auto entry = protocol::rowBlockOrder()[(size_t) position - 1];
-    return isHuiMode (mode) ? huiPayload (map, entry, records.hui(), jog) : mcpPayload (map, mode, entry, records, jog);
+    return catalogue::isHuiMode (mode) ? huiPayload (map, entry, records.hui(), jog) : mcpPayload (map, mode, entry, records, jog);
 }
 
-Transfer build (const ControlMap& map, int modelId, const RecordTables& records, JogFunction jog)
+Transfer build (const ControlMap& map, int modelId, const RecordTables& records, catalogue::JogFunction jog)
 {
     const auto mode = map.getMode();
     Transfer t {};

@@ -12,20 +12,22 @@ namespace model
 namespace names
 {
 /** Modes that share one function-name table. */
-enum FunctionGroup
+enum class FunctionGroup
 {
-    nuendoGroup, // nuendo, user-defined, cubase
-    logicGroup,
-    abletonGroup, // ableton-live, pro-tools
-    samplitudeGroup,
-    reaperGroup,
-    studioOneGroup,
-    reasonGroup,
-    bitwigGroup,
-    sonarGroup,
-    auditionGroup,
-    numFunctionGroups
+    nuendo, // nuendo, user-defined, cubase
+    logic,
+    ableton, // ableton-live, pro-tools
+    samplitude,
+    reaper,
+    studioOne,
+    reason,
+    bitwig,
+    sonar,
+    audition,
 };
+
+constexpr int numFunctionGroups = 10;
+static_assert (static_cast<int> (FunctionGroup::audition) + 1 == numFunctionGroups);
 
 const char* functionName (FunctionGroup group, int note);
 const char* noteName (int note);

@@ -5,84 +5,82 @@
 namespace model
 {
 
-using namespace catalogue;
-
-RecordTable& RecordTables::table (int mode)
+catalogue::RecordTable& RecordTables::table (catalogue::CtMode mode)
 {
-    return tables[(size_t) tableIdOf (mode)];
+    return tables[(size_t) catalogue::tableIdOf (mode)];
 }
 
-const RecordTable& RecordTables::table (int mode) const
+const catalogue::RecordTable& RecordTables::table (catalogue::CtMode mode) const
 {
-    return tables[(size_t) tableIdOf (mode)];
+    return tables[(size_t) catalogue::tableIdOf (mode)];
 }
 
-Record& RecordTables::recordOf (int mode, int id, JogFunction jog)
+catalogue::Record& RecordTables::recordOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog)
 {
-    return table (mode)[(size_t) recordRowOf (id, jog)];
+    return table (mode)[(size_t) catalogue::recordRowOf (id, jog)];
 }
 
-const Record& RecordTables::recordOf (int mode, int id, JogFunction jog) const
+const catalogue::Record& RecordTables::recordOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const
 {
-    return table (mode)[(size_t) recordRowOf (id, jog)];
+    return table (mode)[(size_t) catalogue::recordRowOf (id, jog)];
 }
 
-int RecordTables::channelOf (int mode, int id, JogFunction jog) const
+int RecordTables::channelOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const
 {
     return (recordOf (mode, id, jog)[1] & 0x0f) + 1;
 }
 
-int RecordTables::typeCodeOf (int mode, int id, JogFunction jog) const
+int RecordTables::typeCodeOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const
 {
     return recordOf (mode, id, jog)[0];
 }
 
-int RecordTables::dataOf (int mode, int id, JogFunction jog) const
+int RecordTables::dataOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const
 {
     return recordOf (mode, id, jog)[2];
 }
 
-int RecordTables::defaultValueOf (int mode, int id, JogFunction jog) const
+int RecordTables::defaultValueOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const
 {
-    const auto kind = controlKindOf (id);
-    const int p = indexInKind (id, jog);
+    const auto kind = catalogue::controlKindOf (id);
+    const int p = catalogue::indexInKind (id, jog);
 
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
     {
         switch (kind)
         {
-            case button:
-                return p < 40 ? p + 19 : builtin::huiButtonDefaults[(size_t) (id - 41)];
-            case knob:
+            case catalogue::ControlKind::button:
+                return p < 40 ? p + 19 : catalogue::builtin::huiButtonDefaults[(size_t) (id - 41)];
+            case catalogue::ControlKind::knob:
                 return 9 + p;
-            case jogWheel:
-                return jog.page == 0 ? huiJogWheelRow : huiJogFunctions[(size_t) (jog.side + 2 * (jog.page - 1))];
-            case fader:
+            case catalogue::ControlKind::jogWheel:
+                return jog.page == 0 ? catalogue::huiJogWheelRow : catalogue::huiJogFunctions[(size_t) (jog.side + 2 * (jog.page - 1))];
+            case catalogue::ControlKind::fader:
                 return p;
-            case masterFader:
+            case catalogue::ControlKind::masterFader:
                 return 8;
         }
     }
 
     switch (kind)
     {
-        case button:
+        case catalogue::ControlKind::button:
             return p < 40 ? p : recordOf (mode, id, jog)[2];
-        case knob:
+        case catalogue::ControlKind::knob:
             return 16 + p;
-        case jogWheel:
+        case catalogue::ControlKind::jogWheel:
             return jog.page == 0 ? 60 : p;
-        case fader:
-        case masterFader:
+        case catalogue::ControlKind::fader:
+        case catalogue::ControlKind::masterFader:
             return 0;
     }
 
     return 0;
 }
 
-void RecordTables::setType (int mode, int id, JogFunction jog, int code)
+void RecordTables::setType (catalogue::CtMode mode, int id, catalogue::JogFunction jog, int code)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
         return;
 
     auto& r = recordOf (mode, id, jog);
@@ -90,9 +88,9 @@ void RecordTables::setType (int mode, int id, JogFunction jog, int code)
     r[1] = static_cast<uint8_t> (((code << 4) | (r[1] & 0x0f)) & 0xff);
 }
 
-void RecordTables::setChannel (int mode, int id, JogFunction jog, int channel)
+void RecordTables::setChannel (catalogue::CtMode mode, int id, catalogue::JogFunction jog, int channel)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
         return;
 
     // The channel stays inside its nibble so the type nibble always survives.
@@ -100,27 +98,27 @@ void RecordTables::setChannel (int mode, int id, JogFunction jog, int channel)
     r[1] = static_cast<uint8_t> ((r[1] & 0xf0) | ((channel - 1) & 0x0f));
 }
 
-void RecordTables::setData (int mode, int id, JogFunction jog, int data)
+void RecordTables::setData (catalogue::CtMode mode, int id, catalogue::JogFunction jog, int data)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
         return;
 
     recordOf (mode, id, jog)[2] = static_cast<uint8_t> (data & 0xff);
 }
 
-void RecordTables::reset (int mode)
+void RecordTables::reset (catalogue::CtMode mode)
 {
-    if (isHuiMode (mode))
+    if (catalogue::isHuiMode (mode))
     {
-        huiRows = builtin::huiContent();
+        huiRows = catalogue::builtin::huiContent();
         return;
     }
 
     for (size_t t = 0; t < tables.size(); ++t)
     {
-        tables[t] = builtin::defaultTable();
+        tables[t] = catalogue::builtin::defaultTable();
 
-        const auto& patches = builtin::tablePatches[t];
+        const auto& patches = catalogue::builtin::tablePatches[t];
         for (int i = 0; i < patches.count; ++i)
             tables[t][(size_t) patches.patches[(size_t) i].row][2] = patches.patches[(size_t) i].data;
     }

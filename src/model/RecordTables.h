@@ -15,8 +15,8 @@ class RecordTables
 {
 public:
     /** The table of a mode's records; for HUI mode that is the MCP table. */
-    catalogue::RecordTable& table (int mode);
-    const catalogue::RecordTable& table (int mode) const;
+    catalogue::RecordTable& table (catalogue::CtMode mode);
+    const catalogue::RecordTable& table (catalogue::CtMode mode) const;
 
     /** Every three-byte table, in the order of catalogue::TableId. */
     const std::array<catalogue::RecordTable, catalogue::numTables>& getTables() const { return tables; }
@@ -24,29 +24,29 @@ public:
     catalogue::HuiTable& hui() { return huiRows; }
     const catalogue::HuiTable& hui() const { return huiRows; }
 
-    int channelOf (int mode, int id, catalogue::JogFunction jog) const;
-    int typeCodeOf (int mode, int id, catalogue::JogFunction jog) const;
-    int dataOf (int mode, int id, catalogue::JogFunction jog) const;
+    int channelOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const;
+    int typeCodeOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const;
+    int dataOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const;
 
     /** The value a control of the mode starts with in a new map. */
-    int defaultValueOf (int mode, int id, catalogue::JogFunction jog) const;
+    int defaultValueOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const;
 
     // These write the mode's table, and nothing in HUI mode.
-    void setType (int mode, int id, catalogue::JogFunction jog, int code);
-    void setChannel (int mode, int id, catalogue::JogFunction jog, int channel);
-    void setData (int mode, int id, catalogue::JogFunction jog, int data);
+    void setType (catalogue::CtMode mode, int id, catalogue::JogFunction jog, int code);
+    void setChannel (catalogue::CtMode mode, int id, catalogue::JogFunction jog, int channel);
+    void setData (catalogue::CtMode mode, int id, catalogue::JogFunction jog, int data);
 
     /** Refills the HUI table for HUI mode; for any other mode, every three-byte table with its
         per-mode patches, so the edits of every mode but HUI are gone.
     */
-    void reset (int mode);
+    void reset (catalogue::CtMode mode);
 
     bool operator== (const RecordTables& other) const { return tables == other.tables && huiRows == other.huiRows; }
     bool operator!= (const RecordTables& other) const { return ! operator== (other); }
 
 private:
-    catalogue::Record& recordOf (int mode, int id, catalogue::JogFunction jog);
-    const catalogue::Record& recordOf (int mode, int id, catalogue::JogFunction jog) const;
+    catalogue::Record& recordOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog);
+    const catalogue::Record& recordOf (catalogue::CtMode mode, int id, catalogue::JogFunction jog) const;
 
     std::array<catalogue::RecordTable, catalogue::numTables> tables {};
     catalogue::HuiTable huiRows {};

@@ -5,7 +5,7 @@
 
 namespace sim
 {
-using namespace protocol::loader;
+namespace loader = protocol::loader;
 
 SimulatedLoader::SimulatedLoader (int productIdIn, SimulatedFault faultIn)
     : productId (productIdIn)
@@ -13,7 +13,7 @@ SimulatedLoader::SimulatedLoader (int productIdIn, SimulatedFault faultIn)
 {
 }
 
-std::optional<Answer> SimulatedLoader::receive (const juce::MidiMessage& message)
+std::optional<loader::Answer> SimulatedLoader::receive (const juce::MidiMessage& message)
 {
     // Anything but a note-on carrying a byte in its nibbles is no part of the stream.
     const auto byte = protocol::byteOfNibbleMessage (message);
@@ -25,23 +25,23 @@ std::optional<Answer> SimulatedLoader::receive (const juce::MidiMessage& message
     return takeFrame();
 }
 
-std::optional<Answer> SimulatedLoader::takeFrame()
+std::optional<loader::Answer> SimulatedLoader::takeFrame()
 {
     // Bytes that cannot begin a frame are dropped, so the loader finds the next one.
     for (;;)
     {
-        const auto checked = std::min (pending.size(), framePrefix.size());
+        const auto checked = std::min (pending.size(), loader::framePrefix.size());
 
-        if (std::equal (pending.begin(), pending.begin() + (long) checked, framePrefix.begin()))
+        if (std::equal (pending.begin(), pending.begin() + (long) checked, loader::framePrefix.begin()))
             break;
 
         pending.erase (pending.begin());
     }
 
-    if (pending.size() < frameSize)
+    if (pending.size() < loader::frameSize)
         return std::nullopt;
 
-    const auto size = pending[commandAt] == (uint8_t) Command::write ? blockSize : frameSize;
+    const auto size = pending[loader::commandAt] == (uint8_t) loader::Command::write ? loader::blockSize : loader::frameSize;
 
     if (pending.size() < size)
         return std::nullopt;
@@ -60,44 +60,44 @@ bool SimulatedLoader::silentAt (SimulatedFault::Kind stage, int sequence)
     return true;
 }
 
-std::optional<Answer> SimulatedLoader::handle (const uint8_t* bytes)
+std::optional<loader::Answer> SimulatedLoader::handle (const uint8_t* bytes)
 {
-    if (checksum (bytes, checksumAt) != bytes[checksumAt])
+    if (loader::checksum (bytes, loader::checksumAt) != bytes[loader::checksumAt])
         return std::nullopt;
 
-    const auto parameter = bytes[parameterAt];
+    const auto parameter = bytes[loader::parameterAt];
 
-    switch ((Command) bytes[commandAt])
+    switch ((loader::Command) bytes[loader::commandAt])
     {
-        case Command::connect:
+        case loader::Command::connect:
             connected = true;
-            return silentAt (SimulatedFault::connect) ? std::nullopt : std::optional (Answer::connected);
+            return silentAt (SimulatedFault::connect) ? std::nullopt : std::optional (loader::Answer::connected);
 
-        case Command::erase:
+        case loader::Command::erase:
             if (! connected || parameter != protocol::getEraseParameter (productId))
                 return std::nullopt;
 
             erased = true;
             image.clear();
             blocksWritten = 0;
-            return silentAt (SimulatedFault::erase) ? std::nullopt : std::optional (Answer::erased);
+            return silentAt (SimulatedFault::erase) ? std::nullopt : std::optional (loader::Answer::erased);
 
-        case Command::write:
-            if (! erased || checksum (bytes, blockSize - 1) != bytes[blockSize - 1])
+        case loader::Command::write:
+            if (! erased || loader::checksum (bytes, loader::blockSize - 1) != bytes[loader::blockSize - 1])
                 return std::nullopt;
 
             if (parameter != (uint8_t) blocksWritten || silentAt (SimulatedFault::block, parameter))
                 return std::nullopt;
 
-            image.insert (image.end(), bytes + frameSize, bytes + frameSize + blockPayloadSize);
+            image.insert (image.end(), bytes + loader::frameSize, bytes + loader::frameSize + loader::blockPayloadSize);
             ++blocksWritten;
-            return Answer::blockWritten;
+            return loader::Answer::blockWritten;
 
-        case Command::reset:
+        case loader::Command::reset:
             if (! connected || silentAt (SimulatedFault::reset))
                 return std::nullopt;
 
-            return Answer::resetDone;
+            return loader::Answer::resetDone;
 
         default:
             return std::nullopt;

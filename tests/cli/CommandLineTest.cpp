@@ -113,7 +113,7 @@ protected:
     void saveUserDefinedMap (const juce::String& name, const std::function<void (model::ControlMap&)>& edit)
     {
         model::MappingSession edited;
-        edited.setMode (userDefined);
+        edited.setMode (CtMode::userDefined);
         auto map = edited.getCurrentMap();
         edit (map);
         ASSERT_TRUE (edited.saveToFile (temp.folder.getChildFile (name)).wasOk());
@@ -302,7 +302,7 @@ TEST_F (CommandLine, ModesGoByTheEditorsNamesTooInAnyCase)
     EXPECT_NE (dumpOf ("nuendo"), dumpOf ("user-defined"));
 
     // Every mode by the editor's name, as the catalogue spells it, is the mode of its file name.
-    for (int m = 0; m < numModes; ++m)
+    for (auto m : allModes)
         EXPECT_EQ (kelo ({ "dump", "--mode", modeDisplayName (m) }).out, kelo ({ "dump", "--mode", modeIdString (m) }).out) << modeDisplayName (m);
 
     // A send names the mode by its file name, whichever name it was given.
@@ -319,7 +319,7 @@ TEST_F (CommandLine, ModesGoByTheEditorsNamesTooInAnyCase)
 
     // The help says which file name each editor's name is.
     const auto help = kelo ({ "dump", "--help" }).out;
-    for (int m = 0; m < numModes; ++m)
+    for (auto m : allModes)
         EXPECT_TRUE (help.contains ("\n                       " + modeIdString (m).paddedRight (' ', 14) + modeDisplayName (m) + "\n")) << modeIdString (m) << "\n"
                                                                                                                                         << help;
 }
@@ -459,7 +459,7 @@ TEST_F (CommandLine, AFileThatIsNoMappingEndsWithStatus1)
 
 TEST_F (CommandLine, DumpIsWhatTheEditorsSendPutsOnTheWire)
 {
-    for (auto mode : { nuendo, logic, proTools, userDefined })
+    for (auto mode : { CtMode::nuendo, CtMode::logic, CtMode::proTools, CtMode::userDefined })
     {
         for (auto unit : { model::MappingSession::Unit::m, model::MappingSession::Unit::x })
         {
@@ -502,7 +502,7 @@ TEST_F (CommandLine, DumpOfAFileWithAJogPageIsWhatTheEditorSends)
 TEST_F (CommandLine, SendLeavesTheSameLogAsTheEditorsSend)
 {
     model::MappingSession editor;
-    editor.setMode (proTools);
+    editor.setMode (CtMode::proTools);
     editor.setUnit (model::MappingSession::Unit::x);
     const auto sent = editorSend (editor);
 

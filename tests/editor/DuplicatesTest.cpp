@@ -125,11 +125,11 @@ TEST_F (EditorTest, AFileOfAModeTheListLacksIsNamedInTheStatusLine)
     };
 
     const Case cases[] = {
-        { cubase, "Control Mode: Cubase (from the file; not in the list)" },
-        { logic, "" },
-        { studioOne, "Control Mode: Studio One (from the file; not in the list)" },
-        { userDefined, "" },
-        { audition, "Control Mode: Audition (from the file; not in the list)" },
+        { CtMode::cubase, "Control Mode: Cubase (from the file; not in the list)" },
+        { CtMode::logic, "" },
+        { CtMode::studioOne, "Control Mode: Studio One (from the file; not in the list)" },
+        { CtMode::userDefined, "" },
+        { CtMode::audition, "Control Mode: Audition (from the file; not in the list)" },
     };
 
     for (const auto& c : cases)
@@ -152,13 +152,13 @@ TEST_F (EditorTest, AFileOfAModeTheListLacksIsNamedInTheStatusLine)
     click (control (1));
     EXPECT_EQ (status.getNoteText(), "also sent by Lock; Control Mode: Audition (from the file; not in the list)");
     editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0));
-    EXPECT_EQ (model().getCurrentMode(), userDefined);
+    EXPECT_EQ (model().getCurrentMode(), CtMode::userDefined);
     EXPECT_EQ (status.getNoteText(), "also sent by Lock");
 
     // The Vantel X says so too.
     editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0));
     editor->setVariant (true);
-    EXPECT_EQ (model().getCurrentMode(), studioOne);
+    EXPECT_EQ (model().getCurrentMode(), CtMode::studioOne);
     EXPECT_EQ (status.getNoteText(), "Control Mode: Studio One (from the file; not in the list)");
 }
 

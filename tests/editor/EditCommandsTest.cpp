@@ -106,26 +106,26 @@ TEST_F (EditCommandsTest, UndoingAResetPutsBackEveryTableItWiped)
     choose (editor->getLists().getModeBox(), 2);
     const auto beforeReset = snapshot();
     press (juce::KeyPress ('r'));
-    ASSERT_NE (model().getRecords().channelOf (userDefined, 12, model().getJog()), 5);
+    ASSERT_NE (model().getRecords().channelOf (CtMode::userDefined, 12, model().getJog()), 5);
 
     press (undoKey);
     EXPECT_TRUE (snapshot() == beforeReset);
-    EXPECT_EQ (model().getRecords().channelOf (userDefined, 12, model().getJog()), 5);
+    EXPECT_EQ (model().getRecords().channelOf (CtMode::userDefined, 12, model().getJog()), 5);
 
     // The next step back is the edit in the user-defined mode: that mode comes back with it.
     press (undoKey);
-    EXPECT_EQ (model().getCurrentMode(), userDefined);
+    EXPECT_EQ (model().getCurrentMode(), CtMode::userDefined);
     EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 3);
-    EXPECT_EQ (model().getRecords().channelOf (userDefined, 12, model().getJog()), 1);
+    EXPECT_EQ (model().getRecords().channelOf (CtMode::userDefined, 12, model().getJog()), 1);
 
     press (redoKey);
     EXPECT_TRUE (snapshot() == edited);
     EXPECT_EQ (editor->getLists().getChannelBox().getText(), "5");
 
     press (redoKey);
-    EXPECT_EQ (model().getCurrentMode(), logic) << "redo goes to the mode the reset left";
+    EXPECT_EQ (model().getCurrentMode(), CtMode::logic) << "redo goes to the mode the reset left";
     EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 1);
-    EXPECT_NE (model().getRecords().channelOf (userDefined, 12, model().getJog()), 5);
+    EXPECT_NE (model().getRecords().channelOf (CtMode::userDefined, 12, model().getJog()), 5);
 }
 
 TEST_F (EditCommandsTest, UndoingALoadPutsBackTheMapAndTheModeItReplaced)
@@ -145,13 +145,13 @@ TEST_F (EditCommandsTest, UndoingALoadPutsBackTheMapAndTheModeItReplaced)
     const auto beforeLoad = snapshot();
     prompts->files.push_back (file);
     click (editor->getToolbar().getLoadButton());
-    ASSERT_EQ (model().getCurrentMode(), userDefined);
+    ASSERT_EQ (model().getCurrentMode(), CtMode::userDefined);
     ASSERT_EQ (control (12).getLabel()->getText(), "CC74");
     const auto loaded = snapshot();
 
     press (undoKey);
     EXPECT_TRUE (snapshot() == beforeLoad);
-    EXPECT_EQ (model().getCurrentMode(), nuendo);
+    EXPECT_EQ (model().getCurrentMode(), CtMode::nuendo);
     EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 0);
 
     press (redoKey);
@@ -167,11 +167,11 @@ TEST_F (EditCommandsTest, TheJogPagesOwnRowsComeBack)
     ASSERT_EQ (selectedControl(), &control (73));
     const auto before = snapshot();
     choose (editor->getLists().getMessageBox(), 11);
-    ASSERT_EQ (model().getRecords().table (userDefined)[69][2], 10);
+    ASSERT_EQ (model().getRecords().table (CtMode::userDefined)[69][2], 10);
 
     press (undoKey);
-    EXPECT_EQ (model().getRecords().table (userDefined)[69][2], before.records.table (userDefined)[69][2]);
-    EXPECT_EQ (control (73).getValue(), before.records.table (userDefined)[69][2]) << "the panel shows the row put back";
+    EXPECT_EQ (model().getRecords().table (CtMode::userDefined)[69][2], before.records.table (CtMode::userDefined)[69][2]);
+    EXPECT_EQ (control (73).getValue(), before.records.table (CtMode::userDefined)[69][2]) << "the panel shows the row put back";
 }
 
 TEST_F (EditCommandsTest, UnsavedChangesFollowEditsSavesAndSteps)
@@ -185,7 +185,7 @@ TEST_F (EditCommandsTest, UnsavedChangesFollowEditsSavesAndSteps)
     click (control (30));
     choose (editor->getLists().getChannelBox(), 3);
     EXPECT_TRUE (model().hasUnsavedChanges());
-    EXPECT_EQ (model().getUnsavedModes(), juce::Array<CtMode> { userDefined });
+    EXPECT_EQ (model().getUnsavedModes(), juce::Array<CtMode> { CtMode::userDefined });
     EXPECT_EQ (reports, 1);
 
     const auto file = temp.folder.getChildFile ("a.kelo");
@@ -208,7 +208,7 @@ TEST_F (EditCommandsTest, UnsavedChangesFollowEditsSavesAndSteps)
 
     choose (editor->getLists().getModeBox(), 2);
     press (juce::KeyPress ('r'));
-    EXPECT_EQ (model().getUnsavedModes(), juce::Array<CtMode> { userDefined }) << "logic's reset wiped the user-defined table, and left logic's map as it was";
+    EXPECT_EQ (model().getUnsavedModes(), juce::Array<CtMode> { CtMode::userDefined }) << "logic's reset wiped the user-defined table, and left logic's map as it was";
     prompts->files.push_back (file);
     click (editor->getToolbar().getLoadButton());
     EXPECT_FALSE (model().hasUnsavedChanges()) << "the user-defined map is now the file's, and loading it changed no other";

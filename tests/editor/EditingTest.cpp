@@ -84,23 +84,23 @@ TEST_F (EditorTest, JogPagesAndSides)
 TEST_F (EditorTest, TheJogPartnerIsWrittenOnPageZeroOnly)
 {
     choose (editor->getLists().getModeBox(), 4);
-    ASSERT_EQ (model().getCurrentMode(), userDefined);
+    ASSERT_EQ (model().getCurrentMode(), CtMode::userDefined);
 
     click (control (73));
     choose (editor->getLists().getMessageBox(), 71); // value 70
     EXPECT_EQ (control (73).getValue(), 70);
     EXPECT_EQ (control (74).getValue(), 70);
-    EXPECT_EQ (model().getRecords().table (userDefined)[80][2], 70);
+    EXPECT_EQ (model().getRecords().table (CtMode::userDefined)[80][2], 70);
 
     choose (editor->getLists().getChannelBox(), 5);
-    EXPECT_EQ (model().getRecords().channelOf (userDefined, 74, model().getJog()), 5);
+    EXPECT_EQ (model().getRecords().channelOf (CtMode::userDefined, 74, model().getJog()), 5);
 
     click (control (75));
     ASSERT_EQ (model().getJog().page, 1);
     ASSERT_EQ (selectedControl(), &control (73));
     choose (editor->getLists().getMessageBox(), 11); // value 10
-    EXPECT_EQ (model().getRecords().table (userDefined)[69][2], 10);
-    EXPECT_EQ (model().getRecords().table (userDefined)[70][2], 99) << "the partner keeps its message off page 0";
+    EXPECT_EQ (model().getRecords().table (CtMode::userDefined)[69][2], 10);
+    EXPECT_EQ (model().getRecords().table (CtMode::userDefined)[70][2], 99) << "the partner keeps its message off page 0";
 }
 
 TEST_F (EditorTest, ChangingTheTypeRefillsTheValueNames)
@@ -115,7 +115,7 @@ TEST_F (EditorTest, ChangingTheTypeRefillsTheValueNames)
     choose (editor->getLists().getMsgTypeBox(), 2);
     EXPECT_EQ (editor->getLists().getMessageBox().getItemText (60), "60) --");
     EXPECT_EQ (editor->getLists().getMessageBox().getItemText (7), "7) Volume*(GM)");
-    EXPECT_EQ (model().getRecords().typeCodeOf (userDefined, 30, model().getJog()), 11);
+    EXPECT_EQ (model().getRecords().typeCodeOf (CtMode::userDefined, 30, model().getJog()), 11);
     EXPECT_EQ (model().getCurrentMap().getControlById (30)[model::ids::type].toString(), "cc");
 
     choose (editor->getLists().getMsgTypeBox(), 3);
@@ -141,7 +141,7 @@ TEST_F (EditorTest, AModeChangeKeepsTheSelection)
 {
     click (control (65));
     choose (editor->getLists().getModeBox(), 3);
-    EXPECT_EQ (model().getCurrentMode(), proTools);
+    EXPECT_EQ (model().getCurrentMode(), CtMode::proTools);
     EXPECT_TRUE (control (65).getToggleState());
     EXPECT_EQ (editor->getLists().getMessageBox().getNumItems(), 8);
     EXPECT_EQ (editor->getLists().getMessageBox().getText(), "0) Pan.1");
@@ -314,7 +314,7 @@ TEST_F (EditorTest, SaveThenLoadGivesBackTheMap)
     choose (editor->getLists().getMessageBox(), 75); // controller 74
 
     const auto saved = model().getCurrentMap().getTree().createCopy();
-    const auto records = model().getRecords().getTables()[userDefinedTable];
+    const auto records = model().getRecords().getTables()[(size_t) TableId::userDefined];
     const auto file = temp.folder.getChildFile ("mine.kelo");
 
     prompts->files.push_back (file);
@@ -324,13 +324,13 @@ TEST_F (EditorTest, SaveThenLoadGivesBackTheMap)
 
     choose (editor->getLists().getModeBox(), 2);
     editor->keyPressed (juce::KeyPress ('r')); // logic defaults: every MCP table, user edits too
-    ASSERT_NE (model().getRecords().getTables()[userDefinedTable], records);
+    ASSERT_NE (model().getRecords().getTables()[(size_t) TableId::userDefined], records);
 
     prompts->files.push_back (file);
     click (editor->getToolbar().getLoadButton());
-    EXPECT_EQ (model().getCurrentMode(), userDefined);
+    EXPECT_EQ (model().getCurrentMode(), CtMode::userDefined);
     EXPECT_EQ (editor->getLists().getModeBox().getSelectedItemIndex(), 3);
-    EXPECT_EQ (model().getRecords().getTables()[userDefinedTable], records);
+    EXPECT_EQ (model().getRecords().getTables()[(size_t) TableId::userDefined], records);
     EXPECT_EQ (model().getCurrentMap().getTree().toXmlString(), saved.toXmlString());
     EXPECT_EQ (control (12).getLabel()->getText(), "CC74");
     EXPECT_TRUE (prompts->messages.isEmpty());
@@ -385,13 +385,13 @@ TEST_F (EditorTest, LoadingAnotherModeSelectsItAndFailuresAreShown)
     prompts->files.push_back (temp.folder.getChildFile ("missing.kelo"));
     click (editor->getToolbar().getLoadButton());
     EXPECT_EQ (prompts->messages, juce::StringArray ({ "Load Mapping: Could not load mapping data\nThe file does not exist." }));
-    EXPECT_EQ (model().getCurrentMode(), cubase);
+    EXPECT_EQ (model().getCurrentMode(), CtMode::cubase);
 
     prompts->files.push_back (std::nullopt);
     click (editor->getToolbar().getLoadButton());
     EXPECT_EQ (prompts->messages.size(), 1) << "cancelling changes nothing";
 
-    model().setMode (audition);
+    model().setMode (CtMode::audition);
     prompts->files.push_back (temp.folder.getChildFile ("none.kelo"));
     click (editor->getToolbar().getSaveButton());
     EXPECT_EQ (prompts->messages[1], "Save Mapping: Could not save current mapping to disk");

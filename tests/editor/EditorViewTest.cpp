@@ -143,7 +143,7 @@ TEST_F (EditorTest, ControlPanelPlacesItsControls)
 
 TEST_F (EditorTest, JogControlsFollowThePageInHuiMode)
 {
-    model().setMode (proTools);
+    model().setMode (CtMode::proTools);
     model().setJog ({ 1, model().getJog().side });
     editor->getControlSection().bindControls();
     EXPECT_EQ (control (73).getValue(), 87);
@@ -152,7 +152,7 @@ TEST_F (EditorTest, JogControlsFollowThePageInHuiMode)
 
 TEST_F (EditorTest, DisplayTexts)
 {
-    model().setMode (userDefined);
+    model().setMode (CtMode::userDefined);
     editor->refreshBindings();
     auto& b = control (10);
 
@@ -168,7 +168,7 @@ TEST_F (EditorTest, DisplayTexts)
     b.setValue (61);
     EXPECT_EQ (b.getLabel()->getText(), "C#(4)");
 
-    model().getRecords().table (userDefined)[(size_t) recordRowOf (10, model().getJog())][0] = 0;
+    model().getRecords().table (CtMode::userDefined)[(size_t) recordRowOf (10, model().getJog())][0] = 0;
     EXPECT_EQ (b.getDisplayText(), "ErrMidiMsgType");
 
     // The record in the map follows every setter.
@@ -176,15 +176,15 @@ TEST_F (EditorTest, DisplayTexts)
     EXPECT_EQ (record[model::ids::type].toString(), "note");
     EXPECT_EQ ((int) record[model::ids::chan], 3);
     EXPECT_EQ ((int) record[model::ids::value], 61);
-    EXPECT_EQ (model().getRecords().table (userDefined)[(size_t) recordRowOf (10, model().getJog())][1], 0x92) << "channel 3 kept its place";
+    EXPECT_EQ (model().getRecords().table (CtMode::userDefined)[(size_t) recordRowOf (10, model().getJog())][1], 0x92) << "channel 3 kept its place";
 
     b.setChannel (16);
-    EXPECT_EQ (model().getRecords().table (userDefined)[(size_t) recordRowOf (10, model().getJog())][1], 0x9f) << "the type nibble stays as it was";
+    EXPECT_EQ (model().getRecords().table (CtMode::userDefined)[(size_t) recordRowOf (10, model().getJog())][1], 0x9f) << "the type nibble stays as it was";
 }
 
 TEST_F (EditorTest, HuiTextsAndSettersThatLeaveTheTablesAlone)
 {
-    model().setMode (proTools);
+    model().setMode (CtMode::proTools);
     editor->refreshBindings();
 
     EXPECT_EQ (control (65).getLabel()->getText(), "Pan.1");
@@ -218,9 +218,9 @@ TEST_F (EditorTest, Widgets)
     EXPECT_EQ (modes.getSelectedItemIndex(), 0);
 
     modes.setSelectedItemIndex (3, juce::dontSendNotification);
-    EXPECT_EQ (modes.getSelectedMode(), userDefined);
+    EXPECT_EQ (modes.getSelectedMode(), CtMode::userDefined);
 
-    modes.showMode (cubase);
+    modes.showMode (CtMode::cubase);
     EXPECT_EQ (modes.getSelectedItemIndex(), -1);
     EXPECT_EQ (modes.getText(), "");
 
@@ -321,7 +321,7 @@ TEST_F (EditorTest, HoverBoxes)
 
 TEST_F (EditorTest, ResetKeyRestoresTheModesDefaults)
 {
-    model().setMode (userDefined);
+    model().setMode (CtMode::userDefined);
     editor->refreshBindings();
     control (3).setMessageType (11);
     control (3).setValue (99);

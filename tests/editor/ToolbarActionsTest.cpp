@@ -93,7 +93,7 @@ TEST_F (ToolbarActionsTest, SavingOneMapAsksAboutTheNextBeforeQuitting)
     click (editor->getToolbar().getLoadButton());
     editor->undo();
     editUserDefinedMap();
-    ASSERT_EQ (model().getUnsavedModes(), juce::Array<CtMode> ({ logic, userDefined }));
+    ASSERT_EQ (model().getUnsavedModes(), juce::Array<CtMode> ({ CtMode::logic, CtMode::userDefined }));
 
     askToQuit();
     EXPECT_TRUE (prompts->messages[0].startsWith ("Quit: The maps \"Logic Pro\", \"User Defined (MCP)\" have changes that were neither saved nor sent.\n\nSave the map \"User Defined (MCP)\" before quitting?"))

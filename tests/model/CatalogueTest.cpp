@@ -38,7 +38,7 @@ TEST_F (Catalogue, KindsAndIndicesOfEveryControl)
         int index;
     };
 
-    const Case cases[] = { { 1, button, 0 }, { 64, button, 63 }, { 65, knob, 0 }, { 72, knob, 7 }, { 73, jogWheel, 0 }, { 76, jogWheel, 0 }, { 77, fader, 0 }, { 84, fader, 7 }, { 85, masterFader, 0 }, { 0, button, -1 }, { 86, button, -1 }, { -3, button, -1 } };
+    const Case cases[] = { { 1, ControlKind::button, 0 }, { 64, ControlKind::button, 63 }, { 65, ControlKind::knob, 0 }, { 72, ControlKind::knob, 7 }, { 73, ControlKind::jogWheel, 0 }, { 76, ControlKind::jogWheel, 0 }, { 77, ControlKind::fader, 0 }, { 84, ControlKind::fader, 7 }, { 85, ControlKind::masterFader, 0 }, { 0, ControlKind::button, -1 }, { 86, ControlKind::button, -1 }, { -3, ControlKind::button, -1 } };
 
     for (auto c : cases)
     {
@@ -49,9 +49,9 @@ TEST_F (Catalogue, KindsAndIndicesOfEveryControl)
 
     const char* names[] = { "button", "knob", "jog-wheel", "fader", "master-fader" };
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ (kindName (k), names[k]);
-    EXPECT_EQ (kindName (5), "");
-    EXPECT_EQ (kindName (-1), "");
+        EXPECT_EQ (kindName (static_cast<ControlKind> (k)), names[k]);
+    EXPECT_EQ (kindName (static_cast<ControlKind> (5)), "");
+    EXPECT_EQ (kindName (static_cast<ControlKind> (-1)), "");
 }
 
 TEST_F (Catalogue, JogIndexFollowsPageAndSide)
@@ -78,14 +78,16 @@ TEST_F (Catalogue, ModeNamesAndParsing)
 
     for (int m = 0; m < numModes; ++m)
     {
-        EXPECT_EQ (modeIdString (m), idStrings[m]);
-        EXPECT_EQ (modeDisplayName (m), displayNames[m]);
-        EXPECT_EQ (modeFromId (idStrings[m]), m);
-        EXPECT_EQ (isHuiMode (m), m == 2);
+        const auto mode = modeOfNumber (m);
+        EXPECT_EQ (allModes[(size_t) m], mode);
+        EXPECT_EQ (modeIdString (mode), idStrings[m]);
+        EXPECT_EQ (modeDisplayName (mode), displayNames[m]);
+        EXPECT_EQ (modeFromId (idStrings[m]), mode);
+        EXPECT_EQ (isHuiMode (mode), m == 2);
     }
 
-    EXPECT_EQ (modeIdString (13), "");
-    EXPECT_EQ (modeDisplayName (-1), "");
+    EXPECT_EQ (modeIdString (modeOfNumber (13)), "");
+    EXPECT_EQ (modeDisplayName (modeOfNumber (-1)), "");
 
     struct Case
     {
@@ -93,7 +95,7 @@ TEST_F (Catalogue, ModeNamesAndParsing)
         CtMode mode;
     };
 
-    for (auto c : { Case { " logic ", logic }, Case { "\tuser-defined\n", userDefined }, Case { "Logic", cubase }, Case { "", cubase }, Case { "log ic", cubase }, Case { "HUI", cubase }, Case { "pro-tools", proTools } })
+    for (auto c : { Case { " logic ", CtMode::logic }, Case { "\tuser-defined\n", CtMode::userDefined }, Case { "Logic", CtMode::cubase }, Case { "", CtMode::cubase }, Case { "log ic", CtMode::cubase }, Case { "HUI", CtMode::cubase }, Case { "pro-tools", CtMode::proTools } })
         EXPECT_EQ (modeFromId (c.text), c.mode) << "'" << c.text << "'";
 }
 
@@ -151,7 +153,7 @@ TEST_F (Catalogue, RowOfEveryControl)
 
 TEST_F (Catalogue, DefaultTableAndPerModePatches)
 {
-    records.reset (nuendo);
+    records.reset (CtMode::nuendo);
 
     // Status and data byte of rows 0 to 98 of the default table, typed out.
     const auto data = parseInts ("0 24 25 26 27 28 29 30 31 16 17 18 19 20 21 22 23 "
@@ -178,17 +180,17 @@ TEST_F (Catalogue, DefaultTableAndPerModePatches)
     };
 
     const Patch patches[] = {
-        { mcpTable, { { 33, 84 } } },
-        { logicTable, { { 33, 84 } } },
-        { userDefinedTable, { { 33, 84 } } },
-        { abletonTable, {} },
-        { samplitudeTable, { { 33, 51 } } },
-        { reaperTable, {} },
-        { studioOneTable, { { 33, 56 } } },
-        { reasonTable, { { 33, 83 }, { 45, 89 } } },
-        { bitwigTable, { { 33, 65 } } },
-        { sonarTable, { { 33, 51 }, { 45, 89 } } },
-        { auditionTable, { { 33, 70 }, { 34, 42 }, { 35, 44 }, { 39, 72 }, { 40, 62 } } },
+        { TableId::mcp, { { 33, 84 } } },
+        { TableId::logic, { { 33, 84 } } },
+        { TableId::userDefined, { { 33, 84 } } },
+        { TableId::ableton, {} },
+        { TableId::samplitude, { { 33, 51 } } },
+        { TableId::reaper, {} },
+        { TableId::studioOne, { { 33, 56 } } },
+        { TableId::reason, { { 33, 83 }, { 45, 89 } } },
+        { TableId::bitwig, { { 33, 65 } } },
+        { TableId::sonar, { { 33, 51 }, { 45, 89 } } },
+        { TableId::audition, { { 33, 70 }, { 34, 42 }, { 35, 44 }, { 39, 72 }, { 40, 62 } } },
     };
 
     for (const auto& patch : patches)
@@ -200,25 +202,25 @@ TEST_F (Catalogue, DefaultTableAndPerModePatches)
                 if (patchedRow == row)
                     expected[2] = (uint8_t) value;
 
-            EXPECT_EQ (records.getTables()[(size_t) patch.table][(size_t) row], expected) << "table " << patch.table << " row " << row;
+            EXPECT_EQ (records.getTables()[(size_t) patch.table][(size_t) row], expected) << "table " << (int) patch.table << " row " << row;
         }
     }
 }
 
 TEST_F (Catalogue, ModesUseTheirTables)
 {
-    const TableId expected[] = { mcpTable, logicTable, mcpTable, userDefinedTable, abletonTable, mcpTable, samplitudeTable, reaperTable, studioOneTable, reasonTable, bitwigTable, sonarTable, auditionTable };
+    const TableId expected[] = { TableId::mcp, TableId::logic, TableId::mcp, TableId::userDefined, TableId::ableton, TableId::mcp, TableId::samplitude, TableId::reaper, TableId::studioOne, TableId::reason, TableId::bitwig, TableId::sonar, TableId::audition };
 
     for (int m = 0; m < numModes; ++m)
     {
-        EXPECT_EQ (tableIdOf (m), expected[m]) << modeIdString (m);
-        EXPECT_EQ (&records.table (m), &records.getTables()[(size_t) expected[m]]);
+        EXPECT_EQ (tableIdOf (modeOfNumber (m)), expected[m]) << modeIdString (modeOfNumber (m));
+        EXPECT_EQ (&records.table (modeOfNumber (m)), &records.getTables()[(size_t) expected[m]]);
     }
 }
 
 TEST_F (Catalogue, HuiTableContent)
 {
-    records.reset (proTools);
+    records.reset (CtMode::proTools);
 
     for (int n = 0; n <= 8; ++n)
         EXPECT_EQ (records.hui()[(size_t) n], (HuiRecord { (uint8_t) n, 0, (uint8_t) (32 + n), 0 })) << n;
@@ -255,24 +257,24 @@ TEST_F (Catalogue, HuiTableContent)
 
 TEST_F (Catalogue, DefaultValuesInMcpModes)
 {
-    records.reset (nuendo);
+    records.reset (CtMode::nuendo);
 
-    EXPECT_EQ (records.defaultValueOf (nuendo, 1, jog), 0);
-    EXPECT_EQ (records.defaultValueOf (nuendo, 40, jog), 39);
-    EXPECT_EQ (records.defaultValueOf (nuendo, 52, jog), 84);   // row 33 of the MCP table
-    EXPECT_EQ (records.defaultValueOf (audition, 52, jog), 70); // row 33 of the audition table
-    EXPECT_EQ (records.defaultValueOf (nuendo, 41, jog), 104);  // row 81
-    EXPECT_EQ (records.defaultValueOf (nuendo, 64, jog), 101);  // row 66
-    EXPECT_EQ (records.defaultValueOf (nuendo, 65, jog), 16);
-    EXPECT_EQ (records.defaultValueOf (nuendo, 72, jog), 23);
-    EXPECT_EQ (records.defaultValueOf (nuendo, 77, jog), 0);
-    EXPECT_EQ (records.defaultValueOf (nuendo, 85, jog), 0);
-    EXPECT_EQ (records.defaultValueOf (nuendo, 73, jog), 60);
-    EXPECT_EQ (records.defaultValueOf (nuendo, 76, jog), 60);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 1, jog), 0);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 40, jog), 39);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 52, jog), 84);   // row 33 of the MCP table
+    EXPECT_EQ (records.defaultValueOf (CtMode::audition, 52, jog), 70); // row 33 of the audition table
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 41, jog), 104);  // row 81
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 64, jog), 101);  // row 66
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 65, jog), 16);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 72, jog), 23);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 77, jog), 0);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 85, jog), 0);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 73, jog), 60);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 76, jog), 60);
 
     jog.page = 2;
     jog.side = 1;
-    EXPECT_EQ (records.defaultValueOf (nuendo, 73, jog), 5);
+    EXPECT_EQ (records.defaultValueOf (CtMode::nuendo, 73, jog), 5);
 }
 
 TEST_F (Catalogue, DefaultValuesInHuiMode)
@@ -281,16 +283,16 @@ TEST_F (Catalogue, DefaultValuesInHuiMode)
     const auto buttons = parseInts ("59 60 61 62 63 64 65 66 18 111 109 74 18 102 104 103 105 92 93 95 94 96 97 91");
 
     for (int id = 1; id <= 40; ++id)
-        EXPECT_EQ (records.defaultValueOf (proTools, id, jog), id + 18) << id;
+        EXPECT_EQ (records.defaultValueOf (CtMode::proTools, id, jog), id + 18) << id;
     for (int id = 41; id <= 64; ++id)
-        EXPECT_EQ (records.defaultValueOf (proTools, id, jog), buttons[(size_t) id - 41]) << id;
+        EXPECT_EQ (records.defaultValueOf (CtMode::proTools, id, jog), buttons[(size_t) id - 41]) << id;
 
-    EXPECT_EQ (records.defaultValueOf (proTools, 52, jog), 74);
-    EXPECT_EQ (records.defaultValueOf (proTools, 65, jog), 9);
-    EXPECT_EQ (records.defaultValueOf (proTools, 72, jog), 16);
-    EXPECT_EQ (records.defaultValueOf (proTools, 77, jog), 0);
-    EXPECT_EQ (records.defaultValueOf (proTools, 84, jog), 7);
-    EXPECT_EQ (records.defaultValueOf (proTools, 85, jog), 8);
+    EXPECT_EQ (records.defaultValueOf (CtMode::proTools, 52, jog), 74);
+    EXPECT_EQ (records.defaultValueOf (CtMode::proTools, 65, jog), 9);
+    EXPECT_EQ (records.defaultValueOf (CtMode::proTools, 72, jog), 16);
+    EXPECT_EQ (records.defaultValueOf (CtMode::proTools, 77, jog), 0);
+    EXPECT_EQ (records.defaultValueOf (CtMode::proTools, 84, jog), 7);
+    EXPECT_EQ (records.defaultValueOf (CtMode::proTools, 85, jog), 8);
 
     struct Case
     {
@@ -301,75 +303,75 @@ TEST_F (Catalogue, DefaultValuesInHuiMode)
     {
         jog.page = c.page;
         jog.side = c.side;
-        EXPECT_EQ (records.defaultValueOf (proTools, 75, jog), c.value) << c.page << "/" << c.side;
+        EXPECT_EQ (records.defaultValueOf (CtMode::proTools, 75, jog), c.value) << c.page << "/" << c.side;
     }
 }
 
 TEST_F (Catalogue, LookupsOfChannelTypeAndData)
 {
-    records.reset (nuendo);
+    records.reset (CtMode::nuendo);
 
-    EXPECT_EQ (records.channelOf (nuendo, 77, jog), 1);
-    EXPECT_EQ (records.channelOf (nuendo, 85, jog), 9);
-    EXPECT_EQ (records.typeCodeOf (nuendo, 85, jog), 14);
-    EXPECT_EQ (records.typeCodeOf (logic, 65, jog), 11);
+    EXPECT_EQ (records.channelOf (CtMode::nuendo, 77, jog), 1);
+    EXPECT_EQ (records.channelOf (CtMode::nuendo, 85, jog), 9);
+    EXPECT_EQ (records.typeCodeOf (CtMode::nuendo, 85, jog), 14);
+    EXPECT_EQ (records.typeCodeOf (CtMode::logic, 65, jog), 11);
 
     // HUI mode answers from the MCP table.
-    records.setChannel (nuendo, 10, jog, 5);
-    records.setType (nuendo, 10, jog, 11);
-    EXPECT_EQ (records.channelOf (proTools, 10, jog), 5);
-    EXPECT_EQ (records.typeCodeOf (proTools, 10, jog), 11);
+    records.setChannel (CtMode::nuendo, 10, jog, 5);
+    records.setType (CtMode::nuendo, 10, jog, 11);
+    EXPECT_EQ (records.channelOf (CtMode::proTools, 10, jog), 5);
+    EXPECT_EQ (records.typeCodeOf (CtMode::proTools, 10, jog), 11);
 }
 
 TEST_F (Catalogue, RecordSetters)
 {
-    records.reset (nuendo);
+    records.reset (CtMode::nuendo);
     const auto before = records.getTables();
 
     // HUI mode writes nothing.
-    records.setType (proTools, 1, jog, 11);
-    records.setChannel (proTools, 1, jog, 16);
-    records.setData (proTools, 1, jog, 99);
+    records.setType (CtMode::proTools, 1, jog, 11);
+    records.setChannel (CtMode::proTools, 1, jog, 16);
+    records.setData (CtMode::proTools, 1, jog, 99);
     EXPECT_EQ (records.getTables(), before);
 
     // Row 25 is id 1's row.
-    records.setChannel (userDefined, 1, jog, 16);
-    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 9, 0x9f, 0 }));
+    records.setChannel (CtMode::userDefined, 1, jog, 16);
+    EXPECT_EQ (records.getTables()[(size_t) TableId::userDefined][25], (Record { 9, 0x9f, 0 }));
 
-    records.setType (userDefined, 1, jog, 11);
-    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 11, 0xbf, 0 }));
+    records.setType (CtMode::userDefined, 1, jog, 11);
+    EXPECT_EQ (records.getTables()[(size_t) TableId::userDefined][25], (Record { 11, 0xbf, 0 }));
 
-    records.setData (userDefined, 1, jog, 0x17f);
-    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 11, 0xbf, 0x7f }));
+    records.setData (CtMode::userDefined, 1, jog, 0x17f);
+    EXPECT_EQ (records.getTables()[(size_t) TableId::userDefined][25], (Record { 11, 0xbf, 0x7f }));
 
     // Only the user-defined table changed.
-    EXPECT_EQ (records.getTables()[mcpTable], before[mcpTable]);
+    EXPECT_EQ (records.getTables()[(size_t) TableId::mcp], before[(size_t) TableId::mcp]);
 
     // A channel outside 1 to 16 never reaches the type nibble.
     for (int channel : { 0, 17, -5, 300 })
     {
-        records.setType (userDefined, 2, jog, 14);
-        records.setChannel (userDefined, 2, jog, channel);
-        EXPECT_EQ (records.getTables()[userDefinedTable][26][1] >> 4, 14) << channel;
+        records.setType (CtMode::userDefined, 2, jog, 14);
+        records.setChannel (CtMode::userDefined, 2, jog, channel);
+        EXPECT_EQ (records.getTables()[(size_t) TableId::userDefined][26][1] >> 4, 14) << channel;
     }
 }
 
 TEST_F (Catalogue, ResetDiscardsEditsOfEveryMcpModeButHuiTouchesOnlyItsTable)
 {
-    records.reset (nuendo);
-    records.reset (proTools);
-    records.setData (userDefined, 52, jog, 1);
-    records.setData (sonar, 52, jog, 2);
+    records.reset (CtMode::nuendo);
+    records.reset (CtMode::proTools);
+    records.setData (CtMode::userDefined, 52, jog, 1);
+    records.setData (CtMode::sonar, 52, jog, 2);
     records.hui()[20][2] = 0;
 
-    records.reset (logic);
-    EXPECT_EQ (records.getTables()[userDefinedTable][33][2], 84);
-    EXPECT_EQ (records.getTables()[sonarTable][33][2], 51);
+    records.reset (CtMode::logic);
+    EXPECT_EQ (records.getTables()[(size_t) TableId::userDefined][33][2], 84);
+    EXPECT_EQ (records.getTables()[(size_t) TableId::sonar][33][2], 51);
     EXPECT_EQ (records.hui()[20][2], 0) << "an MCP reset leaves the HUI table alone";
 
-    records.setData (userDefined, 52, jog, 1);
+    records.setData (CtMode::userDefined, 52, jog, 1);
     const auto edited = records.getTables();
-    records.reset (proTools);
+    records.reset (CtMode::proTools);
     EXPECT_EQ (records.getTables(), edited);
     EXPECT_EQ (records.hui()[20][2], 64 + 7);
 }

@@ -26,7 +26,7 @@ const juce::String pageButtons = "The jog page buttons only switch the page";
 class ClipboardModel : public testing::Test
 {
 protected:
-    ClipboardModel() { session.setMode (userDefined); }
+    ClipboardModel() { session.setMode (CtMode::userDefined); }
 
     /** What the control sends: its row of the record tables. */
     Message sent (int id)
@@ -49,9 +49,9 @@ protected:
     {
         const auto jog = session.getJog();
         auto& records = session.getRecords();
-        records.setType (userDefined, id, jog, m.typeCode);
-        records.setChannel (userDefined, id, jog, m.channel);
-        records.setData (userDefined, id, jog, m.data);
+        records.setType (CtMode::userDefined, id, jog, m.typeCode);
+        records.setChannel (CtMode::userDefined, id, jog, m.channel);
+        records.setData (CtMode::userDefined, id, jog, m.data);
         auto record = session.getCurrentMap().getControlById (id);
         record.setProperty (ids::type, typeNameOfCode (m.typeCode), nullptr);
         record.setProperty (ids::chan, m.channel, nullptr);
@@ -79,17 +79,17 @@ TEST_F (ClipboardModel, RefusesSayingWhyAndChangesNothing)
     };
 
     const Case cases[] = {
-        { "nothing copied yet", userDefined, false, 0, 3, "", "Nothing copied yet", "Nothing copied yet" },
-        { "the master fader has no strip", userDefined, true, 0, masterFaderId, "", "", noStrip },
-        { "the lock, just past the strips' buttons", userDefined, true, 0, lockId, "", "", noStrip },
-        { "the wide button, just before the knobs", userDefined, true, 0, firstKnobId - 1, "", "", noStrip },
-        { "a jog side has no strip", userDefined, true, 0, jogLeftId, "", "", noStrip },
-        { "a jog page button", userDefined, true, 0, jogPage1Id, pageButtons, pageButtons, pageButtons },
-        { "a control the map lacks", userDefined, true, 5, 5, lacks, lacks, lacks },
-        { "a jog page button the map lacks", userDefined, true, jogPage2Id, jogPage2Id, lacks, lacks, lacks },
-        { "no control at all", userDefined, true, 0, 0, lacks, lacks, lacks },
-        { "MCP: copy, but no paste", nuendo, true, 0, 3, "", userDefinedOnly, userDefinedOnly },
-        { "HUI: neither", proTools, true, 0, 3, "HUI functions are no messages to copy", userDefinedOnly, userDefinedOnly },
+        { "nothing copied yet", CtMode::userDefined, false, 0, 3, "", "Nothing copied yet", "Nothing copied yet" },
+        { "the master fader has no strip", CtMode::userDefined, true, 0, masterFaderId, "", "", noStrip },
+        { "the lock, just past the strips' buttons", CtMode::userDefined, true, 0, lockId, "", "", noStrip },
+        { "the wide button, just before the knobs", CtMode::userDefined, true, 0, firstKnobId - 1, "", "", noStrip },
+        { "a jog side has no strip", CtMode::userDefined, true, 0, jogLeftId, "", "", noStrip },
+        { "a jog page button", CtMode::userDefined, true, 0, jogPage1Id, pageButtons, pageButtons, pageButtons },
+        { "a control the map lacks", CtMode::userDefined, true, 5, 5, lacks, lacks, lacks },
+        { "a jog page button the map lacks", CtMode::userDefined, true, jogPage2Id, jogPage2Id, lacks, lacks, lacks },
+        { "no control at all", CtMode::userDefined, true, 0, 0, lacks, lacks, lacks },
+        { "MCP: copy, but no paste", CtMode::nuendo, true, 0, 3, "", userDefinedOnly, userDefinedOnly },
+        { "HUI: neither", CtMode::proTools, true, 0, 3, "HUI functions are no messages to copy", userDefinedOnly, userDefinedOnly },
     };
 
     for (const auto& c : cases)
@@ -97,7 +97,7 @@ TEST_F (ClipboardModel, RefusesSayingWhyAndChangesNothing)
         SCOPED_TRACE (c.what);
         MappingSession fresh { MappingSession::Settings::untouched };
         Clipboard board { fresh };
-        fresh.setMode (userDefined);
+        fresh.setMode (CtMode::userDefined);
 
         if (c.copyFirst)
             ASSERT_TRUE (board.copy (1).wasOk());

@@ -24,7 +24,7 @@ TEST (ControlMap, DefaultMapIsNuendoWith85ControlsInOrder)
     RecordTables records;
     JogFunction jog;
 
-    const ControlMap map (nuendo, records, jog);
+    const ControlMap map (CtMode::nuendo, records, jog);
     const auto& tree = map.getTree();
 
     EXPECT_EQ (tree.getType().toString(), "map");
@@ -62,7 +62,7 @@ TEST (ControlMap, ModeConstructorSetsDefaultsFromTheTables)
         const char* name;
     };
 
-    for (auto c : { Case { logic, "logic", "Logic Pro" }, Case { proTools, "pro-tools", "HUI" }, Case { userDefined, "user-defined", "User Defined (MCP)" } })
+    for (auto c : { Case { CtMode::logic, "logic", "Logic Pro" }, Case { CtMode::proTools, "pro-tools", "HUI" }, Case { CtMode::userDefined, "user-defined", "User Defined (MCP)" } })
     {
         const ControlMap map (c.mode, records, jog);
         EXPECT_EQ (map.getTree()["mode"].toString(), c.id);
@@ -71,7 +71,7 @@ TEST (ControlMap, ModeConstructorSetsDefaultsFromTheTables)
         EXPECT_EQ (map.getMode(), c.mode);
     }
 
-    const ControlMap logicMap (logic, records, jog);
+    const ControlMap logicMap (CtMode::logic, records, jog);
 
     // Control 1: row 25 note 0 on channel 1; knob 65: controller 16; master fader: pitch bend on channel 9.
     struct Expect
@@ -89,7 +89,7 @@ TEST (ControlMap, ModeConstructorSetsDefaultsFromTheTables)
         EXPECT_EQ ((int) c["value"], e.value) << e.id;
     }
 
-    const ControlMap huiMap (proTools, records, jog);
+    const ControlMap huiMap (CtMode::proTools, records, jog);
     EXPECT_EQ ((int) huiMap.getControlById (52)["value"], 74);
     EXPECT_EQ ((int) huiMap.getControlById (85)["value"], 8);
     EXPECT_EQ (huiMap.getControlById (85)["type"].toString(), "pitch") << "type and channel come from the MCP table";
@@ -100,13 +100,13 @@ TEST (ControlMap, BuildingAMapFillsTheRecordTables)
     RecordTables records;
     JogFunction jog;
 
-    ASSERT_EQ (records.getTables()[userDefinedTable][33][0], 0) << "tables start empty";
+    ASSERT_EQ (records.getTables()[(size_t) TableId::userDefined][33][0], 0) << "tables start empty";
 
-    const ControlMap map (nuendo, records, jog);
-    EXPECT_EQ (records.getTables()[userDefinedTable][33], (Record { 9, 0x90, 84 }));
+    const ControlMap map (CtMode::nuendo, records, jog);
+    EXPECT_EQ (records.getTables()[(size_t) TableId::userDefined][33], (Record { 9, 0x90, 84 }));
     EXPECT_EQ (records.hui()[18][1], 0) << "only a HUI map fills the HUI table";
 
-    const ControlMap huiMap (proTools, records, jog);
+    const ControlMap huiMap (CtMode::proTools, records, jog);
     EXPECT_EQ (records.hui()[18], (HuiRecord { 15, 31, 64, 0 }));
 }
 
@@ -115,22 +115,22 @@ TEST (ControlMap, ApplyModeDefaultsResetsEveryMcpTableButHuiOnlyItsOwn)
     RecordTables records;
     JogFunction jog;
 
-    const ControlMap logicMap (logic, records, jog);
-    const ControlMap huiMap (proTools, records, jog);
+    const ControlMap logicMap (CtMode::logic, records, jog);
+    const ControlMap huiMap (CtMode::proTools, records, jog);
 
-    records.setData (userDefined, 1, jog, 77);
-    records.setType (userDefined, 1, jog, 11);
+    records.setData (CtMode::userDefined, 1, jog, 77);
+    records.setType (CtMode::userDefined, 1, jog, 11);
     records.hui()[30][2] = 0;
 
     huiMap.getControlById (1).setProperty (ids::value, 100, nullptr);
     ControlMap (huiMap).applyModeDefaults (records, jog);
-    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 11, 0xb0, 77 })) << "HUI defaults leave user edits alone";
+    EXPECT_EQ (records.getTables()[(size_t) TableId::userDefined][25], (Record { 11, 0xb0, 77 })) << "HUI defaults leave user edits alone";
     EXPECT_EQ (records.hui()[30][2], 64 + 3);
     EXPECT_EQ ((int) huiMap.getControlById (1)["value"], 19);
 
     logicMap.getControlById (1).setProperty (ids::value, 55, nullptr);
     ControlMap (logicMap).applyModeDefaults (records, jog);
-    EXPECT_EQ (records.getTables()[userDefinedTable][25], (Record { 9, 0x90, 0 })) << "any MCP reset discards user-defined edits";
+    EXPECT_EQ (records.getTables()[(size_t) TableId::userDefined][25], (Record { 9, 0x90, 0 })) << "any MCP reset discards user-defined edits";
     EXPECT_EQ ((int) logicMap.getControlById (1)["value"], 0);
 }
 
@@ -170,11 +170,11 @@ TEST (ControlMap, HandleSharesTheTreeWithoutInitialising)
     RecordTables records;
     JogFunction jog;
 
-    const ControlMap original (logic, records, jog);
-    records.setData (logic, 1, jog, 42);
+    const ControlMap original (CtMode::logic, records, jog);
+    records.setData (CtMode::logic, 1, jog, 42);
 
     ControlMap handle (original.getTree());
-    EXPECT_EQ (records.getTables()[logicTable][25][2], 42) << "the handle constructor leaves the tables alone";
+    EXPECT_EQ (records.getTables()[(size_t) TableId::logic][25][2], 42) << "the handle constructor leaves the tables alone";
 
     handle.getControlById (3).setProperty (ids::value, 99, nullptr);
     EXPECT_EQ ((int) original.getControlById (3)["value"], 99);
@@ -188,15 +188,15 @@ TEST (ControlMap, GetModeOfOddTexts)
         CtMode expected;
     };
 
-    for (auto& c : { Case { " logic ", logic }, Case { "Logic", cubase }, Case { "", cubase }, Case { "reaper", reaper }, Case { 3, cubase } })
+    for (auto& c : { Case { " logic ", CtMode::logic }, Case { "Logic", CtMode::cubase }, Case { "", CtMode::cubase }, Case { "reaper", CtMode::reaper }, Case { 3, CtMode::cubase } })
     {
         juce::ValueTree tree (ids::map);
         tree.setProperty (ids::mode, c.mode, nullptr);
         EXPECT_EQ (ControlMap (tree).getMode(), c.expected) << c.mode.toString();
     }
 
-    EXPECT_EQ (ControlMap (juce::ValueTree (ids::map)).getMode(), cubase) << "no mode property";
-    EXPECT_EQ (ControlMap (juce::ValueTree()).getMode(), cubase) << "no tree at all";
+    EXPECT_EQ (ControlMap (juce::ValueTree (ids::map)).getMode(), CtMode::cubase) << "no mode property";
+    EXPECT_EQ (ControlMap (juce::ValueTree()).getMode(), CtMode::cubase) << "no tree at all";
 }
 
 } // namespace model

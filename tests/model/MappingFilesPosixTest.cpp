@@ -93,12 +93,12 @@ TEST_F (MappingFilesPosix, AFailedSaveLeavesTheEarlierFileAsItWas)
     ASSERT_TRUE (folder.createDirectory());
     const auto target = folder.getChildFile ("studio.kelo");
 
-    model.setMode (logic);
+    model.setMode (CtMode::logic);
     ASSERT_TRUE (model.saveToFile (target).wasOk());
     const auto earlier = target.loadFileAsString();
     ASSERT_GT (earlier.length(), 4096);
 
-    model.setMode (proTools);
+    model.setMode (CtMode::proTools);
 
     {
         // The disk fills up after 4 KB of the new file.
@@ -131,7 +131,7 @@ TEST (SettingsPosix, AFailedWriteLeavesTheEarlierFileAsItWas)
 
     {
         MappingSession model;
-        model.setMode (logic);
+        model.setMode (CtMode::logic);
     }
 
     juce::MemoryBlock earlier;
@@ -143,7 +143,7 @@ TEST (SettingsPosix, AFailedWriteLeavesTheEarlierFileAsItWas)
         const ScopedFileSizeLimit limit (64);
         ASSERT_TRUE (limit.ok);
         MappingSession model;
-        model.setMode (proTools);
+        model.setMode (CtMode::proTools);
         model.getCurrentMap().getControlById (4).setProperty (ids::value, 99, nullptr);
     }
 
@@ -156,7 +156,7 @@ TEST (SettingsPosix, AFailedWriteLeavesTheEarlierFileAsItWas)
     // With room again the next run's settings go through, and read back.
     {
         MappingSession model;
-        model.setMode (proTools);
+        model.setMode (CtMode::proTools);
     }
 
     juce::PropertiesFile::Options options;

@@ -56,12 +56,12 @@ TEST_F (MappingFiles, SavingAfterStartUpWritesTheNuendoMap)
 
 TEST_F (MappingFiles, SaveFailures)
 {
-    model.setMode (audition);
+    model.setMode (CtMode::audition);
     const auto target = file ("none.kelo");
     EXPECT_EQ (model.saveToFile (target).getErrorMessage(), "Could not save current mapping to disk");
     EXPECT_FALSE (target.exists());
 
-    model.setMode (logic);
+    model.setMode (CtMode::logic);
     EXPECT_EQ (model.saveToFile (file ("missing-folder/map.kelo")).getErrorMessage(), "Failed to write mapping file");
 
     const auto folderInTheWay = file ("folder.kelo");
@@ -71,37 +71,37 @@ TEST_F (MappingFiles, SaveFailures)
 
 TEST_F (MappingFiles, UserDefinedMapRoundTripsTreeAndRecords)
 {
-    model.setMode (userDefined);
+    model.setMode (CtMode::userDefined);
     auto map = model.getCurrentMap();
 
     // Control 1 (row 25) becomes controller 20 on channel 3; control 85 (row 98) a note on channel 16.
-    model.getRecords().setType (userDefined, 1, model.getJog(), 11);
-    model.getRecords().setChannel (userDefined, 1, model.getJog(), 3);
-    model.getRecords().setData (userDefined, 1, model.getJog(), 20);
+    model.getRecords().setType (CtMode::userDefined, 1, model.getJog(), 11);
+    model.getRecords().setChannel (CtMode::userDefined, 1, model.getJog(), 3);
+    model.getRecords().setData (CtMode::userDefined, 1, model.getJog(), 20);
     map.getControlById (1).setProperty (ids::type, "cc", nullptr);
     map.getControlById (1).setProperty (ids::chan, 3, nullptr);
     map.getControlById (1).setProperty (ids::value, 20, nullptr);
-    model.getRecords().setType (userDefined, 85, model.getJog(), 9);
-    model.getRecords().setChannel (userDefined, 85, model.getJog(), 16);
-    model.getRecords().setData (userDefined, 85, model.getJog(), 64);
+    model.getRecords().setType (CtMode::userDefined, 85, model.getJog(), 9);
+    model.getRecords().setChannel (CtMode::userDefined, 85, model.getJog(), 16);
+    model.getRecords().setData (CtMode::userDefined, 85, model.getJog(), 64);
     map.getControlById (85).setProperty (ids::type, "note", nullptr);
     map.getControlById (85).setProperty (ids::chan, 16, nullptr);
     map.getControlById (85).setProperty (ids::value, 64, nullptr);
 
     const auto saved = map.getTree().createCopy();
-    const auto records = model.getRecords().getTables()[userDefinedTable];
+    const auto records = model.getRecords().getTables()[(size_t) TableId::userDefined];
     ASSERT_TRUE (model.saveToFile (file ("user.kelo")).wasOk());
 
     ControlMap (model.getRoot().getChild (1)).applyModeDefaults (model.getRecords(), model.getJog()); // wipes every MCP table
-    model.setMode (nuendo);
-    ASSERT_NE (model.getRecords().getTables()[userDefinedTable], records);
+    model.setMode (CtMode::nuendo);
+    ASSERT_NE (model.getRecords().getTables()[(size_t) TableId::userDefined], records);
 
     ASSERT_TRUE (model.loadFromFile (file ("user.kelo")).wasOk());
-    EXPECT_EQ (model.getCurrentMode(), userDefined);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::userDefined);
     EXPECT_EQ (model.getRoot().indexOf (model.getCurrentMap().getTree()), 3) << "replaces the map at its place";
-    EXPECT_EQ (model.getRecords().getTables()[userDefinedTable], records);
-    EXPECT_EQ (model.getRecords().getTables()[userDefinedTable][25], (Record { 11, 0xb2, 20 }));
-    EXPECT_EQ (model.getRecords().getTables()[userDefinedTable][98], (Record { 9, 0x9f, 64 }));
+    EXPECT_EQ (model.getRecords().getTables()[(size_t) TableId::userDefined], records);
+    EXPECT_EQ (model.getRecords().getTables()[(size_t) TableId::userDefined][25], (Record { 11, 0xb2, 20 }));
+    EXPECT_EQ (model.getRecords().getTables()[(size_t) TableId::userDefined][98], (Record { 9, 0x9f, 64 }));
 
     // Read back from XML every property is text, but it is the same tree.
     EXPECT_EQ (model.getCurrentMap().getTree().toXmlString(), saved.toXmlString());
@@ -114,12 +114,12 @@ TEST_F (MappingFiles, OtherModesAreAppendedOnceThenReplaced)
 
     ASSERT_TRUE (model.loadFromFile (reaperFile).wasOk());
     EXPECT_EQ (model.getRoot().getNumChildren(), 5);
-    EXPECT_EQ (model.getCurrentMode(), reaper);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::reaper);
     EXPECT_EQ (model.getRoot()["current"].toString(), "reaper");
     EXPECT_EQ (model.getRecords().getTables(), records) << "only user-defined files write records";
 
     const auto second = writeFile ("r2.kelo", "<map mode=\" reaper \" name=\"Second\">" + controlsXml (3) + "</map>");
-    model.setMode (nuendo);
+    model.setMode (CtMode::nuendo);
     ASSERT_TRUE (model.loadFromFile (second).wasOk());
     EXPECT_EQ (model.getRoot().getNumChildren(), 5);
     EXPECT_EQ (model.getRoot().getChild (4)["name"].toString(), "Second");
@@ -140,7 +140,7 @@ TEST_F (MappingFiles, OnlyAMapHoldingControlsIsTaken)
         "<maps><map mode=\"logic\"><controls/></map></maps>",
     };
 
-    model.setMode (nuendo);
+    model.setMode (CtMode::nuendo);
     const auto before = model.getRoot().createCopy();
 
     for (auto text : refused)
@@ -152,7 +152,7 @@ TEST_F (MappingFiles, OnlyAMapHoldingControlsIsTaken)
     // A map with a controls element is taken as it is, even empty and without a mode (read as cubase);
     // a second one takes the first one's place, and saving writes what was loaded.
     ASSERT_TRUE (model.loadFromFile (writeFile ("bare.kelo", "<map name=\"x\"><controls/></map>")).wasOk());
-    EXPECT_EQ (model.getCurrentMode(), cubase);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::cubase);
     EXPECT_EQ (model.getRoot().getNumChildren(), 5);
     ASSERT_TRUE (model.loadFromFile (writeFile ("bare2.kelo", "<map name=\"y\"><controls/></map>")).wasOk());
     EXPECT_EQ (model.getRoot().getNumChildren(), 5);
@@ -171,7 +171,7 @@ TEST_F (MappingFiles, UserDefinedFileRecordsStayValidMessages)
                      "</controls></map>";
     ASSERT_TRUE (model.loadFromFile (writeFile ("odd.kelo", xml)).wasOk());
 
-    const auto& table = model.getRecords().getTables()[userDefinedTable];
+    const auto& table = model.getRecords().getTables()[(size_t) TableId::userDefined];
     EXPECT_EQ (table[25], (Record { 11, 0xb2, 20 }));
     EXPECT_EQ (table[26], (Record { 9, 0x9f, 200 & 0x7f })) << "channel 0 must not turn into a 0xFF status";
     EXPECT_EQ (table[90], (Record { 14, 0xe0, 0x7f })) << "channel 17 must not turn pitch bend into 0xF0";
@@ -195,14 +195,14 @@ TEST_F (MappingFiles, AFileOfTheLargestSizeIsRead)
         return start + juce::String::repeatedString ("x", (int) bytes - start.length() - end.length()) + end;
     };
 
-    model.setMode (nuendo);
+    model.setMode (CtMode::nuendo);
     ASSERT_EQ (writeFile ("largest.kelo", ofSize (mappingfiles::maxFileSize)).getSize(), mappingfiles::maxFileSize);
     EXPECT_TRUE (model.loadFromFile (file ("largest.kelo")).wasOk());
-    EXPECT_EQ (model.getCurrentMode(), logic);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::logic);
 
-    model.setMode (nuendo);
+    model.setMode (CtMode::nuendo);
     EXPECT_EQ (model.loadFromFile (writeFile ("larger.kelo", ofSize (mappingfiles::maxFileSize + 1))).getErrorMessage(), "Could not load mapping data\nThe file is too large for a mapping file (more than 1 MB).");
-    EXPECT_EQ (model.getCurrentMode(), nuendo);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::nuendo);
 }
 
 TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
@@ -241,13 +241,13 @@ TEST_F (MappingFiles, FilesThatAreNoMappingFailAndLeaveTheModelAlone)
         temp.folder,
     };
 
-    model.setMode (logic);
+    model.setMode (CtMode::logic);
     const auto before = model.getRoot().createCopy();
 
     for (auto& f : cases)
     {
         EXPECT_EQ (model.loadFromFile (f).getErrorMessage().upToFirstOccurrenceOf ("\n", false, false), "Could not load mapping data") << f.getFileName();
-        EXPECT_EQ (model.getCurrentMode(), logic);
+        EXPECT_EQ (model.getCurrentMode(), CtMode::logic);
         EXPECT_TRUE (model.getRoot().isEquivalentTo (before)) << f.getFileName();
     }
 }
@@ -335,7 +335,7 @@ TEST (Settings, AllMapsAreWrittenAtDestructionIntoTheAllUsersFile)
     juce::ValueTree expected;
     {
         MappingSession model;
-        model.setMode (proTools);
+        model.setMode (CtMode::proTools);
         model.getCurrentMap().getControlById (4).setProperty (ids::value, 99, nullptr);
         expected = model.getRoot().createCopy();
         EXPECT_FALSE (common.exists()) << "nothing is written before the model goes";

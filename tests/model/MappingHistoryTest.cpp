@@ -67,80 +67,80 @@ TEST (MappingHistory, StepsAcrossModesPutBackTheModeAndOnlyMapsThatDifferFromThe
     // Control 12 starts on channel 1 in both modes.
     const Step steps[] = {
         { "edit user-defined", [&]
-          { e.setChannel (userDefined, 12, 5); return true; },
-          userDefined,
-          { userDefined },
+          { e.setChannel (CtMode::userDefined, 12, 5); return true; },
+          CtMode::userDefined,
+          { CtMode::userDefined },
           5,
           1 },
         { "edit logic", [&]
-          { e.setChannel (logic, 12, 7); return true; },
-          logic,
-          { logic, userDefined },
+          { e.setChannel (CtMode::logic, 12, 7); return true; },
+          CtMode::logic,
+          { CtMode::logic, CtMode::userDefined },
           5,
           7 },
         { "save logic", [&]
-          { e.history.markSaved (logic); return true; },
-          logic,
-          { userDefined },
+          { e.history.markSaved (CtMode::logic); return true; },
+          CtMode::logic,
+          { CtMode::userDefined },
           5,
           7 },
         { "switch to nuendo", [&]
-          { e.document.setMode (nuendo); return true; },
-          nuendo,
-          { userDefined },
+          { e.document.setMode (CtMode::nuendo); return true; },
+          CtMode::nuendo,
+          { CtMode::userDefined },
           5,
           7 },
         { "undo the logic edit", [&]
           { return e.history.undo(); },
-          logic,
-          { logic, userDefined },
+          CtMode::logic,
+          { CtMode::logic, CtMode::userDefined },
           5,
           1 },
         { "undo the user-defined edit", [&]
           { return e.history.undo(); },
-          userDefined,
-          { logic },
+          CtMode::userDefined,
+          { CtMode::logic },
           1,
           1 },
         { "nothing left to undo", [&]
           { return ! e.history.undo(); },
-          userDefined,
-          { logic },
+          CtMode::userDefined,
+          { CtMode::logic },
           1,
           1 },
         { "redo the user-defined edit", [&]
           { return e.history.redo(); },
-          userDefined,
-          { userDefined, logic },
+          CtMode::userDefined,
+          { CtMode::userDefined, CtMode::logic },
           5,
           1 },
         { "redo the logic edit", [&]
           { return e.history.redo(); },
-          logic,
-          { userDefined },
+          CtMode::logic,
+          { CtMode::userDefined },
           5,
           7 },
         { "nothing left to redo", [&]
           { return ! e.history.redo(); },
-          logic,
-          { userDefined },
+          CtMode::logic,
+          { CtMode::userDefined },
           5,
           7 },
         { "reset logic", [&]
           { e.reset(); return true; },
-          logic,
-          { logic, userDefined },
+          CtMode::logic,
+          { CtMode::logic, CtMode::userDefined },
           1,
           1 },
         { "undo the reset", [&]
           { return e.history.undo(); },
-          logic,
-          { userDefined },
+          CtMode::logic,
+          { CtMode::userDefined },
           5,
           7 },
         { "save user-defined", [&]
-          { e.history.markSaved (userDefined); return true; },
-          logic,
+          { e.history.markSaved (CtMode::userDefined); return true; },
+          CtMode::logic,
           {},
           5,
           7 },
@@ -155,8 +155,8 @@ TEST (MappingHistory, StepsAcrossModesPutBackTheModeAndOnlyMapsThatDifferFromThe
         EXPECT_EQ (e.document.getCurrentMode(), step.mode) << step.what;
         EXPECT_EQ (names (e.history.getUnsavedModes()), names (unsaved)) << step.what;
         EXPECT_EQ (e.history.hasUnsavedChanges(), ! unsaved.isEmpty()) << step.what;
-        EXPECT_EQ (e.channel (userDefined, 12), step.userDefinedChannel) << step.what;
-        EXPECT_EQ (e.channel (logic, 12), step.logicChannel) << step.what;
+        EXPECT_EQ (e.channel (CtMode::userDefined, 12), step.userDefinedChannel) << step.what;
+        EXPECT_EQ (e.channel (CtMode::logic, 12), step.logicChannel) << step.what;
         EXPECT_EQ ((int) e.document.getCurrentMap().getControlById (12)[ids::chan], e.channel (step.mode, 12)) << step.what << ": the tree and the table agree";
     }
 
@@ -171,28 +171,28 @@ TEST (MappingHistory, OnlyAChangeThatChangesSomethingIsAStepAndEachTurnOfUnsaved
     e.history.onUnsavedChangesChanged = [&]
     { ++reports; };
 
-    e.setChannel (nuendo, 12, 1); // the channel it has
+    e.setChannel (CtMode::nuendo, 12, 1); // the channel it has
     EXPECT_FALSE (e.history.canUndo()) << "a change that changed nothing";
     EXPECT_EQ (e.history.getUndoManager(), nullptr) << "outside a change, writes stay out of the history";
 
     {
         // Changes opened inside another belong to it; no undo or redo while it is open.
         const MappingHistory::Change outer (e.history, "Paste to every strip");
-        e.setChannel (userDefined, 12, 3);
-        e.setChannel (userDefined, 13, 4);
+        e.setChannel (CtMode::userDefined, 12, 3);
+        e.setChannel (CtMode::userDefined, 13, 4);
         EXPECT_NE (e.history.getUndoManager(), nullptr);
         EXPECT_FALSE (e.history.undo());
         EXPECT_EQ (reports, 0) << "nothing is reported before the change ends";
     }
 
     EXPECT_EQ (reports, 1);
-    e.setChannel (userDefined, 14, 2);
+    e.setChannel (CtMode::userDefined, 14, 2);
     EXPECT_EQ (reports, 1) << "still unsaved";
 
     ASSERT_TRUE (e.history.undo());
     ASSERT_TRUE (e.history.undo());
-    EXPECT_EQ (e.channel (userDefined, 12), 1) << "the two inner changes went back as one step";
-    EXPECT_EQ (e.channel (userDefined, 13), 1);
+    EXPECT_EQ (e.channel (CtMode::userDefined, 12), 1) << "the two inner changes went back as one step";
+    EXPECT_EQ (e.channel (CtMode::userDefined, 13), 1);
     EXPECT_FALSE (e.history.hasUnsavedChanges());
     EXPECT_FALSE (e.history.canUndo());
     EXPECT_EQ (reports, 2);

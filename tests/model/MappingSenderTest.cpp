@@ -53,8 +53,8 @@ TEST_F (MappingSenderTest, SendsTheBytesItIsGivenToTheNamedPortAloneAndClosesIt)
 
     MappingSender sender;
 
-    for (const auto c : { Case { "Vantel X", "Vantel M", transfer::modelIdX, proTools, 0 },
-                          Case { "Vantel M", "Vantel X", transfer::modelIdM, audition, 201 } })
+    for (const auto c : { Case { "Vantel X", "Vantel M", transfer::modelIdX, CtMode::proTools, 0 },
+                          Case { "Vantel M", "Vantel X", transfer::modelIdM, CtMode::audition, 201 } })
     {
         const auto bytes = countingTransfer (c.modelId, c.mode, c.first);
         const int before = service->findSurface (c.port)->getNumReceived();

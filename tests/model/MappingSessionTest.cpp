@@ -38,11 +38,11 @@ TEST (MappingSession, StartsWithFourDefaultMapsAndNuendoCurrent)
         EXPECT_EQ (root.getChild (i).getChildWithName (ids::controls).getNumChildren(), 85);
     }
 
-    EXPECT_EQ (model.getCurrentMode(), nuendo);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::nuendo);
     EXPECT_EQ (model.getCurrentMap().getTree(), root.getChild (0));
 
     // Building the maps filled both kinds of table.
-    EXPECT_EQ (model.getRecords().getTables()[userDefinedTable][33][2], 84);
+    EXPECT_EQ (model.getRecords().getTables()[(size_t) TableId::userDefined][33][2], 84);
     EXPECT_EQ (model.getRecords().hui()[18], (HuiRecord { 15, 31, 64, 0 }));
 }
 
@@ -50,20 +50,20 @@ TEST (MappingSession, SetModeMovesAmongMapsAndAModeWithoutMapLeavesNone)
 {
     MappingSession model;
 
-    model.setMode (userDefined);
-    EXPECT_EQ (model.getCurrentMode(), userDefined);
+    model.setMode (CtMode::userDefined);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::userDefined);
     EXPECT_EQ (model.getRoot()["current"].toString(), "user-defined");
     EXPECT_EQ (model.getCurrentMap().getTree(), model.getRoot().getChild (3));
 
-    model.setMode (audition);
+    model.setMode (CtMode::audition);
     EXPECT_FALSE (model.getCurrentMap().isValid());
     EXPECT_EQ (model.getRoot()["current"].toString(), "audition");
-    EXPECT_EQ (model.getCurrentMode(), cubase);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::cubase);
     EXPECT_FALSE (model.getCurrentMap().getControlById (1).isValid());
     EXPECT_EQ (model.getRoot().getNumChildren(), 4) << "nothing is created for a mode without a map";
 
-    model.setMode (proTools);
-    EXPECT_EQ (model.getCurrentMode(), proTools);
+    model.setMode (CtMode::proTools);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::proTools);
 }
 
 TEST (MappingSession, ChangesThroughTheCurrentMapChangeTheModel)
@@ -80,26 +80,26 @@ TEST (MappingSession, CurrentDataFollowsTheSessionsMode)
     auto currentData = [&]
     { return records.dataOf (model.getCurrentMode(), 10, model.getJog()); };
 
-    model.setMode (nuendo);
-    records.setData (nuendo, 10, model.getJog(), 11);
-    records.setData (logic, 10, model.getJog(), 22);
+    model.setMode (CtMode::nuendo);
+    records.setData (CtMode::nuendo, 10, model.getJog(), 11);
+    records.setData (CtMode::logic, 10, model.getJog(), 22);
     EXPECT_EQ (currentData(), 11);
 
-    model.setMode (logic);
+    model.setMode (CtMode::logic);
     EXPECT_EQ (currentData(), 22);
 }
 
 TEST (MappingSession, EachSessionKeepsItsOwnTablesJogAndUnit)
 {
     MappingSession edited, other;
-    const int before = other.getRecords().dataOf (nuendo, 10, other.getJog());
+    const int before = other.getRecords().dataOf (CtMode::nuendo, 10, other.getJog());
 
-    edited.getRecords().setData (nuendo, 10, edited.getJog(), before + 1);
+    edited.getRecords().setData (CtMode::nuendo, 10, edited.getJog(), before + 1);
     edited.setJog ({ 2, 1 });
     edited.setUnit (MappingSession::Unit::x);
 
-    EXPECT_EQ (edited.getRecords().dataOf (nuendo, 10, {}), before + 1);
-    EXPECT_EQ (other.getRecords().dataOf (nuendo, 10, other.getJog()), before);
+    EXPECT_EQ (edited.getRecords().dataOf (CtMode::nuendo, 10, {}), before + 1);
+    EXPECT_EQ (other.getRecords().dataOf (CtMode::nuendo, 10, other.getJog()), before);
     EXPECT_EQ (other.getJog().page, 0);
     EXPECT_EQ (other.getJog().side, 0);
     EXPECT_EQ (other.getUnit(), MappingSession::Unit::m);
@@ -108,7 +108,7 @@ TEST (MappingSession, EachSessionKeepsItsOwnTablesJogAndUnit)
 TEST (MappingSession, ResetMapsPutsBackTheMapsOfAFreshStart)
 {
     MappingSession model;
-    model.setMode (logic);
+    model.setMode (CtMode::logic);
     model.getCurrentMap().getControlById (5).setProperty (ids::value, 77, nullptr);
     model.getRoot().appendChild (juce::ValueTree (ids::map), nullptr);
     model.setOutputDeviceName ("Vantel M");
@@ -117,7 +117,7 @@ TEST (MappingSession, ResetMapsPutsBackTheMapsOfAFreshStart)
 
     const MappingSession fresh;
     EXPECT_TRUE (model.getRoot().isEquivalentTo (fresh.getRoot()));
-    EXPECT_EQ (model.getCurrentMode(), nuendo);
+    EXPECT_EQ (model.getCurrentMode(), CtMode::nuendo);
     EXPECT_EQ (model.getOutputDeviceName(), "");
     EXPECT_EQ (model.getRecords().getTables(), fresh.getRecords().getTables());
 }
@@ -130,7 +130,7 @@ TEST (MappingSession, ASaveLoadOrSendKeepsTheCurrentMapAloneAndOneThatFailsKeeps
     const auto userFile = temp.folder.getChildFile ("user.kelo");
     {
         MappingSession other (MappingSession::Settings::untouched);
-        other.setMode (userDefined);
+        other.setMode (CtMode::userDefined);
         ASSERT_TRUE (other.saveToFile (userFile).wasOk());
     }
 
@@ -167,7 +167,7 @@ TEST (MappingSession, ASaveLoadOrSendKeepsTheCurrentMapAloneAndOneThatFailsKeeps
         MappingSession session (MappingSession::Settings::untouched);
 
         // Control 12 edited in two modes, as one change each; the user-defined map is current.
-        for (auto mode : { logic, userDefined })
+        for (auto mode : { CtMode::logic, CtMode::userDefined })
         {
             session.setMode (mode);
             const MappingSession::Change change (session, "Edit");
@@ -175,12 +175,12 @@ TEST (MappingSession, ASaveLoadOrSendKeepsTheCurrentMapAloneAndOneThatFailsKeeps
             session.getCurrentMap().getControlById (12).setProperty (ids::chan, 9, session.getUndoManager());
         }
 
-        ASSERT_EQ (session.getUnsavedModes(), (juce::Array<CtMode> { logic, userDefined })) << c.what;
+        ASSERT_EQ (session.getUnsavedModes(), (juce::Array<CtMode> { CtMode::logic, CtMode::userDefined })) << c.what;
 
         EXPECT_EQ (c.keep (session).wasOk(), c.kept) << c.what;
-        const juce::Array<CtMode> unsaved = c.kept ? juce::Array<CtMode> { logic } : juce::Array<CtMode> { logic, userDefined };
+        const juce::Array<CtMode> unsaved = c.kept ? juce::Array<CtMode> { CtMode::logic } : juce::Array<CtMode> { CtMode::logic, CtMode::userDefined };
         EXPECT_EQ (session.getUnsavedModes(), unsaved) << c.what;
-        EXPECT_EQ (session.getCurrentMode(), userDefined) << c.what;
+        EXPECT_EQ (session.getCurrentMode(), CtMode::userDefined) << c.what;
     }
 }
 

@@ -121,12 +121,12 @@ TEST_F (Transfer, EveryBlockIsFollowedByItsPause)
 
 TEST_F (Transfer, ButtonsSendTheirRecordOnlyWithANonZeroValue)
 {
-    model.setMode (userDefined);
+    model.setMode (CtMode::userDefined);
     EXPECT_EQ (send().header, hexBytes ("F0 1D 03 00 75 00 04 7F F7"));
 
-    model.getRecords().setType (userDefined, 1, model.getJog(), 11);
-    model.getRecords().setChannel (userDefined, 1, model.getJog(), 2);
-    model.getRecords().setData (userDefined, 1, model.getJog(), 7);
+    model.getRecords().setType (CtMode::userDefined, 1, model.getJog(), 11);
+    model.getRecords().setChannel (CtMode::userDefined, 1, model.getJog(), 2);
+    model.getRecords().setData (CtMode::userDefined, 1, model.getJog(), 7);
     EXPECT_EQ (at (send(), 25), payload ("09 90 00 7F 00 00")) << "value 0: note 0 on channel 1";
 
     setValue (1, 7);
@@ -136,7 +136,7 @@ TEST_F (Transfer, ButtonsSendTheirRecordOnlyWithANonZeroValue)
     EXPECT_EQ (at (send(), 1), payload ("09 90 00 7F 00 00"));
 
     // Positions 49 to 57 repeat button 49.
-    model.getRecords().setData (userDefined, 49, model.getJog(), 0x55);
+    model.getRecords().setData (CtMode::userDefined, 49, model.getJog(), 0x55);
     setValue (49, "85"); // as read from a file
     const auto t = send();
     for (int position = 49; position <= 57; ++position)
@@ -154,7 +154,7 @@ TEST_F (Transfer, JogBlocksFollowTheJogPage)
 TEST_F (Transfer, HuiBlocks)
 {
     model.setUnit (MappingSession::Unit::x);
-    model.setMode (proTools);
+    model.setMode (CtMode::proTools);
     setValue (78, 12); // a fader on a V-pot row
     setValue (80, 9);  // the first V-pot choice, right after the last fader one
     setValue (81, 7);  // the last fader choice
@@ -197,7 +197,7 @@ TEST_F (Transfer, HuiBlocks)
 
 TEST_F (Transfer, WithoutCurrentMapTheHeaderNamesCubaseAndButtonsAreEmpty)
 {
-    model.setMode (audition);
+    model.setMode (CtMode::audition);
     const auto t = send();
 
     EXPECT_EQ (t.header, hexBytes ("F0 1D 03 00 75 00 06 7F F7"));

@@ -80,10 +80,10 @@ protected:
         {
             const auto session = start();
             defaults().expectSameAs (Kept (*session), what);
-            session->setMode (catalogue::proTools);
+            session->setMode (catalogue::CtMode::proTools);
         }
 
-        EXPECT_EQ (start()->getCurrentMode(), catalogue::proTools) << what;
+        EXPECT_EQ (start()->getCurrentMode(), catalogue::CtMode::proTools) << what;
     }
 
     juce::File settingsFile() const { return temp.folder.getChildFile ("common/OrvelAudio/Vtl/Vtl.conf"); }

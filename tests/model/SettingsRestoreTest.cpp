@@ -77,7 +77,7 @@ TEST_F (SettingsRestore, AMapSavedLoadedOrSentComesBackWithTheModeAndSendsTheSam
     const auto file = temp.folder.getChildFile ("mine.kelo");
     {
         MappingSession other (MappingSession::Settings::untouched);
-        other.setMode (userDefined);
+        other.setMode (CtMode::userDefined);
         editControl (other, 25, controllerCode, 5, 30);
         ASSERT_TRUE (other.saveToFile (file).wasOk());
     }
@@ -104,7 +104,7 @@ TEST_F (SettingsRestore, AMapSavedLoadedOrSentComesBackWithTheModeAndSendsTheSam
         std::optional<Kept> before;
         {
             auto session = start();
-            session->setMode (userDefined);
+            session->setMode (CtMode::userDefined);
             ASSERT_TRUE (keep (*session).wasOk()) << how;
             ASSERT_FALSE (session->hasUnsavedChanges()) << how;
             before.emplace (*session);
@@ -120,7 +120,7 @@ TEST_F (SettingsRestore, AMapSavedLoadedOrSentComesBackWithTheModeAndSendsTheSam
         // What the surface receives differs from the defaults it would have had without the settings.
         auto defaultMap = defaults();
         MappingSession fresh (MappingSession::Settings::untouched);
-        fresh.setMode (userDefined);
+        fresh.setMode (CtMode::userDefined);
         EXPECT_NE (fresh.buildTransfer().payloads, after.bytes.payloads) << how;
 
         // The command line's session leaves the editor's settings alone, reading them too.
@@ -135,7 +135,7 @@ TEST_F (SettingsRestore, AChangeNeitherSavedNorSentIsNotRestoredButTheModeIs)
     std::optional<Kept> sent;
     {
         auto session = start();
-        session->setMode (userDefined);
+        session->setMode (CtMode::userDefined);
         editControl (*session, 25, controllerCode, 5, 30);
         session->setOutputDeviceName ("Vantel M");
         ASSERT_TRUE (session->sendToDevice (*midi).wasOk());
@@ -145,19 +145,19 @@ TEST_F (SettingsRestore, AChangeNeitherSavedNorSentIsNotRestoredButTheModeIs)
         editControl (*session, 25, controllerCode, 6, 31);
         editControl (*session, 26, noteCode, 2, 40);
         ASSERT_TRUE (session->hasUnsavedChanges());
-        session->setMode (logic);
+        session->setMode (CtMode::logic);
     }
 
     auto session = start();
-    EXPECT_EQ (session->getCurrentMode(), logic) << "the mode at quit comes back";
+    EXPECT_EQ (session->getCurrentMode(), CtMode::logic) << "the mode at quit comes back";
     EXPECT_FALSE (session->hasUnsavedChanges());
 
-    session->setMode (userDefined);
+    session->setMode (CtMode::userDefined);
     Kept (*session).expectSameAs (*sent, "the map as it was sent");
 
     // Undone back to what was sent, a change counts as none: the map as it stands is kept then.
     {
-        session->setMode (userDefined);
+        session->setMode (CtMode::userDefined);
         editControl (*session, 25, noteCode, 3, 10);
         editControl (*session, 26, noteCode, 3, 11);
         session->setOutputDeviceName ("Vantel M");
@@ -179,7 +179,7 @@ TEST_F (SettingsRestore, DamagedForeignOrHostileSettingsFallBackToTheDefaults)
     juce::String modes;
     {
         MappingSession session (MappingSession::Settings::untouched);
-        session.setMode (userDefined);
+        session.setMode (CtMode::userDefined);
         editControl (session, 25, controllerCode, 5, 30);
         modes = session.getRoot().createXml()->toString (juce::XmlElement::TextFormat().singleLine());
     }
@@ -238,7 +238,7 @@ TEST_F (SettingsRestore, DamagedForeignOrHostileSettingsFallBackToTheDefaults)
 
         if (c.restored)
         {
-            EXPECT_EQ (kept.mode, userDefined) << c.what;
+            EXPECT_EQ (kept.mode, CtMode::userDefined) << c.what;
             EXPECT_NE (kept.maps, fallback.maps) << c.what;
         }
         else
@@ -258,7 +258,7 @@ TEST_F (SettingsRestore, AModeThatCannotBeReadFallsBackToTheFirstAndTheMapsStay)
 {
     {
         auto session = start();
-        session->setMode (userDefined);
+        session->setMode (CtMode::userDefined);
         editControl (*session, 25, controllerCode, 5, 30);
         ASSERT_TRUE (session->saveToFile (temp.folder.getChildFile ("mine.kelo")).wasOk());
     }
@@ -275,8 +275,8 @@ TEST_F (SettingsRestore, AModeThatCannotBeReadFallsBackToTheFirstAndTheMapsStay)
         ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
 
         const auto session = start();
-        EXPECT_EQ (session->getCurrentMode(), nuendo) << current;
-        session->setMode (userDefined);
+        EXPECT_EQ (session->getCurrentMode(), CtMode::nuendo) << current;
+        session->setMode (CtMode::userDefined);
         EXPECT_EQ (session->buildTransfer().payloads[0], (transfer::Payload { 0x0B, 0xB4, 0x1E, 0x7F, 0x00, 0x00 })) << current;
     }
 }

@@ -43,37 +43,37 @@ struct Case
 // Strip and master, buttons, knobs, faders and the jog wheel; the MCP defaults of nuendo and HUI's
 // zone and port pairs; the Vantel X has no master section.
 const Case cases[] = {
-    { nuendo, Unit::m, 0, 19, "90 12 7F" }, // Strip 3 mute
-    { nuendo, Unit::m, 0, 67, "B0 12 40" }, // Strip 3 knob
-    { nuendo, Unit::m, 0, 79, "E2 00 00" }, // Strip 3 fader
-    { nuendo, Unit::m, 0, 60, "90 5E 7F" }, // Play
-    { nuendo, Unit::m, 0, 85, "E8 00 00" }, // Master fader
-    { nuendo, Unit::m, 0, 73, "B0 3C 40" }, // Jog wheel left, page 0
-    { nuendo, Unit::m, 1, 73, "90 62 40" }, // page 1: a pair of functions
-    { nuendo, Unit::m, 1, 74, "90 63 40" },
-    { nuendo, Unit::m, 0, 75, "" },         // Jog page 1 sends nothing
-    { nuendo, Unit::m, 0, 47, "90 6E 7F" }, // Strip 7 and 8 fader touch: rows of their own, not the fixed note rows
-    { nuendo, Unit::m, 0, 48, "90 6F 7F" }, // whose device rows carry the same numbers
-    { nuendo, Unit::m, 0, 64, "90 65 7F" }, // Scrub, the last button
-    { nuendo, Unit::x, 0, 19, "90 12 7F" },
-    { nuendo, Unit::x, 0, 79, "E2 00 00" },
-    { nuendo, Unit::x, 0, 60, "" }, // no Play on the X
-    { nuendo, Unit::x, 0, 85, "" },
-    { nuendo, Unit::x, 0, 1, "90 00 7F" },  // the first and the last control of each kind the X has,
-    { nuendo, Unit::x, 0, 48, "90 6F 7F" }, // and the M's controls just past them
-    { nuendo, Unit::x, 0, 49, "" },
-    { nuendo, Unit::x, 0, 65, "B0 10 40" },
-    { nuendo, Unit::x, 0, 72, "B0 17 40" },
-    { nuendo, Unit::x, 0, 73, "" },
-    { nuendo, Unit::x, 0, 77, "E0 00 00" },
-    { nuendo, Unit::x, 0, 84, "E7 00 00" },
-    { proTools, Unit::m, 0, 19, "B0 0F 02 | B0 2F 42" }, // zone 2 (strip 3), port 2 (mute)
-    { proTools, Unit::m, 0, 67, "B0 42 40" },            // V-pot 3
-    { proTools, Unit::m, 0, 79, "B0 02 00 | B0 22 00" }, // fader 3, high then low byte
-    { proTools, Unit::m, 0, 85, "B0 08 00 | B0 28 00" },
-    { proTools, Unit::x, 0, 19, "B0 0F 02 | B0 2F 42" },
-    { userDefined, Unit::m, 0, 19, "B4 14 7F" }, // edited
-    { userDefined, Unit::x, 0, 19, "B4 14 7F" },
+    { CtMode::nuendo, Unit::m, 0, 19, "90 12 7F" }, // Strip 3 mute
+    { CtMode::nuendo, Unit::m, 0, 67, "B0 12 40" }, // Strip 3 knob
+    { CtMode::nuendo, Unit::m, 0, 79, "E2 00 00" }, // Strip 3 fader
+    { CtMode::nuendo, Unit::m, 0, 60, "90 5E 7F" }, // Play
+    { CtMode::nuendo, Unit::m, 0, 85, "E8 00 00" }, // Master fader
+    { CtMode::nuendo, Unit::m, 0, 73, "B0 3C 40" }, // Jog wheel left, page 0
+    { CtMode::nuendo, Unit::m, 1, 73, "90 62 40" }, // page 1: a pair of functions
+    { CtMode::nuendo, Unit::m, 1, 74, "90 63 40" },
+    { CtMode::nuendo, Unit::m, 0, 75, "" },         // Jog page 1 sends nothing
+    { CtMode::nuendo, Unit::m, 0, 47, "90 6E 7F" }, // Strip 7 and 8 fader touch: rows of their own, not the fixed note rows
+    { CtMode::nuendo, Unit::m, 0, 48, "90 6F 7F" }, // whose device rows carry the same numbers
+    { CtMode::nuendo, Unit::m, 0, 64, "90 65 7F" }, // Scrub, the last button
+    { CtMode::nuendo, Unit::x, 0, 19, "90 12 7F" },
+    { CtMode::nuendo, Unit::x, 0, 79, "E2 00 00" },
+    { CtMode::nuendo, Unit::x, 0, 60, "" }, // no Play on the X
+    { CtMode::nuendo, Unit::x, 0, 85, "" },
+    { CtMode::nuendo, Unit::x, 0, 1, "90 00 7F" },  // the first and the last control of each kind the X has,
+    { CtMode::nuendo, Unit::x, 0, 48, "90 6F 7F" }, // and the M's controls just past them
+    { CtMode::nuendo, Unit::x, 0, 49, "" },
+    { CtMode::nuendo, Unit::x, 0, 65, "B0 10 40" },
+    { CtMode::nuendo, Unit::x, 0, 72, "B0 17 40" },
+    { CtMode::nuendo, Unit::x, 0, 73, "" },
+    { CtMode::nuendo, Unit::x, 0, 77, "E0 00 00" },
+    { CtMode::nuendo, Unit::x, 0, 84, "E7 00 00" },
+    { CtMode::proTools, Unit::m, 0, 19, "B0 0F 02 | B0 2F 42" }, // zone 2 (strip 3), port 2 (mute)
+    { CtMode::proTools, Unit::m, 0, 67, "B0 42 40" },            // V-pot 3
+    { CtMode::proTools, Unit::m, 0, 79, "B0 02 00 | B0 22 00" }, // fader 3, high then low byte
+    { CtMode::proTools, Unit::m, 0, 85, "B0 08 00 | B0 28 00" },
+    { CtMode::proTools, Unit::x, 0, 19, "B0 0F 02 | B0 2F 42" },
+    { CtMode::userDefined, Unit::m, 0, 19, "B4 14 7F" }, // edited
+    { CtMode::userDefined, Unit::x, 0, 19, "B4 14 7F" },
 };
 } // namespace
 
@@ -83,7 +83,7 @@ TEST (SurfaceMessages, EachControlSendsItsRowAndThatMessageNamesIt)
     {
         MappingSession session (MappingSession::Settings::untouched);
         session.setMode (c.mode);
-        if (c.mode == userDefined)
+        if (c.mode == CtMode::userDefined)
             editStrip3Mute (session);
         session.setUnit (c.unit);
         session.setJog ({ c.jogPage, 0 });
@@ -117,7 +117,7 @@ TEST (SurfaceMessages, EachControlSendsItsRowAndThatMessageNamesIt)
 
 TEST (SurfaceMessages, EveryControlIsNamedByWhatItSendsUnlessALowerIdSendsTheSame)
 {
-    for (auto mode : { nuendo, logic, proTools })
+    for (auto mode : { CtMode::nuendo, CtMode::logic, CtMode::proTools })
     {
         MappingSession session (MappingSession::Settings::untouched);
         session.setMode (mode);
@@ -150,7 +150,7 @@ TEST (SurfaceMessages, MessagesNoControlSendsGiveNone)
         EXPECT_EQ (table.controlSending (message (hex)), 0) << hex;
 
     // A HUI port names a control only after its zone; a zone alone names none.
-    session.setMode (proTools);
+    session.setMode (CtMode::proTools);
     const MessageTable hui (session);
     EXPECT_EQ (hui.controlSending (message ("B0 2F 42")), 0);
     EXPECT_EQ (hui.controlSending (message ("B0 0F 02")), 0);
@@ -164,9 +164,9 @@ TEST (SurfaceMessages, OfTwoControlsSendingOneMessageTheLowestIdHasIt)
     auto& records = session.getRecords();
 
     // Strip 5 mute (21) made to send what strip 3 mute sends.
-    records.setType (userDefined, 21, session.getJog(), controllerCode);
-    records.setChannel (userDefined, 21, session.getJog(), 5);
-    records.setData (userDefined, 21, session.getJog(), 20);
+    records.setType (CtMode::userDefined, 21, session.getJog(), controllerCode);
+    records.setChannel (CtMode::userDefined, 21, session.getJog(), 5);
+    records.setData (CtMode::userDefined, 21, session.getJog(), 20);
     session.getCurrentMap().getControlById (21).setProperty (ids::value, 20, nullptr);
 
     const MessageTable table (session);
@@ -221,9 +221,9 @@ void apply (MappingSession& session, const Edit& edit)
         return;
 
     auto& records = session.getRecords();
-    records.setType (userDefined, edit.id, session.getJog(), edit.typeCode);
-    records.setChannel (userDefined, edit.id, session.getJog(), edit.channel);
-    records.setData (userDefined, edit.id, session.getJog(), edit.data);
+    records.setType (CtMode::userDefined, edit.id, session.getJog(), edit.typeCode);
+    records.setChannel (CtMode::userDefined, edit.id, session.getJog(), edit.channel);
+    records.setData (CtMode::userDefined, edit.id, session.getJog(), edit.data);
     session.getCurrentMap().getControlById (edit.id).setProperty (ids::value, edit.data, nullptr);
 }
 
@@ -259,26 +259,26 @@ TEST (SurfaceMessages, DuplicatesAreTheControlsThatSendWhatAnotherSends)
     };
 
     const DuplicateCase duplicateCases[] = {
-        { "the defaults: the lock sends strip 1 record's note", nuendo, Unit::m, 0, {}, "1>49 49>1" },
-        { "in every MCP mode", logic, Unit::m, 0, {}, "1>49 49>1" },
-        { "the X has no lock", nuendo, Unit::x, 0, {}, "" },
-        { "strip 5 mute given strip 3 mute's message", userDefined, Unit::m, 0, { 21, noteCode, 1, 0x12 }, "1>49 19>21 21>19 49>1" },
-        { "strip 2 solo given strip 1 record's note, on the X", userDefined, Unit::x, 0, { 10, noteCode, 1, 0x00 }, "1>10 10>1" },
-        { "another channel is another message", userDefined, Unit::m, 0, { 21, noteCode, 2, 0x12 }, "1>49 49>1" },
-        { "a controller of that number is not the note but strip 3 knob's", userDefined, Unit::m, 0, { 21, controllerCode, 1, 0x12 }, "1>49 21>67 49>1 67>21" },
-        { "two faders on one pitch bend", userDefined, Unit::m, 0, { 78, pitchBendCode, 1, 0 }, "1>49 49>1 77>78 78>77" },
+        { "the defaults: the lock sends strip 1 record's note", CtMode::nuendo, Unit::m, 0, {}, "1>49 49>1" },
+        { "in every MCP mode", CtMode::logic, Unit::m, 0, {}, "1>49 49>1" },
+        { "the X has no lock", CtMode::nuendo, Unit::x, 0, {}, "" },
+        { "strip 5 mute given strip 3 mute's message", CtMode::userDefined, Unit::m, 0, { 21, noteCode, 1, 0x12 }, "1>49 19>21 21>19 49>1" },
+        { "strip 2 solo given strip 1 record's note, on the X", CtMode::userDefined, Unit::x, 0, { 10, noteCode, 1, 0x00 }, "1>10 10>1" },
+        { "another channel is another message", CtMode::userDefined, Unit::m, 0, { 21, noteCode, 2, 0x12 }, "1>49 49>1" },
+        { "a controller of that number is not the note but strip 3 knob's", CtMode::userDefined, Unit::m, 0, { 21, controllerCode, 1, 0x12 }, "1>49 21>67 49>1 67>21" },
+        { "two faders on one pitch bend", CtMode::userDefined, Unit::m, 0, { 78, pitchBendCode, 1, 0 }, "1>49 49>1 77>78 78>77" },
         // Jog page 1's left function is note 98; Play given it shares it on page 1 only.
-        { "the jog wheel's page 1", userDefined, Unit::m, 1, { 60, noteCode, 1, 98 }, "1>49 49>1 60>73 73>60" },
-        { "not on page 2", userDefined, Unit::m, 2, { 60, noteCode, 1, 98 }, "1>49 49>1" },
+        { "the jog wheel's page 1", CtMode::userDefined, Unit::m, 1, { 60, noteCode, 1, 98 }, "1>49 49>1 60>73 73>60" },
+        { "not on page 2", CtMode::userDefined, Unit::m, 2, { 60, noteCode, 1, 98 }, "1>49 49>1" },
         // On page 0 the two jog controls are the one wheel: no duplicates of each other, and the
         // right one shows what the left one shares.
-        { "the wheel itself", nuendo, Unit::m, 0, {}, "1>49 49>1" },
-        { "the wheel's controller on Play", userDefined, Unit::m, 0, { 60, controllerCode, 1, 0x3c }, "1>49 49>1 60>73 73>60 74>60" },
+        { "the wheel itself", CtMode::nuendo, Unit::m, 0, {}, "1>49 49>1" },
+        { "the wheel's controller on Play", CtMode::userDefined, Unit::m, 0, { 60, controllerCode, 1, 0x3c }, "1>49 49>1 60>73 73>60 74>60" },
         // HUI: the lock and the master fader touch send one zone and port; so do the two jog
         // controls on pages 1 and 2.
-        { "HUI", proTools, Unit::m, 0, {}, "49>53 53>49" },
-        { "HUI, page 1", proTools, Unit::m, 1, {}, "49>53 53>49 73>74 74>73" },
-        { "HUI on the X", proTools, Unit::x, 2, {}, "" },
+        { "HUI", CtMode::proTools, Unit::m, 0, {}, "49>53 53>49" },
+        { "HUI, page 1", CtMode::proTools, Unit::m, 1, {}, "49>53 53>49 73>74 74>73" },
+        { "HUI on the X", CtMode::proTools, Unit::x, 2, {}, "" },
     };
 
     for (const auto& c : duplicateCases)
@@ -314,7 +314,7 @@ TEST (SurfaceMessages, DuplicatesAreTheControlsThatSendWhatAnotherSends)
 TEST (SurfaceMessages, TheMonitorNamesEveryControlThatSendsAMessage)
 {
     MappingSession session (MappingSession::Settings::untouched);
-    session.setMode (userDefined);
+    session.setMode (CtMode::userDefined);
     apply (session, { 21, noteCode, 1, 0x12 }); // strip 5 mute sends strip 3 mute's note
     const juce::Time at (2026, 11, 17, 8, 5, 9, 42, true);
 

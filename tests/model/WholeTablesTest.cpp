@@ -136,35 +136,35 @@ const char* const sonarNames = R"list(74 "Read/Off"; 75 "Snapshot"; 86 empty; 89
 const char* const auditionNames = R"list(48 empty; 49 empty; 62 "View"; 70 "Mixer"; 72 "Track EQ"; 74 empty; 75 empty; 78 "Metronome")list";
 
 /** The entries that a mode's function names write over the nuendo group's. */
-const char* functionNameChanges (int mode)
+const char* functionNameChanges (CtMode mode)
 {
     switch (mode)
     {
-        case nuendo:
-        case userDefined:
-        case cubase:
+        case CtMode::nuendo:
+        case CtMode::userDefined:
+        case CtMode::cubase:
             return "";
-        case logic:
+        case CtMode::logic:
             return logicNames;
-        case abletonLive:
-        case proTools:
+        case CtMode::abletonLive:
+        case CtMode::proTools:
             return abletonNames;
-        case samplitude:
+        case CtMode::samplitude:
             return samplitudeNames;
-        case reaper:
+        case CtMode::reaper:
             return reaperNames;
-        case studioOne:
+        case CtMode::studioOne:
             return studioOneNames;
-        case reason:
+        case CtMode::reason:
             return reasonNames;
-        case bitwig:
+        case CtMode::bitwig:
             return bitwigNames;
-        case sonar:
+        case CtMode::sonar:
             return sonarNames;
-        case audition:
+        case CtMode::audition:
             return auditionNames;
         default:
-            ADD_FAILURE() << "no such mode " << mode;
+            ADD_FAILURE() << "no such mode " << modeNumber (mode);
             return "";
     }
 }
@@ -304,10 +304,10 @@ TEST_F (WholeTables, EveryRowThatTheDefaultMapsSend)
     };
 
     const Case cases[] = {
-        { nuendo, "F0 1D 03 00 75 00 01 7F F7", "F0 1D 03 00 76 00 01 7F F7", mcpRows },
-        { logic, "F0 1D 03 00 75 00 02 7F F7", "F0 1D 03 00 76 00 02 7F F7", mcpRows },
-        { proTools, "F0 1D 03 00 75 01 03 7F F7", "F0 1D 03 00 76 01 03 7F F7", huiRows },
-        { userDefined, "F0 1D 03 00 75 00 04 7F F7", "F0 1D 03 00 76 00 04 7F F7", mcpRows },
+        { CtMode::nuendo, "F0 1D 03 00 75 00 01 7F F7", "F0 1D 03 00 76 00 01 7F F7", mcpRows },
+        { CtMode::logic, "F0 1D 03 00 75 00 02 7F F7", "F0 1D 03 00 76 00 02 7F F7", mcpRows },
+        { CtMode::proTools, "F0 1D 03 00 75 01 03 7F F7", "F0 1D 03 00 76 01 03 7F F7", huiRows },
+        { CtMode::userDefined, "F0 1D 03 00 75 00 04 7F F7", "F0 1D 03 00 76 00 04 7F F7", mcpRows },
     };
 
     MappingSession model;
@@ -336,7 +336,7 @@ TEST_F (WholeTables, NameTablesOfEveryMode)
 {
     const auto nuendoTable = namesOf (128, "", nuendoNames);
 
-    for (int mode = 0; mode < numModes; ++mode)
+    for (auto mode : allModes)
     {
         auto expected = nuendoTable;
         writeNames (expected, functionNameChanges (mode));
@@ -363,7 +363,7 @@ TEST_F (WholeTables, NameTablesOfEveryMode)
     for (const auto& c : types)
     {
         const auto actual = listOf (128, [&] (int v)
-                                    { return juce::String (choices::messageChoiceName (userDefined, button, v, c.typeCode, jog)); });
+                                    { return juce::String (choices::messageChoiceName (CtMode::userDefined, ControlKind::button, v, c.typeCode, jog)); });
         EXPECT_EQ (firstDifference (c.names, actual, "value"), "") << "names of type code " << c.typeCode;
     }
 
@@ -396,13 +396,13 @@ TEST_F (WholeTables, HuiChoicesOfEveryKind)
         faderRows.push_back (v);
 
     const Case cases[] = {
-        { button, 0, rows (18, 118) },
-        { knob, 0, rows (9, 16) },
-        { jogWheel, 0, { 17 } },
-        { jogWheel, 1, { 87, 89, 90, 86 } },
-        { jogWheel, 2, { 87, 89, 90, 86 } },
-        { fader, 0, faderRows },
-        { masterFader, 0, { 8, 17 } },
+        { ControlKind::button, 0, rows (18, 118) },
+        { ControlKind::knob, 0, rows (9, 16) },
+        { ControlKind::jogWheel, 0, { 17 } },
+        { ControlKind::jogWheel, 1, { 87, 89, 90, 86 } },
+        { ControlKind::jogWheel, 2, { 87, 89, 90, 86 } },
+        { ControlKind::fader, 0, faderRows },
+        { ControlKind::masterFader, 0, { 8, 17 } },
     };
 
     for (const auto& c : cases)
@@ -418,16 +418,16 @@ TEST_F (WholeTables, HuiChoicesOfEveryKind)
         auto entry = [] (int value, auto name)
         { return juce::String (value) + " " + (juce::isPositiveAndBelow (value, numHuiRows) ? juce::String (name()) : "is past the table"); };
 
-        const auto functionChoices = listOf (choices::choiceCount (proTools, c.kind, jog), [&] (int i)
-                                             { return entry (choices::choiceValue (proTools, c.kind, i, jog), [&]
-                                                             { return choices::choiceName (proTools, c.kind, i, jog); }); });
+        const auto functionChoices = listOf (choices::choiceCount (CtMode::proTools, c.kind, jog), [&] (int i)
+                                             { return entry (choices::choiceValue (CtMode::proTools, c.kind, i, jog), [&]
+                                                             { return choices::choiceName (CtMode::proTools, c.kind, i, jog); }); });
         EXPECT_EQ (firstDifference (expected, functionChoices, "choice"), "") << what;
 
         for (int typeCode : { noteCode, controllerCode, pitchBendCode })
         {
-            const auto messageChoices = listOf (choices::messageChoiceCount (proTools, c.kind, jog), [&] (int i)
-                                                { return entry (choices::messageChoiceValue (proTools, c.kind, i, jog), [&]
-                                                                { return choices::messageChoiceName (proTools, c.kind, i, typeCode, jog); }); });
+            const auto messageChoices = listOf (choices::messageChoiceCount (CtMode::proTools, c.kind, jog), [&] (int i)
+                                                { return entry (choices::messageChoiceValue (CtMode::proTools, c.kind, i, jog), [&]
+                                                                { return choices::messageChoiceName (CtMode::proTools, c.kind, i, typeCode, jog); }); });
             EXPECT_EQ (firstDifference (expected, messageChoices, "message choice"), "") << what << ", type code " << typeCode;
         }
     }
@@ -436,23 +436,23 @@ TEST_F (WholeTables, HuiChoicesOfEveryKind)
 TEST_F (WholeTables, HuiValuesAtAndPastTheLastRow)
 {
     // Row 118 is the last row of the HUI table and the last button choice; 119 is no row at all.
-    EXPECT_EQ (choices::indexOfChoice (proTools, button, 118, jog), 100);
-    EXPECT_EQ (choices::indexOfMessageChoice (proTools, button, 118, jog), 100);
+    EXPECT_EQ (choices::indexOfChoice (CtMode::proTools, ControlKind::button, 118, jog), 100);
+    EXPECT_EQ (choices::indexOfMessageChoice (CtMode::proTools, ControlKind::button, 118, jog), 100);
 
     for (int page : { 0, 1, 2 })
     {
         jog.page = page;
-        for (int kind = button; kind <= masterFader; ++kind)
+        for (auto kind : { ControlKind::button, ControlKind::knob, ControlKind::jogWheel, ControlKind::fader, ControlKind::masterFader })
         {
-            ASSERT_EQ (choices::indexOfChoice (proTools, kind, 119, jog), -1) << kindName (kind) << " page " << page;
-            ASSERT_EQ (choices::indexOfMessageChoice (proTools, kind, 119, jog), -1) << kindName (kind) << " page " << page;
+            ASSERT_EQ (choices::indexOfChoice (CtMode::proTools, kind, 119, jog), -1) << kindName (kind) << " page " << page;
+            ASSERT_EQ (choices::indexOfMessageChoice (CtMode::proTools, kind, 119, jog), -1) << kindName (kind) << " page " << page;
         }
     }
     jog.page = 0;
 
     // A control's text names its row; a value that no choice holds names nothing.
     MappingSession model;
-    model.setMode (proTools);
+    model.setMode (CtMode::proTools);
 
     struct Label
     {
@@ -461,7 +461,7 @@ TEST_F (WholeTables, HuiValuesAtAndPastTheLastRow)
         const char* text;
     };
 
-    for (auto c : { Label { button, 1, 118, "Bypass" }, Label { button, 1, 119, "" }, Label { fader, 77, 16, "Pan.8" }, Label { fader, 77, 17, "" } })
+    for (auto c : { Label { ControlKind::button, 1, 118, "Bypass" }, Label { ControlKind::button, 1, 119, "" }, Label { ControlKind::fader, 77, 16, "Pan.8" }, Label { ControlKind::fader, 77, 17, "" } })
     {
         editor::MappableButton b (model);
         b.setKind (c.kind);

@@ -45,7 +45,7 @@ TEST_F (Speaking, TouchSendsWhatTheControlSendsUnderTheFactoryMapThenUnderTheMap
     EXPECT_EQ (takeHeard(), juce::StringArray ({ "B4 14 7F" }));
 
     // A HUI map makes the surface send its pairs.
-    session.setMode (proTools);
+    session.setMode (CtMode::proTools);
     ASSERT_TRUE (session.sendToDevice (*service).wasOk());
     EXPECT_TRUE (service->touch ("Vantel M", 19));
     EXPECT_EQ (takeHeard(), juce::StringArray ({ "B0 0F 02", "B0 2F 42" }));

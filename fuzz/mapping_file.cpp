@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const auto bytes = model::transfer::build (map, modelId, model.getRecords(), model.getJog());
         const auto header = model::transfer::headerMessage (bytes.header);
         fuzzsupport::check (header.isSysEx() && header.getRawDataSize() == (int) bytes.header.size(), "the header is one System Exclusive message");
-        fuzzsupport::check (bytes.header[6] == map.getMode() + 1, "the header names the map's mode");
+        fuzzsupport::check (bytes.header[6] == model::catalogue::modeNumber (map.getMode()) + 1, "the header names the map's mode");
 
         for (const auto& payload : bytes.payloads)
             for (const auto metadata : model::transfer::blockMessages (payload))

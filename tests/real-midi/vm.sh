@@ -102,7 +102,11 @@ prepare_kernel || exit 125
 } >"$RESULTS/.vm-command"
 rm -f "$RESULTS/.vm-status"
 
-qemu-system-x86_64 -accel tcg -machine q35 -cpu max -m "${KELO_VM_MEMORY:-3072}" -smp "${KELO_VM_CPUS:-1}" \
+# Without SMAP: QEMU 7.2's emulation reads the stack of an iretq done in user mode as the kernel
+# would, which SMAP forbids; the kernel then kills the program. Wine returns from its system calls
+# with iretq: every Windows program under Wine died so, at random points (once reported by Wine as
+# a stack overflow, the faulting address being the stack's).
+qemu-system-x86_64 -accel tcg -machine q35 -cpu max,smap=off -m "${KELO_VM_MEMORY:-3072}" -smp "${KELO_VM_CPUS:-1}" \
     -nographic -no-reboot -nic none -fw_cfg name=etc/sercon-port,string=0 \
     -kernel "$KERNEL_DIR/vmlinuz" -initrd "$KERNEL_DIR/initrd.gz" \
     -append "console=ttyS0 quiet loglevel=3 panic=-1 kelo.results=$RESULTS" \

@@ -3,13 +3,13 @@
 //
 // kelo_surface_stand_in --name "Vantel M" --log FILE [--fault FAULT] [--input FILE] [--loader]
 //                       [--client NAME] [--port NAME] [--sends-on NAME] [--receives-on NAME]
-//                       [--loader-port NAME]
+//                       [--loader-port NAME] [--loader-sends-on NAME] [--loader-receives-on NAME]
 //
 // --name is the unit the stand-in plays; by default its client has that name and one port
 // "NAME MIDI 1", as Linux's USB driver shows a unit. The other options name the client and its
 // ports as another system would show them: --sends-on names the port the unit sends from (the
 // computer's MIDI input), --receives-on the one it listens on (the computer's MIDI output), --port
-// both; the unit has two ports when the two names differ. --loader-port names the loader's port.
+// both; the unit has two ports when the two names differ. The --loader- options name the loader's.
 //
 // Each message received is logged with the kernel's stamp; FILE.arrivals has, line for line, that
 // stamp and when the stand-in read the message, by the system's clock and by the queue's that
@@ -334,7 +334,7 @@ private:
 struct Options
 {
     /** The unit; and the names of its client and ports, empty for those Linux gives them. */
-    juce::String name, client, sendingPort, receivingPort, loaderPort;
+    juce::String name, client, sendingPort, receivingPort, loaderSendingPort, loaderReceivingPort;
     juce::File log, input;
     sim::SimulatedFault fault;
     bool startsInLoader = false;
@@ -343,7 +343,8 @@ struct Options
 Options parseArguments (int argc, char* argv[])
 {
     const char* usage = "usage: kelo_surface_stand_in --name NAME --log FILE [--fault FAULT] [--input FILE] [--loader]"
-                        " [--client NAME] [--port NAME] [--sends-on NAME] [--receives-on NAME] [--loader-port NAME]";
+                        " [--client NAME] [--port NAME] [--sends-on NAME] [--receives-on NAME] [--loader-port NAME]"
+                        " [--loader-sends-on NAME] [--loader-receives-on NAME]";
     Options options;
 
     for (int i = 1; i < argc; ++i)
@@ -367,7 +368,11 @@ Options parseArguments (int argc, char* argv[])
         else if (arg == "--receives-on")
             options.receivingPort = value();
         else if (arg == "--loader-port")
-            options.loaderPort = value();
+            options.loaderSendingPort = options.loaderReceivingPort = value();
+        else if (arg == "--loader-sends-on")
+            options.loaderSendingPort = value();
+        else if (arg == "--loader-receives-on")
+            options.loaderReceivingPort = value();
         else if (arg == "--log")
             options.log = juce::File::getCurrentWorkingDirectory().getChildFile (value());
         else if (arg == "--input")
@@ -473,11 +478,10 @@ private:
         return loader != nullptr ? juce::String (protocol::loaderPortName) : options.name;
     }
 
-    juce::String portName (const juce::String& named) const
+    /** The name of a port: the one given for the unit or the loader, whichever runs now. */
+    juce::String portName (const juce::String& unitsName, const juce::String& loadersName) const
     {
-        if (loader != nullptr)
-            return options.loaderPort.isNotEmpty() ? options.loaderPort : clientName() + " MIDI 1";
-
+        const auto& named = loader != nullptr ? loadersName : unitsName;
         return named.isNotEmpty() ? named : clientName() + " MIDI 1";
     }
 
@@ -489,7 +493,7 @@ private:
         if (client != nullptr || unplugged || comeBackAtNs.has_value())
             return;
 
-        client = std::make_unique<SequencerClient> (clientName(), portName (options.receivingPort), portName (options.sendingPort));
+        client = std::make_unique<SequencerClient> (clientName(), portName (options.receivingPort, options.loaderReceivingPort), portName (options.sendingPort, options.loaderSendingPort));
         pendingSysEx.clear();
         log.line (client->now(), portsText() + " " + what);
     }

@@ -152,7 +152,7 @@ if wants firmware; then
 
     # A loader whose input and output Windows names apart (the surface directory pairs them).
     windows_stand_in loader-pair "Vantel M" loader-pair.log --loader --port "Vantel M" \
-        --sends-on "MIDIIN2 (Orvel firmware upgrade)" --receives-on "MIDIOUT2 (Orvel firmware upgrade)"
+        --loader-sends-on "MIDIIN2 (Orvel firmware upgrade)" --loader-receives-on "MIDIOUT2 (Orvel firmware upgrade)"
     LOADER_PID=$STAND_IN_PID
     kelo firmware upgrade --port "Orvel firmware upgrade" --product 117 --file vantel_m_v1.2.bin --yes
     echo "firmware upgrade through a pair: status $STATUS: $(head -c 300 "$E2E_TMP/err")"

@@ -114,7 +114,7 @@ qemu-system-x86_64 -accel tcg -machine q35 -cpu max,smap=off -m "${KELO_VM_MEMOR
     -device virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot \
     -fsdev local,id=results,path="$RESULTS",security_model=none \
     -device virtio-9p-pci,fsdev=results,mount_tag=results </dev/null 2> >(grep -v 'fw_cfg item names' >&2) |
-    tr -d '\r' | grep --line-buffered -v 'reboot: Power down$' || true
+    sed -u 's/\r//g' | grep --line-buffered -v 'reboot: Power down$' || true
 
 if [ ! -f "$RESULTS/.vm-status" ]; then
     echo "vm.sh: the virtual machine ended without running the command" >&2

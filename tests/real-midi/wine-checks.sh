@@ -191,10 +191,13 @@ if wants editor; then
     mkfifo "$E2E_TMP/editor.fifo"
     windows_stand_in editor "Vantel M" editor.log --port "Vantel M" --input "$E2E_TMP/editor.fifo"
     exec 7<>"$E2E_TMP/editor.fifo"
-    KELO="$E2E_TMP/editor-under-wine"
-    printf '#!/bin/sh\nexec wine "%s/Kelo.exe"\n' "$KELO_DIR" >"$KELO"
-    chmod +x "$KELO"
-    start_kelo
+    # Found by its title: the window's process is Wine's, not the one started here.
+    wine "$KELO_DIR/Kelo.exe" >>"$RESULTS/editor.out" 2>&1 </dev/null &
+    LAUNCHER_PID=$!
+    E2E_PIDS+=($LAUNCHER_PID)
+    WINDOW=$(wait_for_window "Vantel M/X Kelo v2.00")
+    KELO_PID=$(xdotool getwindowpid "$WINDOW" 2>/dev/null || echo "$LAUNCHER_PID")
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null
     check "the editor opens under Wine" test -n "$WINDOW"
     check "its client area becomes 1000 x 576" wait_until 20 editor_has_its_size
     NOT_CONNECTED=$(status_row)
@@ -214,7 +217,7 @@ if wants editor; then
     check "touching strip 1's select button selects it in the editor" wait_until 10 differs_from select1 "$SELECT1"
     import -window root "$RESULTS/editor-touched.png" 2>/dev/null
     press_in "$WINDOW" Escape
-    wait_for_exit "$KELO_PID" 30
+    wait_for_exit "$LAUNCHER_PID" 30
     check "Escape quits (status $EXIT_CODE)" test "$EXIT_CODE" = 0
 fi
 

@@ -97,6 +97,7 @@ check "a stand-in \"$X_PORT\"" windows_stand_in x "Vantel X" x.log --port "$X_PO
 check "a stand-in \"$OTHER_PORT\"" windows_stand_in other "$OTHER_PORT" other.log --port "$OTHER_PORT"
 check "a stand-in with the input \"$PAIR_IN\" and the output \"$PAIR_OUT\"" \
     windows_stand_in pair "Vantel M" pair.log --sends-on "$PAIR_IN" --receives-on "$PAIR_OUT" --input "$E2E_TMP/pair.fifo"
+PAIR_PID=$STAND_IN_PID
 exec 8<>"$E2E_TMP/pair.fifo"
 
 # --- The ports, as WinMM lists them.
@@ -129,38 +130,6 @@ if wants send; then
     check_sends "a send to the output \"$PAIR_OUT\""
 fi
 
-# --- Firmware into a loader that waits already (a unit that restarts into its loader is not seen
-# by the program that asked it to: see above), named as Windows names the loader.
-if wants firmware; then
-    LOADER_PORT="Orvel firmware upgrade"
-    head -c 1500 /dev/urandom >vantel_m_v1.2.bin
-    padded vantel_m_v1.2.bin "$E2E_TMP/expected-file.bin"
-    windows_stand_in loader "Vantel M" loader.log --loader --loader-port "$LOADER_PORT" --port "Vantel M"
-    LOADER_PID=$STAND_IN_PID
-    check "a stand-in waits in its loader as \"$LOADER_PORT\"" client_present "$CLIENT loader"
-    kelo firmware upgrade --port "$LOADER_PORT" --product 117 --file vantel_m_v1.2.bin --yes
-    echo "firmware upgrade: status $STATUS: $(head -c 300 "$E2E_TMP/err")"
-    check "the loader answered the connect, the erase, each of 3 blocks and the reset" \
-        test "$(sed -n "s/^[0-9.]* $LOADER_PORT -> //p" "$RESULTS/loader.log" | tr '\n' ' ')" = \
-        "90 7F 00 90 00 00 90 01 00 90 01 00 90 01 00 90 02 00 "
-    check "the loader holds the file, zero-padded" cmp "$E2E_TMP/expected-file.bin" "$RESULTS/loader.log.image"
-    # The unit is back on the sequencer, but not among the ports of the program that waits for it.
-    check "the upload succeeds, and the program waits for the unit in vain (status $STATUS)" \
-        grep -q "^kelo: The firmware was upgraded, but the device did not come back" "$E2E_TMP/err"
-    check "the unit is back on the sequencer" wait_until 6 grep -q " Vantel M came back$" "$RESULTS/loader.log"
-    stop_stand_in "$LOADER_PID"
-
-    # A loader whose input and output Windows names apart (the surface directory pairs them).
-    windows_stand_in loader-pair "Vantel M" loader-pair.log --loader --port "Vantel M" \
-        --loader-sends-on "MIDIIN2 (Orvel firmware upgrade)" --loader-receives-on "MIDIOUT2 (Orvel firmware upgrade)"
-    LOADER_PID=$STAND_IN_PID
-    kelo firmware upgrade --port "Orvel firmware upgrade" --product 117 --file vantel_m_v1.2.bin --yes
-    echo "firmware upgrade through a pair: status $STATUS: $(head -c 300 "$E2E_TMP/err")"
-    check "[surface directory] an upgrade through a loader's input and output named apart uploads the file" \
-        cmp "$E2E_TMP/expected-file.bin" "$RESULTS/loader-pair.log.image"
-    stop_stand_in "$LOADER_PID"
-fi
-
 # --- The monitor names the stand-ins' touches.
 if wants monitor; then
     timeout $((60 * E2E_SLOWNESS)) "$KELO" monitor --port "$M_PORT" --count 2 >"$RESULTS/monitor.out" 2>"$RESULTS/monitor.err" </dev/null &
@@ -180,6 +149,43 @@ if wants monitor; then
     echo "touch 19" >&8
     wait_for_exit "$MONITOR_PID" 12
     check "and hears its touch (status $EXIT_CODE)" grep -q 'Strip 3 mute$' "$RESULTS/monitor-pair.out"
+fi
+
+# --- Firmware into a loader that waits already (a unit that restarts into its loader is not seen
+# by the program that asked it to: see above), named as Windows names the loader.
+if wants firmware; then
+    LOADER_PORT="Orvel firmware upgrade"
+    # No other Vantel M: the program would take it for the unit come back.
+    stop_stand_in "$M_PID"
+    stop_stand_in "$PAIR_PID"
+    head -c 1500 /dev/urandom >vantel_m_v1.2.bin
+    padded vantel_m_v1.2.bin "$E2E_TMP/expected-file.bin"
+    windows_stand_in loader "Vantel M" loader.log --loader --loader-port "$LOADER_PORT" --port "Vantel M"
+    LOADER_PID=$STAND_IN_PID
+    check "a stand-in waits in its loader as \"$LOADER_PORT\"" client_present "$CLIENT loader"
+    kelo firmware upgrade --port "$LOADER_PORT" --product 117 --file vantel_m_v1.2.bin --yes
+    echo "firmware upgrade: status $STATUS: $(head -c 300 "$E2E_TMP/err")"
+    check "the loader answered the connect, the erase, each of 3 blocks and the reset" \
+        test "$(sed -n "s/^[0-9.]* $LOADER_PORT -> //p" "$RESULTS/loader.log" | tr '\n' ' ')" = \
+        "90 7F 00 90 00 00 90 01 00 90 01 00 90 01 00 90 02 00 "
+    check "the loader holds the file, zero-padded" cmp "$E2E_TMP/expected-file.bin" "$RESULTS/loader.log.image"
+    # The unit is back on the sequencer, but not among the ports of the program that waits for it.
+    waited_in_vain() {
+        [ "$STATUS" = 1 ] && grep -q "^kelo: The firmware was upgraded, but the device did not come back" "$E2E_TMP/err"
+    }
+    check "the upload succeeds, and the program waits for the unit in vain (status $STATUS)" waited_in_vain
+    check "the unit is back on the sequencer" wait_until 6 grep -q " Vantel M came back$" "$RESULTS/loader.log"
+    stop_stand_in "$LOADER_PID"
+
+    # A loader whose input and output Windows names apart (the surface directory pairs them).
+    windows_stand_in loader-pair "Vantel M" loader-pair.log --loader --port "Vantel M" \
+        --loader-sends-on "MIDIIN2 (Orvel firmware upgrade)" --loader-receives-on "MIDIOUT2 (Orvel firmware upgrade)"
+    LOADER_PID=$STAND_IN_PID
+    kelo firmware upgrade --port "Orvel firmware upgrade" --product 117 --file vantel_m_v1.2.bin --yes
+    echo "firmware upgrade through a pair: status $STATUS: $(head -c 300 "$E2E_TMP/err")"
+    check "[surface directory] an upgrade through a loader's input and output named apart uploads the file" \
+        cmp "$E2E_TMP/expected-file.bin" "$RESULTS/loader-pair.log.image"
+    stop_stand_in "$LOADER_PID"
 fi
 
 # --- The editor: Connect, Send Data of the mode shown, and a touch on the surface.

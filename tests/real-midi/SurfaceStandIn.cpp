@@ -2,6 +2,14 @@
 // Kelo's real MIDI path, in a machine that has a sequencer but no surface.
 //
 // kelo_surface_stand_in --name "Vantel M" --log FILE [--fault FAULT] [--input FILE] [--loader]
+//                       [--client NAME] [--port NAME] [--sends-on NAME] [--receives-on NAME]
+//                       [--loader-port NAME] [--loader-sends-on NAME] [--loader-receives-on NAME]
+//
+// --name is the unit the stand-in plays; by default its client has that name and one port
+// "NAME MIDI 1", as Linux's USB driver shows a unit. The other options name the client and its
+// ports as another system would show them: --sends-on names the port the unit sends from (the
+// computer's MIDI input), --receives-on the one it listens on (the computer's MIDI output), --port
+// both; the unit has two ports when the two names differ. The --loader- options name the loader's.
 //
 // Each message received is logged with the kernel's stamp; FILE.arrivals has, line for line, that
 // stamp and when the stand-in read the message, by the system's clock and by the queue's that
@@ -112,8 +120,9 @@ private:
     const int fd;
 };
 
-/** One sequencer client with its one port, named as the kernel's USB driver names a device with a
-    single port. Everything delivered to the port carries the real time of the client's own queue.
+/** One sequencer client with its port (or a port for each direction), named as the system the
+    stand-in plays would name them. Everything delivered to it carries the real time of the
+    client's own queue.
 
     The kernel stamps an event as it passes, in the sender's write, with its queue timer's time:
     the last tick plus the time since, by the system's clock. A tick that comes late makes the
@@ -123,8 +132,10 @@ private:
 class SequencerClient
 {
 public:
-    SequencerClient (const juce::String& clientName, const juce::String& portNameIn)
-        : portName (portNameIn)
+    /** One port when the names are the same, else one to receive on and one to send from. */
+    SequencerClient (const juce::String& clientName, const juce::String& receivingName, const juce::String& sendingName)
+        : receivingPortName (receivingName)
+        , sendingPortName (sendingName)
     {
         check (snd_seq_open (&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK), "cannot open the ALSA sequencer");
         check (snd_seq_set_client_name (seq, clientName.toRawUTF8()), "cannot name the client");
@@ -146,17 +157,18 @@ public:
         snd_seq_queue_timer_set_resolution (timer, 10);
         check (snd_seq_set_queue_timer (seq, queue, timer), "cannot set the queue's timer");
 
-        snd_seq_port_info_t* info = nullptr;
-        snd_seq_port_info_alloca (&info);
-        snd_seq_port_info_set_name (info, portName.toRawUTF8());
-        snd_seq_port_info_set_capability (info, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE | SND_SEQ_PORT_CAP_DUPLEX);
-        snd_seq_port_info_set_type (info, SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE | SND_SEQ_PORT_TYPE_PORT);
-        snd_seq_port_info_set_midi_channels (info, 16);
-        snd_seq_port_info_set_timestamping (info, 1);
-        snd_seq_port_info_set_timestamp_real (info, 1);
-        snd_seq_port_info_set_timestamp_queue (info, queue);
-        check (snd_seq_create_port (seq, info), "cannot create the port");
-        port = snd_seq_port_info_get_port (info);
+        constexpr unsigned int receives = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+        constexpr unsigned int sends = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+
+        if (receivingPortName == sendingPortName)
+        {
+            receivingPort = sendingPort = createPort (receivingPortName, receives | sends | SND_SEQ_PORT_CAP_DUPLEX);
+        }
+        else
+        {
+            receivingPort = createPort (receivingPortName, receives);
+            sendingPort = createPort (sendingPortName, sends);
+        }
 
         check (snd_seq_start_queue (seq, queue, nullptr), "cannot start the queue");
         check (snd_seq_drain_output (seq), "cannot start the queue");
@@ -177,7 +189,9 @@ public:
         snd_seq_close (seq);
     }
 
-    const juce::String& getPortName() const { return portName; }
+    /** The port the unit listens on, and the one it sends from (the same one unless named apart). */
+    const juce::String& getReceivingPortName() const { return receivingPortName; }
+    const juce::String& getSendingPortName() const { return sendingPortName; }
 
     /** The descriptors to wait on for input. */
     std::vector<pollfd> pollDescriptors() const
@@ -274,7 +288,7 @@ public:
             if (event.type == SND_SEQ_EVENT_NONE)
                 continue;
 
-            snd_seq_ev_set_source (&event, (unsigned char) port);
+            snd_seq_ev_set_source (&event, (unsigned char) sendingPort);
             snd_seq_ev_set_subs (&event);
             snd_seq_ev_set_direct (&event);
             check (snd_seq_event_output_direct (seq, &event), "cannot send to the sequencer");
@@ -291,17 +305,36 @@ private:
             fail (juce::String (what) + ": " + snd_strerror (result));
     }
 
-    const juce::String portName;
+    /** A port of a USB MIDI device's type: generic MIDI, which is what other systems' drivers
+        offer as a MIDI port (and not as a synthesiser), stamped with the queue's real time.
+    */
+    int createPort (const juce::String& name, unsigned int capabilities)
+    {
+        snd_seq_port_info_t* info = nullptr;
+        snd_seq_port_info_alloca (&info);
+        snd_seq_port_info_set_name (info, name.toRawUTF8());
+        snd_seq_port_info_set_capability (info, capabilities);
+        snd_seq_port_info_set_type (info, SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE | SND_SEQ_PORT_TYPE_PORT);
+        snd_seq_port_info_set_midi_channels (info, 16);
+        snd_seq_port_info_set_timestamping (info, 1);
+        snd_seq_port_info_set_timestamp_real (info, 1);
+        snd_seq_port_info_set_timestamp_queue (info, queue);
+        check (snd_seq_create_port (seq, info), "cannot create the port");
+        return snd_seq_port_info_get_port (info);
+    }
+
+    const juce::String receivingPortName, sendingPortName;
     snd_seq_t* seq = nullptr;
     snd_midi_event_t* decoder = nullptr;
-    int queue = -1, port = -1;
+    int queue = -1, receivingPort = -1, sendingPort = -1;
     int64_t queueStartNs = 0;
     std::vector<unsigned char> buffer;
 };
 
 struct Options
 {
-    juce::String name;
+    /** The unit; and the names of its client and ports, empty for those Linux gives them. */
+    juce::String name, client, sendingPort, receivingPort, loaderSendingPort, loaderReceivingPort;
     juce::File log, input;
     sim::SimulatedFault fault;
     bool startsInLoader = false;
@@ -309,7 +342,9 @@ struct Options
 
 Options parseArguments (int argc, char* argv[])
 {
-    const char* usage = "usage: kelo_surface_stand_in --name NAME --log FILE [--fault FAULT] [--input FILE] [--loader]";
+    const char* usage = "usage: kelo_surface_stand_in --name NAME --log FILE [--fault FAULT] [--input FILE] [--loader]"
+                        " [--client NAME] [--port NAME] [--sends-on NAME] [--receives-on NAME] [--loader-port NAME]"
+                        " [--loader-sends-on NAME] [--loader-receives-on NAME]";
     Options options;
 
     for (int i = 1; i < argc; ++i)
@@ -324,6 +359,20 @@ Options parseArguments (int argc, char* argv[])
 
         if (arg == "--name")
             options.name = value().trim();
+        else if (arg == "--client")
+            options.client = value();
+        else if (arg == "--port")
+            options.sendingPort = options.receivingPort = value();
+        else if (arg == "--sends-on")
+            options.sendingPort = value();
+        else if (arg == "--receives-on")
+            options.receivingPort = value();
+        else if (arg == "--loader-port")
+            options.loaderSendingPort = options.loaderReceivingPort = value();
+        else if (arg == "--loader-sends-on")
+            options.loaderSendingPort = value();
+        else if (arg == "--loader-receives-on")
+            options.loaderReceivingPort = value();
         else if (arg == "--log")
             options.log = juce::File::getCurrentWorkingDirectory().getChildFile (value());
         else if (arg == "--input")
@@ -421,7 +470,20 @@ public:
     }
 
 private:
-    juce::String clientName() const { return loader != nullptr ? juce::String (protocol::loaderPortName) : options.name; }
+    juce::String clientName() const
+    {
+        if (options.client.isNotEmpty())
+            return options.client;
+
+        return loader != nullptr ? juce::String (protocol::loaderPortName) : options.name;
+    }
+
+    /** The name of a port: the one given for the unit or the loader, whichever runs now. */
+    juce::String portName (const juce::String& unitsName, const juce::String& loadersName) const
+    {
+        const auto& named = loader != nullptr ? loadersName : unitsName;
+        return named.isNotEmpty() ? named : clientName() + " MIDI 1";
+    }
 
     int64_t logTime() const { return client != nullptr ? client->now() : monotonicNs(); }
 
@@ -431,9 +493,9 @@ private:
         if (client != nullptr || unplugged || comeBackAtNs.has_value())
             return;
 
-        client = std::make_unique<SequencerClient> (clientName(), clientName() + " MIDI 1");
+        client = std::make_unique<SequencerClient> (clientName(), portName (options.receivingPort, options.loaderReceivingPort), portName (options.sendingPort, options.loaderSendingPort));
         pendingSysEx.clear();
-        log.line (client->now(), client->getPortName() + " " + what);
+        log.line (client->now(), portsText() + " " + what);
     }
 
     void leave()
@@ -442,9 +504,17 @@ private:
             return;
 
         const auto ns = client->now();
-        const auto portName = client->getPortName();
+        const auto ports = portsText();
         client = nullptr;
-        log.line (ns, portName + " left");
+        log.line (ns, ports + " left");
+    }
+
+    /** The client's port, or its two ports, for the log. */
+    juce::String portsText() const
+    {
+        const auto& receiving = client->getReceivingPortName();
+        const auto& sending = client->getSendingPortName();
+        return receiving == sending ? receiving : receiving + " and " + sending;
     }
 
     /** Leaves now and comes back after the restart's pause, as whatever it now runs. */
@@ -468,7 +538,7 @@ private:
 
             if (read == SequencerClient::Read::overrun)
             {
-                log.line (client->now(), client->getPortName() + " lost messages: the kernel's pool overflowed");
+                log.line (client->now(), client->getReceivingPortName() + " lost messages: the kernel's pool overflowed");
                 std::fprintf (stderr, "kelo_surface_stand_in: messages lost, the sequencer's pool overflowed\n");
                 continue;
             }
@@ -511,7 +581,7 @@ private:
     void receive (const juce::MidiMessage& message, const SequencerClient::Received& received)
     {
         const auto ns = received.ns;
-        log.line (ns, client->getPortName() + " <- " + sim::hexBytes (message));
+        log.line (ns, client->getReceivingPortName() + " <- " + sim::hexBytes (message));
         arrivals.line (ns, Log::time (received.readNs) + " " + Log::time (received.queueNs));
         ++numReceived;
 
@@ -549,7 +619,7 @@ private:
     void sendNow (const juce::MidiMessage& message)
     {
         const auto ns = client->send (message);
-        log.line (ns, client->getPortName() + " -> " + sim::hexBytes (message));
+        log.line (ns, client->getSendingPortName() + " -> " + sim::hexBytes (message));
     }
 
     void unplug()

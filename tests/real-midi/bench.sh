@@ -10,19 +10,31 @@
 # kelo_bench comes from the benchmarks' optimised build (build-bench/, as scripts/bench makes it),
 # the stand-in from the tests' build (build-test/) unless KELO_SURFACE_STAND_IN names one.
 # KELO_STAND_IN_LOGS names a folder that keeps the stand-in's logs (one that vm.sh shares, such as
-# RESULTS, to read them afterwards). The exit status is kelo_bench's: non-zero when a target is
-# missed or a benchmark could not run.
+# RESULTS, to read them afterwards).
+#
+# Then the command line's transfer and upload, timed at the stand-in (cli-bench.sh): the Linux
+# program of build-bench/ beside the Windows program of build-windows/ under Wine, through WinMM.
+# The exit status is non-zero when a target is missed or a benchmark could not run.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BENCH="$ROOT/build-bench/bench/kelo_bench"
+LINUX_KELO="$ROOT/build-bench/src/Kelo_artefacts/RelWithDebInfo/Kelo"
 
 if [ ! -c /dev/snd/seq ]; then
-    source "$ROOT/scripts/setup.sh"
-    install_packages "${BUILD_PACKAGES[@]}" qemu-system-x86 busybox-static cpio
+    source "$ROOT/scripts/windows.sh"
+    install_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" qemu-system-x86 busybox-static cpio
     CONFIGURE_OPTIONS=(-DKELO_BUILD_TESTS=OFF)
-    build_in "$ROOT/build-bench" RelWithDebInfo --target kelo_bench
+    build_in "$ROOT/build-bench" RelWithDebInfo --target kelo_bench Kelo
     CONFIGURE_OPTIONS=(-DKELO_BUILD_BENCH=OFF)
     build_in "$TEST_BUILD_DIR" Debug --target kelo_surface_stand_in
+    build_windows --target Kelo
+    # Wine's prefix, made here once: in the emulated machine that takes minutes.
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 </dev/null
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    export KELO_WINDOWS_DIR
+    KELO_WINDOWS_DIR=$(dirname "$KELO_EXE")
     results=$(mktemp -d)
     trap 'rm -rf "$results"' EXIT
     "$ROOT/tests/real-midi/vm.sh" "$results" bash "$ROOT/tests/real-midi/bench.sh"
@@ -37,4 +49,9 @@ if [ ! -x "$BENCH" ] || [ ! -x "$stand_in" ]; then
 fi
 
 # The machine has no display, and the benchmarks need none: JUCE's message loop runs without one.
-KELO_SURFACE_STAND_IN=$stand_in exec "$BENCH" real-transfer real-upload
+status=0
+KELO_SURFACE_STAND_IN=$stand_in "$BENCH" real-transfer real-upload || status=1
+echo "--- the command line, timed at the stand-in"
+bash "$ROOT/tests/real-midi/cli-bench.sh" "$stand_in" "${KELO_STAND_IN_LOGS:-$(mktemp -d)}/command-line" \
+    "$LINUX_KELO" ${KELO_WINDOWS_DIR:+"$KELO_WINDOWS_DIR"} || status=1
+exit $status

@@ -12,6 +12,7 @@
 # what it waits for holds).
 export E2E_SLOWNESS=${E2E_SLOWNESS:-10}
 source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/sequencer.sh"
 require python3 sha256sum timeout cmp mkfifo
 
 KELO=$(realpath "$1")
@@ -32,10 +33,6 @@ LOADER_PORT="Orvel firmware upgrade MIDI 1"
 DUMPS="$RESULTS/dumps"
 MODES=$(ls "$DUMPS" 2>/dev/null | sed -n 's/-m\.txt$//p')
 
-client_present() {
-    grep -qF "\"$1\"" /proc/asound/seq/clients
-}
-
 # stand_in NAME LOG [OPTION...]: starts a stand-in for the unit NAME that logs into RESULTS/LOG and
 # waits until its client is on the sequencer; sets STAND_IN_PID. A stand-in started with --loader
 # appears as the loader.
@@ -52,41 +49,6 @@ stand_in() {
 stop_stand_in() {
     kill "$1" 2>/dev/null
     wait "$1" 2>/dev/null
-}
-
-# received PORT LOG: the bytes of each message that reached the port, one message a line.
-received() {
-    sed -n "s/^[0-9.]* $1 <- //p" "$RESULTS/$2"
-}
-
-# gaps ARRIVALS: the pauses of one transfer at the stand-in, by the kernel's stamps, from its
-# arrivals (a line per message: the kernel's stamp, then when the stand-in read it by the system's
-# clock and by the stamping queue's): from the last message of each block to the first of the next,
-# and from the last block to the closing message. The kernel stamps with its sequencer queue's
-# time, the timer's last tick plus the time since; a tick that comes late makes that clock fall
-# behind by its lateness: microseconds on a machine of its own, up to milliseconds when an emulated
-# machine's timer interrupts wait for the host. A pause may look that much shorter than it was, and
-# no more: the clock only ever falls behind. How far it fell behind during the transfer shows as the
-# change of the queue's time against the system's clock between the reads. Prints the smallest
-# pause by the stamps, that fall, the smallest pause allowing for it, and how many pauses the stamps
-# show shorter than 3 ms; fails unless the arrivals are of one whole transfer (590 messages).
-gaps() {
-    awk '{ k[n] = $1; d = $3 - $2; if (n == 0 || d > most) most = d; if (n == 0 || d < least) least = d; n++ }
-        END {
-            if (n != 590) exit 1
-            smallest = 1e9
-            for (b = 1; b <= 98; ++b) {
-                gap = (k[1 + 6 * b] - k[6 * b]) * 1000
-                if (gap < smallest) smallest = gap
-                if (gap < 3) ++short
-            }
-            fell = (most - least) * 1000
-            printf "%.3f %.3f %.3f %d\n", smallest, fell, smallest + fell, short
-        }' "$1"
-}
-
-at_least_3ms() {
-    awk -v gap="$1" 'BEGIN { exit ! (gap >= 3) }'
 }
 
 wants() {
@@ -113,43 +75,13 @@ fi
 # pause at least 3 ms by the kernel's clock.
 if wants send; then
     check "every mode's dump is there to compare with ($(echo $MODES | wc -w) modes)" test "$(echo $MODES | wc -w)" = 13
-    differing=() smallest=1000 smallest_allowed=1000 most_fallen=0 shorter=0
+    start_sends
     for unit in m x; do
-        port="Vantel ${unit^^} MIDI 1"
         for mode in $MODES; do
-            before=$(wc -l <"$RESULTS/$unit.log")
-            arrived=$(wc -l <"$RESULTS/$unit.log.arrivals")
-            kelo send --mode "$mode" --unit "$unit" --port "$port"
-            if [ "$STATUS" != 0 ]; then
-                differing+=("$mode/$unit (status $STATUS: $ERR)")
-                continue
-            fi
-            # The closing message may still be on its way into the stand-in's log.
-            this_send() {
-                tail -n +$((before + 1)) "$RESULTS/$unit.log" >"$RESULTS/send-$mode-$unit.log"
-                tail -n +$((arrived + 1)) "$RESULTS/$unit.log.arrivals" >"$RESULTS/send-$mode-$unit.arrivals"
-                [ "$(received "$port" "send-$mode-$unit.log" | wc -l)" -ge 590 ]
-            }
-            wait_until 1 this_send
-            cmp -s <(received "$port" "send-$mode-$unit.log") "$DUMPS/$mode-$unit.txt" || differing+=("$mode/$unit")
-            read -r gap fallen allowed short <<<"$(gaps "$RESULTS/send-$mode-$unit.arrivals" || echo -1 0 -1 98)"
-            smaller() { awk -v a="$1" -v b="$2" 'BEGIN { exit ! (a < b) }'; }
-            smaller "$gap" "$smallest" && smallest=$gap
-            smaller "$allowed" "$smallest_allowed" && smallest_allowed=$allowed
-            smaller "$most_fallen" "$fallen" && most_fallen=$fallen
-            shorter=$((shorter + short))
+            send_to_stand_in "$mode" "$unit" "Vantel ${unit^^} MIDI 1" "$unit.log"
         done
     done
-    check "every mode's send to both units reached the stand-in as dump prints it (differing: ${differing[*]:-none})" \
-        test ${#differing[@]} = 0
-    echo "the smallest pause between blocks by the kernel's stamps: $smallest ms; the queue's clock fell behind by up to $most_fallen ms during one send"
-    check "every pause between blocks was at least 3 ms at the stand-in, allowing for its clock's fall (smallest $smallest_allowed ms)" \
-        at_least_3ms "$smallest_allowed"
-    # Where the host keeps the machine waiting, the allowance grows to several milliseconds; a
-    # clock that falls behind shortens only the pauses it falls in, so pauses that are short
-    # throughout show here all the same.
-    check "at least 95 in 100 pauses are 3 ms or more by the kernel's stamps alone ($shorter of $((98 * 26)) shorter)" \
-        test $((shorter * 20)) -le $((98 * 26))
+    check_sends "every mode's send to both units"
 fi
 
 # --- Firmware: from a file, from a loopback catalogue, and a loader silent at a block.

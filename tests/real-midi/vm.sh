@@ -102,7 +102,11 @@ prepare_kernel || exit 125
 } >"$RESULTS/.vm-command"
 rm -f "$RESULTS/.vm-status"
 
-qemu-system-x86_64 -accel tcg -machine q35 -cpu max -m "${KELO_VM_MEMORY:-3072}" -smp "${KELO_VM_CPUS:-1}" \
+# Without SMAP: QEMU 7.2's emulation reads the stack of an iretq done in user mode as the kernel
+# would, which SMAP forbids; the kernel then kills the program. Wine returns from its system calls
+# with iretq: every Windows program under Wine died so, at random points (once reported by Wine as
+# a stack overflow, the faulting address being the stack's).
+qemu-system-x86_64 -accel tcg -machine q35 -cpu max,smap=off -m "${KELO_VM_MEMORY:-3072}" -smp "${KELO_VM_CPUS:-1}" \
     -nographic -no-reboot -nic none -fw_cfg name=etc/sercon-port,string=0 \
     -kernel "$KERNEL_DIR/vmlinuz" -initrd "$KERNEL_DIR/initrd.gz" \
     -append "console=ttyS0 quiet loglevel=3 panic=-1 kelo.results=$RESULTS" \
@@ -110,7 +114,7 @@ qemu-system-x86_64 -accel tcg -machine q35 -cpu max -m "${KELO_VM_MEMORY:-3072}"
     -device virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot \
     -fsdev local,id=results,path="$RESULTS",security_model=none \
     -device virtio-9p-pci,fsdev=results,mount_tag=results </dev/null 2> >(grep -v 'fw_cfg item names' >&2) |
-    tr -d '\r' | grep -v 'reboot: Power down$' || true
+    sed -u 's/\r//g' | grep --line-buffered -v 'reboot: Power down$' || true
 
 if [ ! -f "$RESULTS/.vm-status" ]; then
     echo "vm.sh: the virtual machine ended without running the command" >&2

@@ -244,16 +244,30 @@ devices::Surface findSurface (const Context& context, const juce::String& wanted
     const Surfaces surfaces (context);
     const auto lookup = surfaces.directory.find (wanted);
 
+    // Each by its selector, and its output beside it where that is named otherwise.
     auto listed = [] (const std::vector<devices::Surface>& list)
     {
         juce::StringArray quoted;
+
         for (const auto& s : list)
-            quoted.add (s.getSelector().quoted() + (s.describePorts() != s.getName() ? " (" + s.describePorts() + ")" : juce::String()));
+        {
+            juce::String note;
+
+            if (! s.output.has_value())
+                note = " (input only)";
+            else if (! s.input.has_value())
+                note = " (output only)";
+            else if (s.input->name != s.output->name)
+                note = " (output " + s.output->name.quoted() + ")";
+
+            quoted.add (s.getSelector().quoted() + note);
+        }
+
         return quoted.joinIntoString (", ");
     };
 
     if (lookup.ambiguous())
-        fail (Status::usage, "the port " + wanted.quoted() + " could be any of " + listed (lookup.surfaces) + ": give one of these as --port (NAME#N is the Nth port of that name)");
+        fail (Status::usage, "the port " + wanted.quoted() + " could be any of " + listed (lookup.surfaces) + ": give one of these as --port");
 
     if (! lookup.found())
     {

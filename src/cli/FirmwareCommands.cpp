@@ -153,11 +153,11 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         fail (Status::usage, "the port " + port.quoted() + " belongs to a " + protocol::getProductName (recognised) + " (" + juce::String (recognised) + "), not to a " + protocol::getProductName (*named) + " (" + juce::String (*named) + ")");
 
     // The wizard's refusal; its T key, which takes such a device as the editor's unit, is --product here.
-    if (! atLoader && recognised == protocol::UnknownProductId && ! named.has_value() && ! answered.has_value())
-        fail (Status::failed, "This device is not able to be upgraded by this software. Kelo does not recognise a product by the port's name " + surface.getName().quoted() + ": if you know which it is, name it with --product ID (such as --product 117 for the Vantel M); kelo firmware upgrade --help lists the products");
+    if (! atLoader && recognised == protocol::UnknownProductId && ! named.has_value())
+        fail (Status::failed, "This device is not able to be upgraded by this software. Kelo does not recognise a product by the port's name " + surface.getName().quoted() + (answered.has_value() ? " (you said it is a " + protocol::getProductName (*answered) + ": give --product " + juce::String (*answered) + " to upgrade it as one)" : ": if you know which it is, name it with --product ID (such as --product 117 for the Vantel M, 118 for the Vantel X)"));
 
     const int productId = atLoader ? named.value_or (journalled.has_value() ? journalled->productId : protocol::UnknownProductId)
-                                   : (recognised != protocol::UnknownProductId ? recognised : named.value_or (answered.value_or (protocol::UnknownProductId)));
+                                   : (recognised != protocol::UnknownProductId ? recognised : *named);
 
     // The upload opens the loader's ports by name: with two loaders it could reach the wrong device.
     if (! atLoader && ! loaderPorts (*context.midi).isEmpty())

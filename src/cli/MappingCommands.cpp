@@ -243,8 +243,9 @@ Outcome sendMapping (const Context& context, const Arguments& args)
     if (! args.has ("--port"))
         fail (Status::usage, "kelo send needs --port PORT\n(kelo send --help tells how to use it)");
 
+    // The output is where the map goes: the port the user is told of.
     const auto surface = findSurface (context, args.get ("--port"), devices::Direction::output);
-    const auto port = surface.getSelector();
+    const auto port = surface.output->getSelector();
     const auto portUnit = unitOfProduct (surface.productId);
     const auto unit = choice.unit.value_or (portUnit.value_or (model::MappingSession::Unit::m));
 

@@ -348,7 +348,7 @@ juce::Result SurfaceDirectory::checkPort (const Surface& surface, Direction dire
     index = locate (*port, direction);
 
     if (index < 0)
-        return juce::Result::fail (port->name + ": device does not exist");
+        return juce::Result::fail (port->getSelector() + ": device does not exist");
 
     return juce::Result::ok();
 }
@@ -364,7 +364,7 @@ Opened<platform::MidiOutputPort> SurfaceDirectory::openOutput (const Surface& su
         opened.port = midi.openOutput (index);
 
         if (opened.port == nullptr)
-            opened.result = juce::Result::fail (couldNotOpenText (surface.output->name));
+            opened.result = juce::Result::fail (couldNotOpenText (surface.output->getSelector()));
     }
 
     return opened;
@@ -381,7 +381,7 @@ Opened<platform::MidiInputPort> SurfaceDirectory::openInput (const Surface& surf
         opened.port = midi.openInput (index, std::move (callback));
 
         if (opened.port == nullptr)
-            opened.result = juce::Result::fail (couldNotOpenText (surface.input->name));
+            opened.result = juce::Result::fail (couldNotOpenText (surface.input->getSelector()));
     }
 
     return opened;

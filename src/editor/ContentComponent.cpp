@@ -76,11 +76,8 @@ ContentComponent::ContentComponent (model::MappingSession& sessionToUse, platfor
     { openMonitor(); };
 
     auto& surface = surfaceRouter.getConnection();
-    surface.onStateChange = [this, &surface] (model::SurfaceConnection::State state)
-    {
-        const auto problem = surface.getProblem();
-        statusLine.setSurface (toolbar.describeConnected(), problem.isNotEmpty() ? problem : model::SurfaceConnection::stateText (state));
-    };
+    surface.onStateChange = [this] (model::SurfaceConnection::State)
+    { showSurface(); };
 
     if (session.getOutputDeviceName().isNotEmpty())
         surface.connect (session.getOutputDeviceName());
@@ -115,12 +112,14 @@ ContentComponent::ContentComponent (model::MappingSession& sessionToUse, platfor
     {
         auto& connection = surfaceRouter.getConnection();
         connection.connect (session.getOutputDeviceName());
+        showSurface();
 
-        // A port another program holds (a DAW, on Windows) is the usual cause; the user can act on it.
-        if (const auto problem = connection.getProblem(); problem.isNotEmpty())
+        // A port another program holds (a DAW, on Windows) is the usual cause; the user can act on
+        // it. A device that only receives takes maps all the same: nothing to warn of.
+        const auto chosen = toolbar.getDirectory().findBySelector (session.getOutputDeviceName());
+
+        if (const auto problem = connection.getProblem(); problem.isNotEmpty() && chosen.has_value() && chosen->input.has_value())
             prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Select your device", problem);
-        else
-            statusLine.setSurface (toolbar.describeConnected(), model::SurfaceConnection::stateText (connection.getState()));
     };
     toolbar.onFirmwareUpgrade = [this]
     { openFirmwareUpgrade(); };
@@ -354,6 +353,21 @@ void ContentComponent::openFirmwareUpgrade()
 }
 
 //==============================================================================
+void ContentComponent::showSurface()
+{
+    auto& connection = surfaceRouter.getConnection();
+    auto state = model::SurfaceConnection::stateText (connection.getState());
+
+    if (connection.getProblem().isNotEmpty())
+    {
+        const auto chosen = toolbar.getDirectory().findBySelector (session.getOutputDeviceName());
+        state = chosen.has_value() && ! chosen->input.has_value() ? "sending only (it has no MIDI input to listen to)"
+                                                                  : "could not open it: another program (a DAW?) may be using it";
+    }
+
+    statusLine.setSurface (toolbar.describeConnected(), state);
+}
+
 void ContentComponent::buttonClicked (juce::Button* button)
 {
     // The panels' buttons: the toolbar's and the lists' are their own.

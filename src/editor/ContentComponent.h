@@ -123,6 +123,9 @@ public:
 
 private:
     void buttonClicked (juce::Button* button) override;
+
+    /** The connected surface in the status line: its name, and whether Kelo listens to it, or why not. */
+    void showSurface();
     void showChangedMap();
     void resetCurrentMap();
     void openControlMenu (MappableButton& control);

@@ -28,7 +28,7 @@ std::vector<devices::Surface> listSurfaces (const devices::SurfaceDirectory& dir
 juce::StringArray listSelectors (const devices::SurfaceDirectory& directory);
 
 /** What "Select your device" says while there is no port at all. */
-inline constexpr const char* noSurfaceText = "No MIDI device found: no Vantel M or Vantel X either.\n\nConnect the surface with its USB cable and switch it on; it appears here by itself.";
+inline constexpr const char* noSurfaceText = "No MIDI device found.\n\nConnect the Vantel M or Vantel X with its USB cable and switch it on; it appears here by itself.";
 
 /** What it says above the list while it offers ports but none it knows. */
 juce::String describeOffered (const devices::SurfaceDirectory& directory, const juce::StringArray& selectors);

@@ -3,6 +3,8 @@
 #include "platform/MidiService.h"
 #include "protocol/Products.h"
 
+#include <algorithm>
+
 namespace firmware
 {
 namespace
@@ -240,9 +242,17 @@ std::optional<juce::String> UpgradeSession::choosePort()
     // The port dialog comes with its first name chosen, and the system lists its own ports
     // before any USB device (ALSA's "Midi Through" on every Linux machine): in the system's order
     // alone, Connect as it comes would ask that port into a firmware loader.
+    // Once the device was asked into its loader, the loader is what Activate wants: it comes
+    // first, ahead of the devices that still run their own firmware.
+    auto surfaces = directory.getSurfacesRecognisedFirst();
+
+    if (deviceInLoader)
+        std::stable_partition (surfaces.begin(), surfaces.end(), [] (const devices::Surface& s)
+                               { return s.loader; });
+
     juce::StringArray selectors;
 
-    for (const auto& surface : directory.getSurfacesRecognisedFirst())
+    for (const auto& surface : surfaces)
         selectors.add (surface.getSelector());
 
     return view.choosePort (portDialogTitle, selectors);

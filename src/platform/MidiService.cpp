@@ -108,14 +108,4 @@ std::shared_ptr<MidiService> createJuceMidiService()
     return std::make_shared<JuceMidiService>();
 }
 
-juce::StringArray listMidiPorts (MidiService& midi, bool outputs)
-{
-    juce::StringArray names;
-
-    for (auto& name : outputs ? midi.getOutputNames() : midi.getInputNames())
-        if (name.trim().isNotEmpty() && ! names.contains (name))
-            names.add (name);
-
-    return names;
-}
 } // namespace platform

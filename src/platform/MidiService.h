@@ -74,9 +74,6 @@ protected:
     }
 };
 
-/** The service's MIDI outputs (or inputs) in its order, without repeated or blank names. */
-juce::StringArray listMidiPorts (MidiService& midi, bool outputs);
-
 /** The operating system's MIDI ports through JUCE. */
 std::shared_ptr<MidiService> createJuceMidiService();
 

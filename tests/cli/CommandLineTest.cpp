@@ -625,6 +625,8 @@ TEST_F (CommandLine, PortsListsEverySurfaceWithItsPortsProductAndSelector)
                                     "MIDIIN2 (Vantel X)\t118\tVantel X\tname\tMIDIIN2 (Vantel X)\tMIDIOUT2 (Vantel X)",
                                     "Vantel M#2\t117\tVantel M\tname\tVantel M\tVantel M" }));
 
+    const testsupport::TempFolder settings;
+    const testsupport::ScopedSettingsFolder folder (settings.folder);
     devices ({ "Vantel X+", "118:USB Audio Device" });
     ASSERT_TRUE (devices::RememberedProducts (devices::RememberedProducts::defaultFile()).remember ("USB Audio Device", 118));
     const auto json = kelo ({ "ports", "--json" }).json();
@@ -702,6 +704,62 @@ TEST_F (CommandLine, FirmwareUpgradeFromAFileAsksOnceAndReachesTheLoader)
     auto expected = std::vector<uint8_t> (image.begin(), image.end());
     expected.resize (1536, 0);
     EXPECT_EQ (service->lastLoaderImage(), expected);
+}
+
+TEST_F (CommandLine, FirmwareUpgradeReachesASurfaceWhateverItsPortsAreCalled)
+{
+    std::string image (1100, '\0');
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = (char) (i * 13);
+    temp.folder.getChildFile ("vantel_m_v1.3.bin").replaceWithData (image.data(), image.size());
+    auto expected = std::vector<uint8_t> (image.begin(), image.end());
+    expected.resize (1536, 0);
+
+    struct Case
+    {
+        juce::StringArray devices;
+        juce::StringArray args;
+        const char* asked;
+    };
+
+    // By its input, whose output is named apart; by the second of two ports of one name; a port
+    // that names no product, with --product.
+    for (const auto& c : { Case { { "Vantel M MIDI In|Vantel M MIDI Out" }, { "--port", "Vantel M MIDI In" }, "Vantel M MIDI Out" },
+                           Case { { "Vantel M", "Vantel M" }, { "--port", "Vantel M#2" }, "Vantel M#2" },
+                           Case { { "117:USB Audio Device" }, { "--port", "USB Audio Device", "--product", "117" }, "USB Audio Device" } })
+    {
+        temp.folder.getChildFile ("fw.log").deleteFile();
+        auto service = devices (c.devices, "fw.log");
+        auto args = juce::StringArray ({ "firmware", "upgrade", "--file", "vantel_m_v1.3.bin", "--yes" });
+        args.addArray (c.args);
+        const auto ran = kelo (args);
+        EXPECT_EQ (ran.status, 0) << c.args.joinIntoString (" ") << ": " << ran.err;
+        EXPECT_EQ (service->lastLoaderImage(), expected) << c.args.joinIntoString (" ");
+        service = nullptr;
+        midi = nullptr;
+
+        juce::StringArray asked;
+        asked.addLines (temp.folder.getChildFile ("fw.log").loadFileAsString());
+        EXPECT_EQ (asked.indexOf (juce::String (c.asked) + " <- F0 1D 03 00 75 00 7F 7F F7"), 0) << c.args.joinIntoString (" ") << ": the request goes to the surface's output first";
+    }
+
+    // Without --product, the refusal says which option goes on; the user's word for the port in
+    // the editor (which may be about another device of that name) is no proof for firmware.
+    const testsupport::TempFolder settings;
+    const testsupport::ScopedSettingsFolder folder (settings.folder);
+
+    for (const bool answered : { false, true })
+    {
+        if (answered)
+            ASSERT_TRUE (devices::RememberedProducts (devices::RememberedProducts::defaultFile()).remember ("USB Audio Device", 118));
+
+        auto service = devices ({ "117:USB Audio Device" });
+        const auto ran = kelo ({ "firmware", "upgrade", "--port", "USB Audio Device", "--file", "vantel_m_v1.3.bin", "--yes" });
+        EXPECT_EQ (ran.status, 1);
+        EXPECT_TRUE (ran.err.contains ("This device is not able to be upgraded by this software. Kelo does not recognise a product by the port's name \"USB Audio Device\"")) << ran.err;
+        EXPECT_TRUE (ran.err.contains (answered ? "(you said it is a Vantel X: give --product 118 to upgrade it as one)" : ": if you know which it is, name it with --product ID")) << ran.err;
+        EXPECT_EQ (service->findSurface ("USB Audio Device")->getNumReceived(), 0);
+    }
 }
 
 TEST_F (CommandLine, FirmwareUpgradeThatFailsSaysSoWithTheWizardsText)

@@ -233,7 +233,7 @@ TEST_F (EditorTest, SelectYourDeviceWithoutASurfaceSaysSoAndShowsOneThatComes)
     auto& notice = selector.getEmptyNotice();
     auto& connect = selector.getConnectButton();
     EXPECT_TRUE (notice.isVisible());
-    EXPECT_EQ (notice.getText(), "No MIDI device found: no Vantel M or Vantel X either.\n\nConnect the surface with its USB cable and switch it on; it appears here by itself.");
+    EXPECT_EQ (notice.getText(), "No MIDI device found.\n\nConnect the Vantel M or Vantel X with its USB cable and switch it on; it appears here by itself.");
     EXPECT_FALSE (selector.getDeviceList().isVisible());
     EXPECT_FALSE (connect.isEnabled());
 
@@ -364,6 +364,16 @@ TEST_F (EditorTest, APortKnownByNoNameIsAskedAboutOnceAndTakesTheMapByteForByte)
     { return std::nullopt; };
     connectTo ("MIDIIN3 (Keyboard)");
     EXPECT_EQ (model().getOutputDeviceName(), "Vantel M");
+
+    // A device that only receives takes maps, and the status line says Kelo cannot listen to it.
+    useDevices ({ "Synth In|Synth Keys", "Vantel X" });
+    prompts->messages.clear();
+    prompts->listAnswer = [] (const juce::StringArray&)
+    { return std::optional<int> (0); };
+    connectTo ("Synth Keys");
+    EXPECT_EQ (model().getOutputDeviceName(), "Synth Keys");
+    EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "Synth Keys (Vantel M): sending only (it has no MIDI input to listen to)");
+    EXPECT_EQ (prompts->messages.size(), 1) << "the unit's question, no warning: " << prompts->messages.joinIntoString ("\n");
 }
 
 TEST_F (EditorTest, AHeldPortSaysAnotherProgramMayUseIt)
@@ -373,7 +383,7 @@ TEST_F (EditorTest, AHeldPortSaysAnotherProgramMayUseIt)
 
     const juce::String text = "Vantel M: could not open device. Another program (a DAW?) may be using it: close it there, then try again.";
     EXPECT_EQ (prompts->messages, juce::StringArray ({ "Select your device: " + text }));
-    EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "Vantel M: " + text);
+    EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "Vantel M: could not open it: another program (a DAW?) may be using it");
 
     click (editor->getToolbar().getSendButton());
     EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Send Mapping: " + text);

@@ -497,7 +497,7 @@ TEST_F (Upgrade, EraseGoesToTheOutputPairedWithTheInputChosen)
     // Windows' names for a second pair of ports, and names that differ by a direction word.
     for (const juce::String pair : { "MIDIIN2 (Vantel M)|MIDIOUT2 (Vantel M)", "Vantel M MIDI In|Vantel M MIDI Out" })
     {
-        useDevices ({ "Other", pair });
+        useDevices ({ "Vantel X", pair });
         auto& s = open (118, false);
         const auto input = pair.upToFirstOccurrenceOf ("|", false, false);
         view.ports = { input, "Orvel firmware upgrade" };
@@ -509,6 +509,11 @@ TEST_F (Upgrade, EraseGoesToTheOutputPairedWithTheInputChosen)
         EXPECT_TRUE (temp.folder.getChildFile ("sim.log").loadFileAsString().contains (pair.fromFirstOccurrenceOf ("|", false, false) + " <- F0 1D 03 00 75 00 7F 7F F7")) << pair;
         click (UpgradeStep::activate);
         EXPECT_EQ (s.getStep(), UpgradeStep::activate) << pair << ": " << view.messages.joinIntoString ("\n");
+
+        // Activate offers the loader first, chosen, ahead of another unit that runs its firmware.
+        ASSERT_EQ (view.offered.size(), 2);
+        EXPECT_TRUE (view.offered[0].startsWith ("Vantel X|")) << view.offered[0];
+        EXPECT_TRUE (view.offered[1].startsWith ("Orvel firmware upgrade|Vantel X")) << view.offered[1];
     }
 }
 

@@ -105,12 +105,12 @@ if wants ports; then
     kelo ports
     check "ports runs (status $STATUS: $ERR)" test "$STATUS" = 0
     echo "$OUT" >"$RESULTS/ports.txt"
-    for port in "$M_PORT	117	Vantel M" "$X_PORT	118	Vantel X" "$OTHER_PORT	-	-"; do
-        check "ports lists the input ${port%%	*} (${port#*	})" grep -qxF "input	$port" "$RESULTS/ports.txt"
-        check "and the output" grep -qxF "output	$port" "$RESULTS/ports.txt"
+    # Selector, product id and name, how it was recognised, input, output.
+    for port in "$M_PORT	117	Vantel M	name" "$X_PORT	118	Vantel X	name" "$OTHER_PORT	-	-	unknown"; do
+        check "ports lists ${port%%	*} (${port#*	}), its input and output paired" grep -qxF "$port	${port%%	*}	${port%%	*}" "$RESULTS/ports.txt"
     done
-    check "the input \"$PAIR_IN\" as a Vantel M" grep -qxF "input	$PAIR_IN	117	Vantel M" "$RESULTS/ports.txt"
-    check "the output \"$PAIR_OUT\" as a Vantel M" grep -qxF "output	$PAIR_OUT	117	Vantel M" "$RESULTS/ports.txt"
+    check "the input \"$PAIR_IN\" and the output \"$PAIR_OUT\" as one Vantel M" \
+        grep -qxF "$PAIR_IN	117	Vantel M	name	$PAIR_IN	$PAIR_OUT" "$RESULTS/ports.txt"
     check "no port carries a stand-in's client name" bash -c "! grep -qF '$CLIENT' '$RESULTS/ports.txt'"
 fi
 
@@ -177,13 +177,13 @@ if wants firmware; then
     check "the unit is back on the sequencer" wait_until 6 grep -q " Vantel M came back$" "$RESULTS/loader.log"
     stop_stand_in "$LOADER_PID"
 
-    # A loader whose input and output Windows names apart (the surface directory pairs them).
+    # A loader whose input and output Windows names apart, the output's name cut short.
     windows_stand_in loader-pair "Vantel M" loader-pair.log --loader --port "Vantel M" \
         --loader-sends-on "MIDIIN2 (Orvel firmware upgrade)" --loader-receives-on "MIDIOUT2 (Orvel firmware upgrade)"
     LOADER_PID=$STAND_IN_PID
     kelo firmware upgrade --port "Orvel firmware upgrade" --product 117 --file vantel_m_v1.2.bin --yes
     echo "firmware upgrade through a pair: status $STATUS: $(head -c 300 "$E2E_TMP/err")"
-    check "[surface directory] an upgrade through a loader's input and output named apart uploads the file" \
+    check "an upgrade through a loader's input and output named apart uploads the file" \
         cmp "$E2E_TMP/expected-file.bin" "$RESULTS/loader-pair.log.image"
     stop_stand_in "$LOADER_PID"
 fi

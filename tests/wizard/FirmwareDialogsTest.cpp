@@ -1,5 +1,4 @@
 #include "wizard/FirmwareDialogs.h"
-#include "NamedPorts.h"
 #include "TestSupport.h"
 #include "firmware/FirmwareServer.h"
 #include "platform/MidiService.h"
@@ -11,7 +10,6 @@ namespace wizard
 
 namespace
 {
-using testsupport::NamedPorts;
 
 /** Closes as the dialog windows that DialogWindow::LaunchOptions makes do: by hiding, which ends
     the modal state with 0 (on the desktop hiding does that by itself; this window is not on it).
@@ -71,8 +69,6 @@ protected:
         }
         return list;
     }
-
-    std::shared_ptr<NamedPorts> ports = std::make_shared<NamedPorts>();
 };
 
 juce::StringArray itemsOf (juce::ComboBox& box)
@@ -84,21 +80,9 @@ juce::StringArray itemsOf (juce::ComboBox& box)
 }
 } // namespace
 
-TEST_F (FirmwareDialogs, DeviceListsDropRepeatedAndBlankNames)
-{
-    ports->inputs = { "Vantel M", "Vantel M", "   ", "Orvel firmware upgrade", "", "vantel m" };
-    ports->outputs = { "Out B", "Out A", "Out B" };
-
-    EXPECT_EQ (platform::listMidiPorts (*ports, false), juce::StringArray ({ "Vantel M", "Orvel firmware upgrade", "vantel m" }));
-    EXPECT_EQ (platform::listMidiPorts (*ports, true), juce::StringArray ({ "Out B", "Out A" }));
-}
-
 TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
 {
-    ports->inputs = { "Vantel M", "Vantel M", "Orvel firmware upgrade" };
-    ports->outputs = { "Only an output" };
-
-    ui::PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
+    ui::PortPicker dialog (wizardPortOptions ({ "Vantel M", "Orvel firmware upgrade" }));
     EXPECT_EQ (dialog.getName(), "DeviceSelectComponent");
     EXPECT_EQ (itemsOf (dialog.getDeviceList()), juce::StringArray ({ "1 Vantel M", "2 Orvel firmware upgrade" }));
     EXPECT_EQ (dialog.getSelectedDeviceName(), "Vantel M");
@@ -119,7 +103,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionOffersTheInputs)
 
 TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
 {
-    ui::PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
+    ui::PortPicker dialog (wizardPortOptions ({}));
     EXPECT_EQ (dialog.getDeviceList().getNumItems(), 0);
     EXPECT_EQ (modalResultOf (dialog, [&]
                               { dialog.getConnectButton().triggerClick(); }),
@@ -129,8 +113,7 @@ TEST_F (FirmwareDialogs, DeviceSelectionWithoutInputsStillConnectsWithNoName)
 
 TEST_F (FirmwareDialogs, CancelClosesTheDeviceSelectionAfterAPause)
 {
-    ports->inputs = { "Vantel M" };
-    ui::PortPicker dialog (wizardPortOptions (platform::listMidiPorts (*ports, false)));
+    ui::PortPicker dialog (wizardPortOptions ({ "Vantel M" }));
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (modalResultOf (dialog, [&]

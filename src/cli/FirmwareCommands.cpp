@@ -1,9 +1,11 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleUpgradeView.h"
 
+#include "firmware/CatalogueTrust.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/UpgradeJournal.h"
 #include "protocol/LoaderProtocol.h"
+#include "model/SettingsStore.h"
 #include "protocol/Products.h"
 
 namespace cli
@@ -26,32 +28,43 @@ juce::var entryJson (const firmware::FirmwareEntry& entry)
                      { "sha256", entry.sha256 } });
 }
 
-/** Compares two versions ("1.10" and "1.9") number by number; a part that is no number compares as text. */
-int compareVersions (const juce::String& a, const juce::String& b)
+/** The user's own trusted keys, as the settings hold them. */
+juce::String settingKeys()
 {
-    const auto pa = juce::StringArray::fromTokens (a.trim(), ".", {});
-    const auto pb = juce::StringArray::fromTokens (b.trim(), ".", {});
+    return model::SettingsStore().readValue (firmware::trustedKeysSetting);
+}
 
-    for (int i = 0; i < juce::jmax (pa.size(), pb.size()); ++i)
-    {
-        const auto x = pa[i], y = pb[i];
-        const bool numbers = x.containsOnly ("0123456789") && y.containsOnly ("0123456789");
-        const int c = numbers ? (x.getLargeIntValue() < y.getLargeIntValue() ? -1 : (x.getLargeIntValue() > y.getLargeIntValue() ? 1 : 0))
-                              : x.compareNatural (y);
-        if (c != 0)
-            return c;
-    }
+/** The catalogue, its notes (that it is not signed, the entries left out) said on stderr. */
+firmware::FirmwareList fetchList (const Context& context, int productId)
+{
+    auto list = firmware::fetchFirmwareList (productId, context.environment.timing.server, settingKeys());
 
-    return 0;
+    for (const auto& note : list.notes)
+        context.note (note);
+
+    if (list.signedBy.isNotEmpty())
+        context.note ("The firmware catalogue is " + list.describeSignature() + ".");
+
+    return list;
+}
+
+/** What --json says of the catalogue's signature. */
+void addSignature (juce::var& json, const firmware::FirmwareList& list)
+{
+    auto* object = json.getDynamicObject();
+    object->setProperty ("signedBy", list.signedBy.isEmpty() ? juce::var() : juce::var ("0x" + list.signedBy));
+
+    if (list.signedBy.isEmpty())
+        object->setProperty ("unsigned", firmware::trustTexts::unsignedCatalogue);
 }
 
 /** The catalogue's entries for the product; fails as the wizard's status line says why there are none. */
-std::vector<firmware::FirmwareEntry> fetchEntries (int productId, const firmware::ServerTiming& timing)
+firmware::FirmwareList fetchEntries (const Context& context, int productId)
 {
-    auto list = firmware::fetchFirmwareList (productId, timing);
+    auto list = fetchList (context, productId);
 
     if (list.hasEntries())
-        return std::move (list.entries);
+        return list;
 
     // The catalogue was read and holds nothing for the product: no version by that name.
     fail (list.outcome == firmware::FirmwareList::Outcome::noneForThisProduct ? Status::notFound : Status::failed, list.error);
@@ -87,9 +100,9 @@ Outcome listFirmware (const Context& context, const Arguments& args)
             fail (Status::failed, "Kelo does not recognise a product by the port's name " + port.quoted() + (protocol::isLoaderPort (port) ? ": it is a firmware loader's; name the product with --product ID" : ""));
     }
 
-    const auto list = firmware::fetchFirmwareList (productId, context.environment.timing.server);
+    const auto list = fetchList (context, productId);
 
-    if (list.outcome == firmware::FirmwareList::Outcome::unreachable)
+    if (list.outcome == firmware::FirmwareList::Outcome::unreachable || list.outcome == firmware::FirmwareList::Outcome::refused)
         fail (Status::failed, list.error);
 
     juce::Array<juce::var> entries;
@@ -102,6 +115,7 @@ Outcome listFirmware (const Context& context, const Arguments& args)
     }
 
     auto json = object ({ { "product", productJson (productId) }, { "firmwares", entries } });
+    addSignature (json, list);
 
     // A catalogue without the product's firmware is an answer, not a failure.
     if (! list.hasEntries())
@@ -135,6 +149,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     const int recognised = protocol::identifyProduct (port);
 
     firmware::UpgradeMemory memory;
+    memory.trustedKeys = settingKeys();
     const auto journalled = atLoader ? memory.journal.getOpenEntry() : std::nullopt;
 
     if (atLoader && ! named.has_value() && ! journalled.has_value())
@@ -161,6 +176,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     // The firmware, checked before the device is touched.
     juce::File file;
     std::optional<firmware::FirmwareEntry> entry;
+    firmware::FirmwareList catalogue;
 
     if (args.has ("--file"))
     {
@@ -171,17 +187,26 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
         if (const auto checked = firmware::checkFirmwareFile (file, productId, true); checked.failed())
             fail (Status::failed, checked.getErrorMessage());
+
+        // A signature beside the file must hold; without one the file is taken as before.
+        const auto signature = firmware::checkFileSignature (file, firmware::trustedKeys (settingKeys()));
+
+        if (signature.state == firmware::SignatureVerdict::State::refused)
+            fail (Status::failed, signature.error);
+
+        context.note ("The firmware file " + file.getFileName().quoted() + " is " + signature.describe() + ".");
     }
     else
     {
-        const auto list = fetchEntries (productId, environment.timing.server);
+        catalogue = fetchEntries (context, productId);
+        const auto& list = catalogue.entries;
 
         if (args.has ("--latest"))
         {
             entry = list.front();
 
             for (const auto& e : list)
-                if (compareVersions (e.version, entry->version) > 0)
+                if (firmware::compareVersions (e.version, entry->version) > 0)
                     entry = e;
         }
         else
@@ -201,6 +226,15 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         }
     }
 
+    // Going back a version is never done by accident: the journal knows the last one put in.
+    if (entry.has_value())
+    {
+        const auto last = memory.journal.lastUpgradedVersion (productId);
+
+        if (last.isNotEmpty() && firmware::compareVersions (entry->version, last) < 0 && ! args.has ("--allow-older"))
+            fail (Status::usage, "Version " + entry->version.trim() + " is older than " + last + ", which this " + protocol::getProductName (productId) + " was last upgraded to. Give --allow-older to put it in anyway" + help);
+    }
+
     // The firmware is downloaded and its digest checked before the device is asked into its loader:
     // a download that fails then leaves the device as it was. The upgrade's own step downloads it
     // once more, as the wizard does.
@@ -209,7 +243,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         const juce::TemporaryFile download;
         const auto url = firmware::firmwareFileUrl (*entry);
         const auto fetched = url.isEmpty() ? juce::Result::fail (firmware::downloadTexts::failed)
-                                           : firmware::downloadFirmware (url, download.getFile(), entry->sha256, environment.timing.server);
+                                           : firmware::downloadFirmware (url, download.getFile(), entry->sha256, environment.timing.server, entry->size);
 
         if (fetched.failed())
             fail (Status::failed, fetched.getErrorMessage() + " The device was not touched.");
@@ -277,12 +311,19 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     if (const auto& uploaded = session.getUploadResult(); uploaded.failed())
         fail (Status::failed, uploaded.getErrorMessage() + (session.getUploadFailurePlace().isEmpty() ? juce::String() : " (" + session.getUploadFailurePlace() + ")") + "\n" + advice (productId));
 
-    // After its reset the device comes back under its own name.
+    // After its reset the device comes back under its own name: from a loader, the port it comes
+    // back on is the device's, not the loader's it was reached on.
+    juce::String backOn;
     auto isBack = [&]
     {
         for (const auto& name : context.midi->getInputNames())
+        {
             if (atLoader ? (! protocol::isLoaderPort (name) && protocol::identifyProduct (name) == productId) : name == port)
+            {
+                backOn = name;
                 return true;
+            }
+        }
 
         return false;
     };
@@ -292,15 +333,19 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
     memory.journal.deviceCameBack (productId, true);
 
-    const auto text = "Your firmware has been upgraded! The " + protocol::getProductName (productId) + " on " + port.quoted() + " runs " + firmwareText + ".\n";
+    const auto text = "Your firmware has been upgraded! The " + protocol::getProductName (productId) + " on " + backOn.quoted() + " runs " + firmwareText + ".\n";
 
-    return { text,
-             object ({ { "port", port },
-                       { "product", productJson (productId) },
-                       { "loaderPort", view.loaderPort },
-                       { "file", file != juce::File() ? juce::var (file.getFullPathName()) : juce::var() },
-                       { "version", entry.has_value() ? juce::var (entry->version) : juce::var() },
-                       { "upgraded", true } }) };
+    auto json = object ({ { "port", port },
+                          { "product", productJson (productId) },
+                          { "loaderPort", view.loaderPort },
+                          { "file", file != juce::File() ? juce::var (file.getFullPathName()) : juce::var() },
+                          { "version", entry.has_value() ? juce::var (entry->version) : juce::var() },
+                          { "upgraded", true } });
+
+    if (entry.has_value())
+        addSignature (json, catalogue);
+
+    return { text, json };
 }
 
 Outcome firmwareHistory (const Context&, const Arguments&)

@@ -107,6 +107,17 @@ juce::Array<JournalEntry> UpgradeJournal::getEntries() const
     return readEntries (file);
 }
 
+juce::String UpgradeJournal::lastUpgradedVersion (int productId) const
+{
+    const auto entries = readEntries (file);
+
+    for (int i = entries.size(); --i >= 0;)
+        if (const auto& e = entries.getReference (i); e.productId == productId && e.outcome == outcomes::upgraded && ! e.isOpen())
+            return e.version;
+
+    return {};
+}
+
 bool UpgradeJournal::deviceSentToLoader (int productId, const juce::String& port, const juce::String& firmwareFile, const juce::String& version)
 {
     auto entries = readEntries (file);

@@ -72,6 +72,11 @@ public:
     /** Every upgrade the journal holds, the oldest first; the open one (if any) last. */
     juce::Array<JournalEntry> getEntries() const;
 
+    /** The catalogue version the product was last upgraded to; empty when the journal knows of
+        none (an upgrade from a file names no version).
+    */
+    juce::String lastUpgradedVersion (int productId) const;
+
     /** The device on the port was asked into its loader for the product's firmware: opens an
         upgrade. One still open is ended as replaced. False when the journal could not be written.
     */

@@ -1,8 +1,8 @@
 #include "firmware/CatalogueTrust.h"
 
 #include "platform/SafeFile.h"
-#include "platform/SettingsLocation.h"
 #include "platform/SafeXml.h"
+#include "platform/SettingsLocation.h"
 
 namespace firmware
 {

@@ -85,6 +85,13 @@ std::optional<juce::MemoryBlock> fetchBody (const juce::URL& url, const ServerTi
     if (body.getSize() > maxBytes)
         return std::nullopt;
 
+    // A body that broke off or stalled midway is no answer, whatever arrived of it.
+    const auto* web = dynamic_cast<juce::WebInputStream*> (stream.get());
+    const auto declared = stream->getTotalLength();
+
+    if ((web != nullptr && web->isError()) || (declared >= 0 && declared != (juce::int64) body.getSize()))
+        return std::nullopt;
+
     return body;
 }
 } // namespace

@@ -30,7 +30,8 @@ struct ServerTiming
     int downloadSliceMs = 32;
 
     /** The time a catalogue's expiry is compared with. */
-    std::function<juce::Time()> now = [] { return juce::Time::getCurrentTime(); };
+    std::function<juce::Time()> now = []
+    { return juce::Time::getCurrentTime(); };
 };
 
 /** Whether a GET of the URL connects within the probe's time-out, following at most 5 redirects,

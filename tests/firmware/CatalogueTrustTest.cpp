@@ -64,7 +64,8 @@ protected:
     FirmwareList fetch (juce::Time now = juce::Time (2029, 0, 1, 0, 0), const juce::String& settingKeys = {})
     {
         ServerTiming timing;
-        timing.now = [now] { return now; };
+        timing.now = [now]
+        { return now; };
         return fetchFirmwareList (117, timing, settingKeys);
     }
 

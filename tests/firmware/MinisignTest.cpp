@@ -71,8 +71,9 @@ TEST (Minisign, KeysAndSignaturesOfAnyOtherFormAreNone)
     EXPECT_TRUE (minisign::parsePublicKey (line).has_value());
     EXPECT_TRUE (minisign::parsePublicKey ("  " + line + "\r\n").has_value()) << "spaces around it";
 
-    for (const auto& key : { juce::String(), line.dropLastCharacters (4), line + "AAAA", line.substring (0, 10) + "@" + line.substring (11),
-                             "untrusted comment: minisign public key", line.replace ("RWQ", "RUQ") })
+    const juce::String notKeys[] = { {}, line.dropLastCharacters (4), line + "AAAA", line.substring (0, 10) + "@" + line.substring (11), "untrusted comment: minisign public key", "RU" + line.substring (2) }; // not "Ed"
+
+    for (const auto& key : notKeys)
         EXPECT_FALSE (minisign::parsePublicKey (key).has_value()) << key;
 
     const auto withLine = [&] (int index, const juce::String& text)

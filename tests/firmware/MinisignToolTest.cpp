@@ -1,6 +1,6 @@
-#include "firmware/Minisign.h"
 #include "TestSigner.h"
 #include "TestSupport.h"
+#include "firmware/Minisign.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,8 @@ TEST (MinisignTool, WhatDebiansToolSignsVerifiesAndAFlippedByteAnywhereDoesNot)
             auto changed = signatureBytes;
             // A letter of base64 to another (the comment's to another letter): still a signature's form.
             changed[at] = (char) (changed[at] == 'A' ? 'B' : 'A');
-            EXPECT_FALSE (check (data, changed)) << "at " << at << " of\n" << text;
+            EXPECT_FALSE (check (data, changed)) << "at " << at << " of\n"
+                                                 << text;
         }
     }
 }

@@ -4,8 +4,8 @@
 #include "firmware/CatalogueTrust.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/UpgradeJournal.h"
-#include "protocol/LoaderProtocol.h"
 #include "model/SettingsStore.h"
+#include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
 
 namespace cli

@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 #include "TestSupport.h"
+#include "firmware/CatalogueTrust.h"
 #include "firmware/LoopbackServer.h"
+#include "firmware/TestSigner.h"
 #include "model/Identifiers.h"
 #include "model/MappingSession.h"
 #include "model/SurfaceMessages.h"
@@ -8,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <atomic>
 #include <csignal>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -752,6 +757,156 @@ TEST_F (CommandLine, AnUnreachableCatalogueFailsAndAMissingEntryIsNotFound)
         EXPECT_EQ (ran.status, c.status) << c.args.joinIntoString (" ");
         EXPECT_TRUE (ran.err.contains (c.error)) << ran.err;
     }
+}
+
+namespace
+{
+/** A firmware server on loopback serving what the test puts in its files, each path a file. */
+class FirmwareFiles
+{
+public:
+    FirmwareFiles()
+        : server ([this] (const juce::String& path)
+                  {
+                      const juce::ScopedLock sl (lock);
+                      const auto found = files.find (path.toStdString());
+                      return found != files.end() ? firmware::LoopbackServer::Response { 200, found->second } : firmware::LoopbackServer::Response { 404 }; })
+    {
+    }
+
+    void set (const std::map<std::string, std::string>& newFiles)
+    {
+        const juce::ScopedLock sl (lock);
+        files = newFiles;
+    }
+
+    juce::CriticalSection lock;
+    std::map<std::string, std::string> files;
+    firmware::LoopbackServer server;
+};
+
+/** A Vantel M catalogue of that serial offering 1.0 and 1.10, each with the digest and size of the image. */
+std::string signedCatalogue (int serial, const std::string& image, const std::string& digestOf)
+{
+    const auto digest = juce::SHA256 (digestOf.data(), digestOf.size()).toHexString().toStdString();
+    std::string xml = "<firmwares serial=\"" + std::to_string (serial) + "\" expires=\"2099-12-31\">";
+
+    for (const char* version : { "1.0", "1.10" })
+        xml += std::string ("<firmware pid=\"117\" name=\"Vantel M\" version=\"") + version + "\" fw=\"m/" + version + ".bin\" sha256=\"" + digest + "\" size=\"" + std::to_string (image.size()) + "\"/>";
+
+    return xml + "</firmwares>";
+}
+} // namespace
+
+TEST_F (CommandLine, ASignedCatalogueIsTakenAndEachRefusalEndsWithStatus1BeforeTheDeviceHearsAnything)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    const firmware::testsigner::TestKeyPair maker, stranger;
+    const testsupport::ScopedEnvironment key ("KELO_FIRMWARE_KEY", maker.publicKeyLine());
+    FirmwareFiles server;
+    const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", server.server.getBaseUrl());
+
+    const std::string image (1500, '\x21');
+    const auto catalogue = signedCatalogue (5, image, image);
+    server.set ({ { "/firmware.xml", catalogue }, { "/firmware.xml.minisig", maker.sign (catalogue) }, { "/m/1.10.bin", image }, { "/m/1.0.bin", image } });
+
+    auto service = devices ({ "Vantel M" });
+    auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes", "--json" });
+    ASSERT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ (ran.json()["signedBy"].toString(), "0x" + maker.keyIdText());
+    EXPECT_FALSE (ran.json().hasProperty ("unsigned"));
+    EXPECT_TRUE (ran.err.contains ("The firmware catalogue is signed by key 0x" + maker.keyIdText() + ".")) << ran.err;
+    EXPECT_EQ (service->lastLoaderImage().size(), 1536u) << "the image reached the loader";
+
+    ran = kelo ({ "firmware", "list", "--product", "117" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_TRUE (ran.err.contains ("signed by key 0x" + maker.keyIdText())) << ran.err;
+
+    auto changed = catalogue;
+    changed.replace (changed.find ("2099"), 4, "2098");
+    const auto older = signedCatalogue (4, image, image);
+    const auto otherDigest = signedCatalogue (6, image, image + "!");
+
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, std::string> files;
+        juce::String error;
+    };
+
+    const Case cases[] = {
+        { "changed after signing", { { "/firmware.xml", changed }, { "/firmware.xml.minisig", maker.sign (catalogue) } }, "it was changed after it was signed" },
+        { "another key", { { "/firmware.xml", catalogue }, { "/firmware.xml.minisig", stranger.sign (catalogue) } }, "is signed by key 0x" + stranger.keyIdText() + ", which Kelo does not trust" },
+        { "an older serial", { { "/firmware.xml", older }, { "/firmware.xml.minisig", maker.sign (older) } }, "serial 4 is lower than 5" },
+        { "unsigned after signed", { { "/firmware.xml", catalogue } }, firmware::trustTexts::unsignedAfterSigned },
+        { "an image that is not the signed one", { { "/firmware.xml", otherDigest }, { "/firmware.xml.minisig", maker.sign (otherDigest) } }, firmware::downloadTexts::damaged },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto files = c.files;
+        files["/m/1.10.bin"] = image;
+        server.set (files);
+        service = devices ({ "Vantel M" });
+        ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes" });
+
+        EXPECT_EQ (ran.status, 1) << c.what;
+        EXPECT_TRUE (ran.err.contains (c.error)) << c.what << ": " << ran.err;
+        EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), 0) << c.what << ": the device heard nothing";
+        EXPECT_TRUE (service->lastLoaderImage().empty()) << c.what;
+    }
+}
+
+TEST_F (CommandLine, AnUnsignedCatalogueFromANewServerWorksAndSaysItIsUnsigned)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    FirmwareFiles server;
+    const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", server.server.getBaseUrl());
+    const std::string image (1500, '\x22');
+    server.set ({ { "/firmware.xml", "<firmwares><firmware pid=\"117\" name=\"Vantel M\" version=\"1.10\" fw=\"m/1.10.bin\"/></firmwares>" }, { "/m/1.10.bin", image } });
+
+    const juce::String notice = "The firmware catalogue is not signed: Kelo cannot tell whether its images come from the maker.";
+
+    for (const juce::StringArray& args : { juce::StringArray { "firmware", "list", "--product", "117", "--json" },
+                                           juce::StringArray { "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes", "--json" } })
+    {
+        auto service = devices ({ "Vantel M" });
+        const auto ran = kelo (args);
+        EXPECT_EQ (ran.status, 0) << ran.err;
+        EXPECT_TRUE (ran.err.contains ("kelo: " + notice)) << ran.err;
+        EXPECT_EQ (ran.json()["unsigned"].toString(), notice) << ran.out;
+        EXPECT_TRUE (ran.json()["signedBy"].isVoid()) << ran.out;
+    }
+}
+
+TEST_F (CommandLine, GoingBackAVersionNeedsAllowOlder)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    FirmwareFiles server;
+    const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", server.server.getBaseUrl());
+    const std::string image (1500, '\x23');
+    server.set ({ { "/firmware.xml", signedCatalogue (1, image, image) }, { "/m/1.10.bin", image }, { "/m/1.0.bin", image } });
+
+    auto service = devices ({ "Vantel M" });
+    auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes" });
+    ASSERT_EQ (ran.status, 0) << ran.err;
+
+    service = devices ({ "Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.0", "--yes" });
+    EXPECT_EQ (ran.status, 2);
+    EXPECT_TRUE (ran.err.contains ("Version 1.0 is older than 1.10, which this Vantel M was last upgraded to")) << ran.err;
+    EXPECT_TRUE (ran.err.contains ("--allow-older")) << ran.err;
+    EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), 0);
+
+    service = devices ({ "Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.0", "--allow-older", "--yes" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ (service->lastLoaderImage().size(), 1536u);
+
+    // The journal now knows 1.0: 1.10 is a step forward again, without a word.
+    service = devices ({ "Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
 }
 
 //==============================================================================

@@ -194,7 +194,9 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         if (signature.state == firmware::SignatureVerdict::State::refused)
             fail (Status::failed, signature.error);
 
-        context.note ("The firmware file " + file.getFileName().quoted() + " is " + signature.describe() + ".");
+        // Most files come without a signature, as before: only one that has one is worth a word.
+        if (signature.state == firmware::SignatureVerdict::State::trusted)
+            context.note ("The firmware file " + file.getFileName().quoted() + " is " + signature.describe() + ".");
     }
     else
     {

@@ -879,6 +879,40 @@ TEST_F (CommandLine, AnUnsignedCatalogueFromANewServerWorksAndSaysItIsUnsigned)
     }
 }
 
+TEST_F (CommandLine, AFileWithASignatureBesideItIsCheckedAgainstIt)
+{
+    const firmware::testsigner::TestKeyPair maker, stranger;
+    const testsupport::ScopedEnvironment key ("KELO_FIRMWARE_KEY", maker.publicKeyLine());
+    const std::string image (1500, '\x24');
+    temp.folder.getChildFile ("vantel_m_v1.2.bin").replaceWithData (image.data(), image.size());
+    const auto signatureFile = temp.folder.getChildFile ("vantel_m_v1.2.bin.minisig");
+
+    struct Case
+    {
+        const char* what;
+        std::string signature;
+        int status;
+        juce::String said;
+    };
+
+    const Case cases[] = {
+        { "the maker's", maker.sign (image), 0, "kelo: The firmware file \"vantel_m_v1.2.bin\" is signed by key 0x" + maker.keyIdText() + "." },
+        { "another key's", stranger.sign (image), 1, "kelo: The firmware file \"vantel_m_v1.2.bin\" is signed by key 0x" + stranger.keyIdText() + ", which Kelo does not trust." },
+        { "of other bytes", maker.sign (image + "!"), 1, "kelo: The firmware file \"vantel_m_v1.2.bin\" does not match its signature" },
+    };
+
+    for (const auto& c : cases)
+    {
+        signatureFile.replaceWithData (c.signature.data(), c.signature.size());
+        auto service = devices ({ "Vantel M" });
+        const auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--yes" });
+
+        EXPECT_EQ (ran.status, c.status) << c.what << ": " << ran.err;
+        EXPECT_TRUE (ran.err.contains (c.said)) << c.what << ": " << ran.err;
+        EXPECT_EQ (service->lastLoaderImage().size(), c.status == 0 ? 1536u : 0u) << c.what;
+    }
+}
+
 TEST_F (CommandLine, GoingBackAVersionNeedsAllowOlder)
 {
     const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));

@@ -246,7 +246,7 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
 
     // Before the upload the wizard says what it will upload, and into what.
     EXPECT_EQ (w.getInstructionLabel (firmware::UpgradeStep::upgrade).getText(), "Click \"Upgrade\" to upload \"VANTEL_M_V1.BIN\" (3000 bytes) into the Vantel M.");
-    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"VANTEL_M_V1.BIN\"");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"VANTEL_M_V1.BIN\" (the file is not signed)");
 
     // While the upload runs the message loop, the window's close button and Escape do nothing,
     // and the program knows not to end.
@@ -468,9 +468,9 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
     click (firmware::UpgradeStep::loadFile);
 
     EXPECT_EQ (statusDuringDownload, "Downloading the firmware (given up after 10 seconds without progress)");
-    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"vantel_m_v1.10.bin\"");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"vantel_m_v1.10.bin\" (the catalogue is not signed)");
     EXPECT_EQ (versionDialogs, 1);
-    EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/fw/vantel_m_v1.10.bin" }));
+    EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/firmware.xml.minisig", "/fw/vantel_m_v1.10.bin" }));
     EXPECT_EQ (w.getSession().getStep(), firmware::UpgradeStep::loadFile);
     EXPECT_FALSE (w.getSession().isObtainingFirmware());
 }

@@ -226,9 +226,9 @@ TEST_F (CommandLine, EachVerbsHelpTellsOfItsOwnOptionsOnly)
         { { "send" }, "Usage: kelo send (FILE | --mode MODE) --port PORT", { "--mode", "--port", "--unit", "--jog-page", "--json", "--help" } },
         { { "monitor" }, "Usage: kelo monitor --port PORT [--map FILE]", { "--port", "--map", "--count", "--realtime", "--json", "--help" } },
         { { "firmware", "list" }, "Usage: kelo firmware list (--port PORT | --product ID)", { "--port", "--product", "--json", "--help" } },
-        { { "firmware", "upgrade" }, "Usage: kelo firmware upgrade --port PORT", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--yes", "--json", "--help" } },
+        { { "firmware", "upgrade" }, "Usage: kelo firmware upgrade --port PORT", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--allow-older", "--yes", "--json", "--help" } },
         { { "firmware", "history" }, "Usage: kelo firmware history [--json]", { "--json", "--help" } },
-        { { "firmware" }, "Usage: kelo firmware (list | upgrade | history)", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--yes", "--json", "--help" } },
+        { { "firmware" }, "Usage: kelo firmware (list | upgrade | history)", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--allow-older", "--yes", "--json", "--help" } },
     };
 
     for (const auto& c : cases)

@@ -10,7 +10,7 @@ WINDOWS_BUILD_DIR="$ROOT/build-windows"
 WINDOWS_CACHE_DIR="${KELO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelo-windows}"
 
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip unzip dpkg-dev)
+    mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip unzip dpkg-dev autoconf automake libtool)
 
 # The source packages the libraries are built from, as Debian 12 has them.
 WINDOWS_LIBRARY_SOURCES=("libpng1.6=1.6.39-2+deb12u5" "libjpeg-turbo=1:2.1.5-2" "libsodium=1.0.18-1+deb12u1")
@@ -58,10 +58,11 @@ LIST
     # JUCE's reader reads jpeglib's internals, which Debian installs too.
     cp "$jpeg/jpegint.h" "$WINDOWS_LIBRARY_PREFIX/include/"
 
-    # libsodium builds with its own configure script; its tests are not built.
+    # libsodium builds with autotools, whose configure script Debian's source makes first (as its
+    # own build does); its tests are not built.
     local sodium
     sodium=$(find "$work/packages" -maxdepth 1 -type d -name 'libsodium-*')
-    (cd "$sodium" && ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+    (cd "$sodium" && autoreconf -fi >/dev/null && ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
         --prefix="$WINDOWS_LIBRARY_PREFIX" --disable-shared --enable-static --quiet &&
         make --silent -j"$(nproc)" install)
 

@@ -359,7 +359,9 @@ Outcome firmwareHistory (const Context&, const Arguments&)
     for (const auto& e : journal.getEntries())
     {
         const auto firmware = e.firmwareFile.isEmpty() ? juce::String ("no firmware chosen") : e.firmwareFile + (e.version.isNotEmpty() ? " (version " + e.version + ")" : juce::String());
-        const auto outcome = e.isOpen() ? "still in its loader: " + e.outcome : e.outcome + ", " + firmware::describeTime (e.ended);
+        // An upgrade finished after a failed upload is not a plain one: the failure stays in sight.
+        const auto ended = e.failure.isNotEmpty() && e.outcome != e.failure ? e.outcome + " after an upload that failed (" + e.failure + ")" : e.outcome;
+        const auto outcome = e.isOpen() ? "still in its loader: " + e.outcome : ended + ", " + firmware::describeTime (e.ended);
 
         text << firmware::describeTime (e.started) << "\t" << protocol::getProductName (e.productId) << " (" << e.productId << ")\t" << e.port.quoted() << "\t" << firmware << "\t" << outcome << "\n";
 
@@ -370,11 +372,14 @@ Outcome firmwareHistory (const Context&, const Arguments&)
                                { "started", e.started.toISO8601 (true) },
                                { "ended", e.isOpen() ? juce::var() : juce::var (e.ended.toISO8601 (true)) },
                                { "waiting", e.isOpen() },
-                               { "outcome", e.outcome } }));
+                               { "outcome", e.outcome },
+                               { "failure", e.failure.isEmpty() ? juce::var() : juce::var (e.failure) } }));
     }
 
     if (entries.isEmpty())
         text = "Kelo has asked no device into its firmware loader yet.\n";
+    else
+        text = "Started\tProduct\tPort\tFirmware\tOutcome\n" + text;
 
     return { text, object ({ { "upgrades", entries } }) };
 }

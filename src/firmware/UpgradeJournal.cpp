@@ -33,6 +33,7 @@ JournalEntry entryFrom (const juce::XmlElement& e)
     entry.started = timeFrom (e.getStringAttribute ("started"));
     entry.ended = timeFrom (e.getStringAttribute ("ended"));
     entry.outcome = e.getStringAttribute ("outcome");
+    entry.failure = e.getStringAttribute ("failure");
     return entry;
 }
 
@@ -165,6 +166,20 @@ bool UpgradeJournal::update (const juce::String& firmwareFile, const juce::Strin
     return write (entries);
 }
 
+bool UpgradeJournal::uploadFailed (const juce::String& why)
+{
+    auto entries = readEntries (file);
+    const int open = findOpen (entries);
+
+    if (open < 0)
+        return false;
+
+    auto& entry = entries.getReference (open);
+    entry.outcome = why;
+    entry.failure = why;
+    return write (entries);
+}
+
 bool UpgradeJournal::deviceCameBack (int productId, bool upgraded)
 {
     auto entries = readEntries (file);
@@ -205,6 +220,9 @@ bool UpgradeJournal::write (const juce::Array<JournalEntry>& entries) const
         e->setAttribute ("started", timeText (entry.started));
         e->setAttribute ("ended", timeText (entry.ended));
         e->setAttribute ("outcome", entry.outcome);
+
+        if (entry.failure.isNotEmpty())
+            e->setAttribute ("failure", entry.failure);
     }
 
     if (! file.getParentDirectory().createDirectory())

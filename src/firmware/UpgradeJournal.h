@@ -28,6 +28,11 @@ struct JournalEntry
     */
     juce::String outcome;
 
+    /** Why an upload into the loader failed during this upgrade, when one did: kept when the
+        upgrade is finished later, so that the history does not show it as a plain upgrade.
+    */
+    juce::String failure;
+
     bool isOpen() const { return ended == juce::Time(); }
 };
 
@@ -86,6 +91,11 @@ public:
         text, say); nothing without an open upgrade.
     */
     bool update (const juce::String& firmwareFile, const juce::String& version, const juce::String& outcome);
+
+    /** An upload into the open upgrade's loader failed, for that reason (its outcome until another
+        comes).
+    */
+    bool uploadFailed (const juce::String& why);
 
     /** The product came back under its own name: ends the open upgrade if it is that product's,
         as upgraded or not.

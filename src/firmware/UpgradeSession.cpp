@@ -288,6 +288,9 @@ void UpgradeSession::connectDevice()
 {
     connectPortName.clear();
     setStep (UpgradeStep::none);
+
+    // A new run: what the last one ended with is no longer news.
+    setStatusText ("Upgrade Progress");
     view.showInstruction (UpgradeStep::upgrade, getStepInstruction (UpgradeStep::upgrade, catalogueMode));
 
     for (int attempt = 1; attempt <= connectTries; ++attempt)
@@ -488,9 +491,10 @@ void UpgradeSession::obtainFirmware()
     {
         setStatusText (firmwareList.error);
 
-        // A catalogue that was not believed is worth a word of its own before the chooser opens.
-        if (firmwareList.outcome == FirmwareList::Outcome::refused)
-            view.showMessage (Notice::warning, "Firmware Catalogue", firmwareList.error + "\n\nYou can choose a firmware file from the disk instead.");
+        // The chooser alone would not say why the catalogue offers nothing.
+        view.showMessage (firmwareList.outcome == FirmwareList::Outcome::refused ? Notice::warning : Notice::info,
+                          "Firmware Catalogue",
+                          firmwareList.error + "\n\nYou can choose a firmware file from the disk instead.");
 
         chooseLocalFirmware();
         return;
@@ -658,11 +662,11 @@ void UpgradeSession::upgrade()
     }
     else
     {
-        memory.journal.update ({}, {}, failure);
+        memory.journal.uploadFailed (failure);
         setStatusText (failure);
         view.showMessage (Notice::warning,
                           "Firmware Upgrade Error",
-                          result.getErrorMessage() + "\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\".");
+                          result.getErrorMessage() + "\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Connect\" under the list; Kelo then offers to finish the upgrade: click \"Continue\".");
         pause (timing.beforeUnlockMs, {});
         lockSteps (false);
 

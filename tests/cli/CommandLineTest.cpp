@@ -667,6 +667,9 @@ TEST_F (CommandLine, FirmwareUpgradeThatFailsSaysSoWithTheWizardsText)
     ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--product", "117", "--file", "vantel_m_v1.2.bin", "--yes" });
     EXPECT_EQ (ran.status, 0) << ran.err;
     EXPECT_EQ (service->lastLoaderImage().size(), 1536u);
+
+    // The device is named by the port it came back on, not by the loader's.
+    EXPECT_TRUE (ran.out.contains ("The Vantel M on \"Vantel M\" runs \"vantel_m_v1.2.bin\".")) << ran.out;
 }
 
 TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
@@ -711,6 +714,7 @@ TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
     EXPECT_EQ (upgrades[0]["port"].toString(), "Vantel M");
     EXPECT_EQ (upgrades[0]["file"].toString(), "vantel_m_v1.2.bin");
     EXPECT_EQ (upgrades[0]["outcome"].toString(), "upgraded");
+    EXPECT_EQ (upgrades[0]["failure"].toString(), "Upgrade failed at block 2 of 3: Could not write new firmware") << "finished, but not as if nothing had failed";
     EXPECT_FALSE ((bool) upgrades[0]["waiting"]);
 
     // With --force another product's firmware goes in after all.
@@ -722,7 +726,9 @@ TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
 
     ran = kelo ({ "firmware", "history" });
     EXPECT_EQ (ran.status, 0);
-    EXPECT_EQ (juce::StringArray::fromLines (ran.out.trimEnd()).size(), 3) << ran.out;
+    EXPECT_EQ (juce::StringArray::fromLines (ran.out.trimEnd()).size(), 4) << ran.out;
+    EXPECT_TRUE (ran.out.startsWith ("Started\tProduct\tPort\tFirmware\tOutcome\n")) << ran.out;
+    EXPECT_TRUE (ran.out.contains ("\tupgraded after an upload that failed (Upgrade failed at block 2 of 3: Could not write new firmware), ")) << ran.out;
     EXPECT_TRUE (ran.out.contains ("Vantel X (118)\t\"Orvel firmware upgrade\"")) << ran.out;
 }
 

@@ -426,13 +426,21 @@ TEST_F (Upgrade, AFailedUpgradeSendsTheUserBackToConnect)
     click (UpgradeStep::loadFile);
     click (UpgradeStep::upgrade);
 
-    EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\"."));
+    EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Connect\" under the list; Kelo then offers to finish the upgrade: click \"Continue\"."));
     EXPECT_EQ (enabledSteps(), "0----");
 
     // The bar stays where the upload stopped (both blocks confirmed), under the stage that failed.
     EXPECT_DOUBLE_EQ (s.getProgress(), 0.8 + 0.2 * 600 / 603);
     EXPECT_EQ (s.getStatusText(), "Upgrade failed: Could not reset the device");
     EXPECT_EQ (view.status, s.getStatusText());
+
+    // The run that finishes it no longer says the upgrade failed.
+    view.ports = juce::StringArray ("Orvel firmware upgrade");
+    view.listAnswer = [] (const juce::StringArray&)
+    { return std::optional<int> (0); };
+    click (UpgradeStep::connect);
+    EXPECT_EQ (s.getStep(), UpgradeStep::activate);
+    EXPECT_EQ (view.status, "Upgrade Progress");
 }
 
 TEST_F (Upgrade, RefusedChoicesLoadNothing)

@@ -436,9 +436,13 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
     const testsupport::ScopedEnvironment unreachable ("KELO_FIRMWARE_SERVER", "http://127.0.0.1:" + juce::String (firmware::LoopbackServer::unusedPort()) + "/");
     auto& w = open (117, true);
     prompts->asked.clear();
+    prompts->messages.clear();
     click (firmware::UpgradeStep::loadFile);
     EXPECT_EQ (w.getStatusLabel().getText(), "The firmware server is currently unavailable.");
     EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
+
+    // Said before the chooser opens, not only behind it.
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Catalogue: The firmware server is currently unavailable.\n\nYou can choose a firmware file from the disk instead."));
 }
 
 TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)

@@ -31,6 +31,18 @@ public:
         return service != nullptr ? service->getOutputNames() : juce::StringArray();
     }
 
+    std::vector<platform::PortInfo> getInputs() override
+    {
+        const auto service = inUse();
+        return service != nullptr ? service->getInputs() : std::vector<platform::PortInfo>();
+    }
+
+    std::vector<platform::PortInfo> getOutputs() override
+    {
+        const auto service = inUse();
+        return service != nullptr ? service->getOutputs() : std::vector<platform::PortInfo>();
+    }
+
     std::unique_ptr<platform::MidiOutputPort> openOutput (int index) override
     {
         const auto service = inUse();

@@ -239,38 +239,34 @@ void Context::note (const juce::String& text) const
     err << "kelo: " << text << std::endl;
 }
 
-juce::String findPort (const juce::StringArray& names, const juce::String& wanted, const juce::String& kind)
+devices::Surface findSurface (const Context& context, const juce::String& wanted, std::optional<devices::Direction> needed)
 {
-    if (names.contains (wanted))
-        return wanted;
+    const Surfaces surfaces (context);
+    const auto lookup = surfaces.directory.find (wanted);
 
-    juce::StringArray whole, parts;
-
-    for (const auto& name : names)
-    {
-        if (name.equalsIgnoreCase (wanted))
-            whole.add (name);
-        else if (name.containsIgnoreCase (wanted))
-            parts.add (name);
-    }
-
-    const auto& found = whole.isEmpty() ? parts : whole;
-
-    if (found.size() == 1)
-        return found[0];
-
-    auto listed = [] (const juce::StringArray& list)
+    auto listed = [] (const std::vector<devices::Surface>& list)
     {
         juce::StringArray quoted;
-        for (const auto& n : list)
-            quoted.add (n.quoted());
+        for (const auto& s : list)
+            quoted.add (s.getSelector().quoted() + (s.describePorts() != s.getName() ? " (" + s.describePorts() + ")" : juce::String()));
         return quoted.joinIntoString (", ");
     };
 
-    if (found.size() > 1)
-        fail (Status::notFound, "the port " + wanted.quoted() + " could be any of the " + kind + "s " + listed (found) + ": name one of them whole");
+    if (lookup.ambiguous())
+        fail (Status::usage, "the port " + wanted.quoted() + " could be any of " + listed (lookup.surfaces) + ": give one of these as --port (NAME#N is the Nth port of that name)");
 
-    fail (Status::notFound, "no MIDI " + kind + " is named " + wanted.quoted() + " or has it in its name; " + (names.isEmpty() ? "there is none" : "the " + kind + "s are " + listed (names)));
+    if (! lookup.found())
+    {
+        const auto all = surfaces.directory.getSurfaces();
+        fail (Status::notFound, "no MIDI port is named " + wanted.quoted() + " or has it in its name; " + (all.empty() ? juce::String ("there is none") : "the ports are " + listed (all)));
+    }
+
+    const auto& surface = lookup.surfaces.front();
+
+    if (needed.has_value() && ! surface.port (*needed).has_value())
+        fail (Status::failed, devices::SurfaceDirectory::missingPortText (surface, *needed));
+
+    return surface;
 }
 
 int productFromArgument (const juce::String& text)

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Outcome.h"
+#include "devices/SurfaceDirectory.h"
 
 #include <map>
 #include <optional>
@@ -67,10 +68,24 @@ struct Context
 //==============================================================================
 // The ports, the products, the modes and the files that the arguments name.
 
-/** The port whose name is wanted, whole or as a part, ignoring case, among the names; a whole name
-    wins over parts. Fails with notFound for none, or for a part of several (listing them).
+/** The surfaces of the run's ports, with the products the user named for ports before. */
+struct Surfaces
+{
+    explicit Surfaces (const Context& context)
+        : directory (*context.midi, &remembered)
+    {
+    }
+
+    const devices::RememberedProducts remembered { devices::RememberedProducts::defaultFile() };
+    const devices::SurfaceDirectory directory;
+};
+
+/** The surface that --port names: a port's whole name of either direction, "NAME#N" for the Nth
+    port of that name, or a part of one name, ignoring case (see devices::SurfaceDirectory::find).
+    Fails with notFound for none, with usage for words that fit several (listing their selectors),
+    and with failed when the surface has no port of the direction needed.
 */
-juce::String findPort (const juce::StringArray& names, const juce::String& wanted, const juce::String& kind);
+devices::Surface findSurface (const Context& context, const juce::String& wanted, std::optional<devices::Direction> needed);
 
 /** The product of the id given; usage for no number, notFound for an id that no product has. */
 int productFromArgument (const juce::String& text);

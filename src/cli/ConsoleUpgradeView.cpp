@@ -25,13 +25,13 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 
 juce::StringArray loaderPorts (platform::MidiService& midi)
 {
-    juce::StringArray names;
+    juce::StringArray selectors;
 
-    for (const auto& name : midi.getInputNames())
-        if (protocol::isLoaderPort (name))
-            names.add (name);
+    for (const auto& surface : devices::SurfaceDirectory (midi).getSurfaces())
+        if (surface.loader && surface.input.has_value())
+            selectors.add (surface.getSelector());
 
-    return names;
+    return selectors;
 }
 
 ConsoleUpgradeView::ConsoleUpgradeView (const Context& contextIn, bool assumeYesIn)

@@ -91,13 +91,11 @@ Outcome listFirmware (const Context& context, const Arguments& args)
     }
     else
     {
-        auto names = platform::listMidiPorts (*context.midi, false);
-        names.mergeArray (platform::listMidiPorts (*context.midi, true));
-        const auto port = findPort (names, args.get ("--port"), "port");
-        productId = protocol::identifyProduct (port);
+        const auto surface = findSurface (context, args.get ("--port"), std::nullopt);
+        productId = surface.loader ? protocol::UnknownProductId : surface.productId;
 
         if (productId == protocol::UnknownProductId)
-            fail (Status::failed, "Kelo does not recognise a product by the port's name " + port.quoted() + (protocol::isLoaderPort (port) ? ": it is a firmware loader's; name the product with --product ID" : ""));
+            fail (Status::failed, "Kelo does not recognise a product by the port's name " + surface.getName().quoted() + (surface.loader ? ": it is a firmware loader's; name the product with --product ID" : ": if you know which it is, name it with --product ID instead of --port"));
     }
 
     const auto list = fetchList (context, productId);
@@ -144,9 +142,16 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         fail (Status::usage, "kelo firmware upgrade asks before it starts, and stdin is no terminal to ask on: confirm with --yes" + help);
 
     const std::optional<int> named = args.has ("--product") ? std::optional<int> (productFromArgument (args.get ("--product"))) : std::nullopt;
-    const auto port = findPort (platform::listMidiPorts (*context.midi, false), args.get ("--port"), "input");
-    const bool atLoader = protocol::isLoaderPort (port);
-    const int recognised = protocol::identifyProduct (port);
+    const auto surface = findSurface (context, args.get ("--port"), devices::Direction::input);
+    const auto port = surface.getSelector();
+    const bool atLoader = surface.loader;
+
+    // The user's word for a port of that name counts as --product would; only a name is proof.
+    const int recognised = ! atLoader && surface.recognition == devices::Recognition::name ? surface.productId : protocol::UnknownProductId;
+    const auto answered = ! atLoader && surface.recognition == devices::Recognition::user ? std::optional<int> (surface.productId) : std::nullopt;
+
+    if (! atLoader && ! surface.output.has_value())
+        fail (Status::failed, devices::SurfaceDirectory::missingPortText (surface, devices::Direction::output));
 
     firmware::UpgradeMemory memory;
     memory.trustedKeys = settingKeys();
@@ -163,11 +168,11 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         fail (Status::usage, "the port " + port.quoted() + " belongs to a " + protocol::getProductName (recognised) + " (" + juce::String (recognised) + "), not to a " + protocol::getProductName (*named) + " (" + juce::String (*named) + ")");
 
     // The wizard's refusal; its T key, which takes such a device as the editor's unit, is --product here.
-    if (! atLoader && recognised == protocol::UnknownProductId && ! named.has_value())
-        fail (Status::failed, "This device is not able to be upgraded by this software.");
+    if (! atLoader && recognised == protocol::UnknownProductId && ! named.has_value() && ! answered.has_value())
+        fail (Status::failed, "This device is not able to be upgraded by this software. Kelo does not recognise a product by the port's name " + surface.getName().quoted() + ": if you know which it is, name it with --product ID (such as --product 117 for the Vantel M); kelo firmware upgrade --help lists the products");
 
     const int productId = atLoader ? named.value_or (journalled.has_value() ? journalled->productId : protocol::UnknownProductId)
-                                   : (recognised != protocol::UnknownProductId ? recognised : *named);
+                                   : (recognised != protocol::UnknownProductId ? recognised : named.value_or (answered.value_or (protocol::UnknownProductId)));
 
     // The upload opens the loader's ports by name: with two loaders it could reach the wrong device.
     if (! atLoader && ! loaderPorts (*context.midi).isEmpty())
@@ -318,11 +323,13 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     juce::String backOn;
     auto isBack = [&]
     {
-        for (const auto& name : context.midi->getInputNames())
+        const Surfaces now (context);
+
+        for (const auto& s : now.directory.getSurfaces())
         {
-            if (atLoader ? (! protocol::isLoaderPort (name) && protocol::identifyProduct (name) == productId) : name == port)
+            if (atLoader ? (! s.loader && s.recognition == devices::Recognition::name && s.productId == productId) : s.getSelector() == port)
             {
-                backOn = name;
+                backOn = s.getSelector();
                 return true;
             }
         }

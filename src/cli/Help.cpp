@@ -16,10 +16,13 @@ struct VerbHelp
 const VerbHelp verbs[] = {
     { "ports",
       "kelo ports [--json]",
-      "Lists every MIDI input and output: its direction, its name, and the product that Kelo\n"
-      "recognises by the name (id and name), or none. Without --json, one port a line, the fields\n"
-      "separated by tabs: input|output, port name, product id, product name (\"-\" for none;\n"
-      "a firmware loader's port says \"firmware loader\").\n" },
+      "Lists every device: its input and output paired (the same name, Windows' MIDIINn/MIDIOUTn,\n"
+      "or names that differ by In/Out), the product Kelo recognises (by the name, or by the\n"
+      "user's word for the port in the editor or the wizard), and its selector, which --port takes:\n"
+      "the input's name, NAME#N for the Nth port of one name. Without --json, one device a line,\n"
+      "the fields separated by tabs: selector, product id, product name (\"-\" for none; a firmware\n"
+      "loader says \"firmware loader\"), recognised by (name, the user's word, unknown), input, output\n"
+      "(\"-\" for none).\n" },
     { "show",
       "kelo show FILE [--json]",
       "Reads a mapping file (.kelo) as the editor's Load Mapping does, and prints its mode and,\n"
@@ -99,8 +102,9 @@ const OptionHelp options[] = {
                 "                     that mapping files carry or the editor's name of the mode, in any\n"
                 "                     case (--mode logic, --mode \"Logic Pro\", --mode hui):\n"
                 "                       FILE NAME     EDITOR'S NAME\n" },
-    { "--port", "  --port PORT        a MIDI port: its name or a part of it, ignoring case; a whole name wins,\n"
-                "                     a part of several names is refused\n" },
+    { "--port", "  --port PORT        a device by a port's name (input or output) or a part of it, ignoring\n"
+                "                     case; a whole name wins; NAME#N is the Nth port of that name; words that\n"
+                "                     fit several devices are refused (status 2), listing them\n" },
     { "--map", "  --map FILE         the mapping file (.kelo) whose map names the controls\n" },
     { "--unit", "  --unit m|x         the unit the map is sent to, Vantel M or Vantel X\n" },
     { "--jog-page", "  --jog-page 0|1|2   the jog page whose functions the jog wheel sends (default 0)\n" },

@@ -19,12 +19,6 @@ juce::var productJson (int productId)
     return object ({ { "id", productId }, { "name", protocol::getProductName (productId) } });
 }
 
-juce::StringArray presentNames (juce::StringArray names)
-{
-    names.removeEmptyStrings (true);
-    return names;
-}
-
 /** The unit of a product's surface; none for a product the editor does not map. */
 std::optional<model::MappingSession::Unit> unitOfProduct (int productId)
 {
@@ -164,27 +158,29 @@ void loadMappingFile (model::MappingSession& session, const juce::String& path)
 
 Outcome listPorts (const Context& context, const Arguments&)
 {
-    auto& midi = *context.midi;
+    const Surfaces surfaces (context);
     juce::Array<juce::var> ports;
     juce::String text;
 
-    auto add = [&] (const juce::StringArray& names, const char* direction)
+    for (const auto& surface : surfaces.directory.getSurfaces())
     {
-        for (const auto& name : presentNames (names))
-        {
-            const int product = protocol::identifyProduct (name);
-            const bool loader = protocol::isLoaderPort (name);
+        const auto recognised = surface.recognition != devices::Recognition::unknown && ! surface.loader;
+        auto portName = [] (const std::optional<devices::Port>& p)
+        { return p.has_value() ? juce::var (p->name) : juce::var(); };
 
-            ports.add (object ({ { "name", name }, { "direction", direction }, { "product", productJson (product) }, { "loader", loader } }));
+        ports.add (object ({ { "selector", surface.getSelector() },
+                             { "input", portName (surface.input) },
+                             { "output", portName (surface.output) },
+                             { "product", recognised ? productJson (surface.productId) : juce::var() },
+                             { "recognisedBy", surface.loader ? juce::String ("name") : devices::recognitionText (surface.recognition) },
+                             { "loader", surface.loader } }));
 
-            const auto productText = product != protocol::UnknownProductId ? juce::String (product) + "\t" + protocol::getProductName (product)
-                                                                           : juce::String ("-\t") + (loader ? "firmware loader" : "-");
-            text << direction << "\t" << name << "\t" << productText << "\n";
-        }
-    };
-
-    add (midi.getInputNames(), "input");
-    add (midi.getOutputNames(), "output");
+        const auto productText = recognised ? juce::String (surface.productId) + "\t" + protocol::getProductName (surface.productId)
+                                            : juce::String ("-\t") + (surface.loader ? "firmware loader" : "-");
+        text << surface.getSelector() << "\t" << productText << "\t" << (surface.loader ? juce::String ("name") : devices::recognitionText (surface.recognition))
+             << "\t" << (surface.input.has_value() ? surface.input->name : juce::String ("-"))
+             << "\t" << (surface.output.has_value() ? surface.output->name : juce::String ("-")) << "\n";
+    }
 
     // An empty list on stdout looks like a fault of Kelo's; the usual cause is a surface not
     // connected or not switched on. With --json the empty array says it.
@@ -247,8 +243,9 @@ Outcome sendMapping (const Context& context, const Arguments& args)
     if (! args.has ("--port"))
         fail (Status::usage, "kelo send needs --port PORT\n(kelo send --help tells how to use it)");
 
-    const auto port = findPort (platform::listMidiPorts (*context.midi, true), args.get ("--port"), "output");
-    const auto portUnit = unitOfProduct (protocol::identifyProduct (port));
+    const auto surface = findSurface (context, args.get ("--port"), devices::Direction::output);
+    const auto port = surface.getSelector();
+    const auto portUnit = unitOfProduct (surface.productId);
     const auto unit = choice.unit.value_or (portUnit.value_or (model::MappingSession::Unit::m));
 
     // The editor asks first; the command line was told.

@@ -80,12 +80,13 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
         fail (Status::usage, "kelo monitor needs --port PORT\n(kelo monitor --help tells how to use it)");
 
     const int count = countFromArgument (args);
-    const auto port = findPort (platform::listMidiPorts (*context.midi, false), args.get ("--port"), "input");
+    const auto surface = findSurface (context, args.get ("--port"), devices::Direction::input);
+    const auto port = surface.getSelector();
 
     // The map the lines are read under, for the unit of the port's product: the file's, or the
     // first mode's default map, which a surface holds until it is sent another.
     model::MappingSession session (model::MappingSession::Settings::untouched);
-    const auto product = protocol::identifyProduct (port);
+    const auto product = surface.productId;
     const bool isX = product == protocol::productIds::vantelX || product == protocol::productIds::vantelXPlus;
     session.setUnit (isX ? model::MappingSession::Unit::x : model::MappingSession::Unit::m);
 
@@ -124,7 +125,7 @@ Outcome monitorSurface (const Context& context, const Arguments& args)
     connection.connect (port);
 
     if (connection.getState() != model::SurfaceConnection::State::listening)
-        fail (Status::failed, port.quoted() + ": could not open the input");
+        fail (Status::failed, connection.getProblem().isNotEmpty() ? connection.getProblem() : port.quoted() + ": could not open the input");
 
     if (! context.json)
         context.note ("listening to " + port.quoted() + (count > 0 ? " for " + juce::String (count) + " messages" : juce::String())

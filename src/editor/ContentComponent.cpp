@@ -77,7 +77,10 @@ ContentComponent::ContentComponent (model::MappingSession& sessionToUse, platfor
 
     auto& surface = surfaceRouter.getConnection();
     surface.onStateChange = [this, &surface] (model::SurfaceConnection::State state)
-    { statusLine.setSurface (surface.getPortName(), model::SurfaceConnection::stateText (state)); };
+    {
+        const auto problem = surface.getProblem();
+        statusLine.setSurface (toolbar.describeConnected(), problem.isNotEmpty() ? problem : model::SurfaceConnection::stateText (state));
+    };
 
     if (session.getOutputDeviceName().isNotEmpty())
         surface.connect (session.getOutputDeviceName());
@@ -109,7 +112,16 @@ ContentComponent::ContentComponent (model::MappingSession& sessionToUse, platfor
         refreshBindings();
     };
     toolbar.onPortChosen = [this]
-    { surfaceRouter.getConnection().connect (session.getOutputDeviceName()); };
+    {
+        auto& connection = surfaceRouter.getConnection();
+        connection.connect (session.getOutputDeviceName());
+
+        // A port another program holds (a DAW, on Windows) is the usual cause; the user can act on it.
+        if (const auto problem = connection.getProblem(); problem.isNotEmpty())
+            prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Select your device", problem);
+        else
+            statusLine.setSurface (toolbar.describeConnected(), model::SurfaceConnection::stateText (connection.getState()));
+    };
     toolbar.onFirmwareUpgrade = [this]
     { openFirmwareUpgrade(); };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/SurfaceDirectory.h"
 #include "editor/EditorWidgets.h"
 #include "model/MappingSession.h"
 #include "platform/gui/Prompts.h"
@@ -62,13 +63,28 @@ public:
     CommandButton& getFirmwareButton() { return firmwareButton; }
     CommandButton& getConnectButton() { return connectButton; }
 
+    /** The surfaces of the service's ports, with the units the user named for ports. */
+    const devices::SurfaceDirectory& getDirectory() const { return directory; }
+
+    /** The connected surface as the status line names it: its selector, and the unit the user
+        said it is where its name does not say ("USB Audio Device (Vantel M)"); empty for none.
+    */
+    juce::String describeConnected() const;
+
 private:
+    /** Asks which unit is on a port the editor does not know by its name, the unit shown first,
+        and remembers the answer for the port's name; false when the user cancels.
+    */
+    bool askUnit (const devices::Surface& surface);
+
     void buttonClicked (juce::Button* button) override;
 
     model::MappingSession& session;
     juce::Component& dialogOwner;
     platform::MidiService& midi;
     platform::Prompts& prompts;
+    devices::RememberedProducts products { devices::RememberedProducts::defaultFile() };
+    const devices::SurfaceDirectory directory { midi, &products };
     CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
     bool askingToQuit = false;
 

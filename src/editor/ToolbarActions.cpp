@@ -72,7 +72,8 @@ void Toolbar::loadFile()
 void Toolbar::sendData()
 {
     const auto port = session.getOutputDeviceName();
-    const auto portUnit = unitOfProduct (protocol::identifyProduct (port));
+    const auto surface = directory.findBySelector (port);
+    const auto portUnit = surface.has_value() ? unitOfProduct (surface->productId) : Unit::none;
     const auto shownUnit = session.getUnit() == model::MappingSession::Unit::x ? Unit::x : Unit::m;
 
     // The header names the unit shown; a surface of the other unit would take a map of wrong controls.
@@ -99,7 +100,7 @@ void Toolbar::sendData()
 
 void Toolbar::connect()
 {
-    ui::PortPicker selector (surfacePorts::pickerOptions (midi));
+    ui::PortPicker selector (surfacePorts::pickerOptions (directory, session.getOutputDeviceName()));
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&selector);
@@ -110,13 +111,63 @@ void Toolbar::connect()
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
 
-    if (prompts.runModalDialog (options) > 0)
-    {
-        session.setOutputDeviceName (selector.getSelectedDeviceName());
+    if (prompts.runModalDialog (options) <= 0)
+        return;
 
-        if (onPortChosen != nullptr)
-            onPortChosen();
-    }
+    const auto chosen = selector.getSelectedDeviceName();
+
+    if (const auto surface = directory.findBySelector (chosen); surface.has_value() && ! surfacePorts::isKnownSurface (*surface))
+        if (! askUnit (*surface))
+            return;
+
+    session.setOutputDeviceName (chosen);
+
+    if (onPortChosen != nullptr)
+        onPortChosen();
+}
+
+bool Toolbar::askUnit (const devices::Surface& surface)
+{
+    // The unit shown comes first, chosen, so that Return takes it.
+    juce::Array<int> units { protocol::productIds::vantelM, protocol::productIds::vantelX };
+
+    if (session.getUnit() == model::MappingSession::Unit::x)
+        units.swap (0, 1);
+
+    juce::StringArray names;
+    for (auto id : units)
+        names.add (protocol::getProductName (id));
+
+    const auto choice = prompts.chooseFromList (&dialogOwner,
+                                                juce::MessageBoxIconType::QuestionIcon,
+                                                "Which Unit?",
+                                                "Kelo does not know the port " + surface.getName().quoted() + " by its name. Which unit is on it?\n\nKelo remembers your answer for this port.",
+                                                names,
+                                                "Connect",
+                                                "Cancel");
+
+    if (! choice.has_value() || ! juce::isPositiveAndBelow (*choice, units.size()))
+        return false;
+
+    products.remember (surface.getName(), units[*choice]);
+    return true;
+}
+
+juce::String Toolbar::describeConnected() const
+{
+    const auto selector = session.getOutputDeviceName();
+
+    if (selector.isEmpty())
+        return {};
+
+    // Where the name does not say the unit, the user's word for it does.
+    const auto surface = directory.findBySelector (selector);
+    const auto unit = surface.has_value() && surface->recognition == devices::Recognition::user ? unitOfProduct (surface->productId) : Unit::none;
+
+    if (unit == Unit::none)
+        return selector;
+
+    return selector + " (" + (unit == Unit::x ? "Vantel X" : "Vantel M") + ")";
 }
 
 void Toolbar::askToQuit (std::function<void()> quit)

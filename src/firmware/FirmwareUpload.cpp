@@ -1,5 +1,6 @@
 #include "firmware/FirmwareUpload.h"
 
+#include "devices/SurfaceDirectory.h"
 #include "protocol/Products.h"
 
 #include <juce_events/juce_events.h>
@@ -39,22 +40,26 @@ FirmwareUpload::~FirmwareUpload()
     closeDevices();
 }
 
-void FirmwareUpload::openDevices (const juce::String& portName)
+juce::Result FirmwareUpload::openDevices (const juce::String& selector)
 {
     closeDevices();
 
-    const int inputIndex = midi.getInputNames().indexOf (portName);
-    const int outputIndex = midi.getOutputNames().indexOf (portName);
+    const devices::SurfaceDirectory directory (midi);
+    const auto surface = directory.findBySelector (selector);
 
-    if (inputIndex >= 0)
-        input = midi.openInput (inputIndex, [this] (const juce::MidiMessage& m)
-                                { handleIncomingMidiMessage (m); });
+    if (! surface.has_value())
+        return juce::Result::fail (selector + ": device does not exist");
 
-    if (outputIndex >= 0)
-        output = midi.openOutput (outputIndex);
+    auto in = directory.openInput (*surface, [this] (const juce::MidiMessage& m)
+                                   { handleIncomingMidiMessage (m); });
+    auto out = directory.openOutput (*surface);
+    input = std::move (in.port);
+    output = std::move (out.port);
 
     if (input != nullptr)
         input->start();
+
+    return in.result.failed() ? in.result : out.result;
 }
 
 void FirmwareUpload::closeDevices()

@@ -57,10 +57,11 @@ public:
     FirmwareUpload (UploadOwner& owner, platform::MidiService& midi, UploadTiming timing = {});
     ~FirmwareUpload();
 
-    /** Opens the input and the output port whose names equal portName exactly (the first such
-        of each); a name that is missing from a list leaves that port closed.
+    /** Opens the input and the output of the surface of that selector (see
+        devices::SurfaceDirectory: a port's exact name, or "NAME#N"), paired by the directory's
+        rules. A port that is missing or will not open stays closed; the result says why.
     */
-    void openDevices (const juce::String& portName);
+    juce::Result openDevices (const juce::String& selector);
     void closeDevices();
     bool areDevicesOpen() const;
 

@@ -55,41 +55,6 @@ juce::StringArray productNames (const juce::Array<int>& ids)
     return names;
 }
 
-/** Whether the product's device answers under its own name (or under the name of the port it
-    was connected on), and no loader waits beside it.
-*/
-bool isBackUnderItsName (platform::MidiService& midi, int productId, const juce::String& portName = {})
-{
-    const auto names = platform::listMidiPorts (midi, false);
-    bool back = false;
-
-    for (const auto& name : names)
-    {
-        if (protocol::isLoaderPort (name))
-            return false;
-
-        back = back || protocol::identifyProduct (name) == productId || (name == portName && portName.isNotEmpty());
-    }
-
-    return back;
-}
-
-/** Every MIDI input, those of the maker's devices and loaders first, each group in the system's
-    order. The port dialog comes with its first name chosen, and the system lists its own ports
-    before any USB device (ALSA's "Midi Through" on every Linux machine): in the system's order
-    alone, Connect as it comes would ask that port into a firmware loader.
-*/
-juce::StringArray portsToOffer (platform::MidiService& midi)
-{
-    juce::StringArray recognised, others;
-
-    for (const auto& name : platform::listMidiPorts (midi, false))
-        (protocol::identifyProduct (name) != protocol::UnknownProductId || protocol::isLoaderPort (name) ? recognised : others).add (name);
-
-    recognised.addArray (others);
-    return recognised;
-}
-
 } // namespace
 
 UpgradeSession::UpgradeSession (UpgradeView& viewIn, int presetProductIdIn, bool catalogueModeIn, UpgradeMemory& memoryIn, platform::MidiService& midiIn, RunningTransfers& transfersIn, WizardTiming timingIn)
@@ -99,6 +64,7 @@ UpgradeSession::UpgradeSession (UpgradeView& viewIn, int presetProductIdIn, bool
     , presetProductId (presetProductIdIn)
     , memory (memoryIn)
     , midi (midiIn)
+    , directory (midiIn, &memoryIn.products)
     , transfers (transfersIn)
     , timing (timingIn)
 {
@@ -272,7 +238,15 @@ bool UpgradeSession::pause (int milliseconds, const juce::String& waitingFor)
 
 std::optional<juce::String> UpgradeSession::choosePort()
 {
-    return view.choosePort (portDialogTitle, portsToOffer (midi));
+    // The port dialog comes with its first name chosen, and the system lists its own ports
+    // before any USB device (ALSA's "Midi Through" on every Linux machine): in the system's order
+    // alone, Connect as it comes would ask that port into a firmware loader.
+    juce::StringArray selectors;
+
+    for (const auto& surface : directory.getSurfacesRecognisedFirst())
+        selectors.add (surface.getSelector());
+
+    return view.choosePort (portDialogTitle, selectors);
 }
 
 FirmwareUpload& UpgradeSession::getOrCreateUpload()
@@ -295,7 +269,7 @@ void UpgradeSession::connectDevice()
 
     for (int attempt = 1; attempt <= connectTries; ++attempt)
     {
-        if (! platform::listMidiPorts (midi, false).isEmpty())
+        if (! directory.getSurfaces().empty())
             break;
 
         if (! pause (timing.connectRetryMs, juce::String::formatted ("No MIDI device found: looking again, %d of %d tries, one a second", attempt, connectTries)))
@@ -318,7 +292,26 @@ void UpgradeSession::connectDevice()
     }
 
     connectPortName = *name;
-    const int recognised = protocol::identifyProduct (connectPortName);
+    connected = directory.findBySelector (connectPortName);
+
+    if (! connected.has_value())
+    {
+        setTitleSuffix ({});
+        view.showMessage (Notice::warning, windowTitle, connectPortName + ": device does not exist");
+        return;
+    }
+
+    // Erase asks the device through its output: a device without one is named now, not when the
+    // request finds nowhere to go.
+    if (! connected->loader && ! connected->output.has_value())
+    {
+        setTitleSuffix ({});
+        view.showMessage (Notice::warning, windowTitle, devices::SurfaceDirectory::missingPortText (*connected, devices::Direction::output));
+        return;
+    }
+
+    const bool byName = connected->recognition == devices::Recognition::name && ! connected->loader;
+    const int recognised = byName ? connected->productId : protocol::UnknownProductId;
     productId = recognised;
 
     if (recognised != protocol::UnknownProductId)
@@ -326,7 +319,7 @@ void UpgradeSession::connectDevice()
         // A device that answers under its own name has left its loader.
         deviceInLoader = false;
 
-        if (isBackUnderItsName (midi, recognised))
+        if (isBackUnderItsName (recognised))
             if (const auto open = memory.journal.getOpenEntry(); open.has_value() && open->productId == recognised)
                 memory.journal.deviceCameBack (recognised, open->outcome == outcomes::uploaded);
 
@@ -336,7 +329,7 @@ void UpgradeSession::connectDevice()
 
     if (productOverride)
         takeProduct (presetProductId);
-    else if (protocol::isLoaderPort (connectPortName))
+    else if (connected->loader)
         continueWithLoader();
     else
         chooseUnrecognisedProduct();
@@ -351,8 +344,9 @@ void UpgradeSession::takeProduct (int id)
 
 void UpgradeSession::chooseUnrecognisedProduct()
 {
-    const auto products = productsOffered (presetProductId);
-    const auto text = "Kelo does not recognise a product by the port's name " + connectPortName.quoted()
+    const bool answered = connected->recognition == devices::Recognition::user;
+    const auto products = productsOffered (answered ? connected->productId : presetProductId);
+    const auto text = "Kelo does not recognise a product by the port's name " + connected->getName().quoted()
                       + " (a device without a name of its own is often called \"USB Audio Device\").\n\n"
                         "If it is one of these, choose which one and click \"Continue\": the upgrade then puts that product's firmware into it, "
                         "so choose the model that is connected.";
@@ -364,6 +358,7 @@ void UpgradeSession::chooseUnrecognisedProduct()
         return;
     }
 
+    memory.products.remember (connected->getName(), products[*choice]);
     takeProduct (products[*choice]);
 }
 
@@ -404,11 +399,11 @@ bool UpgradeSession::continueWithLoader()
     loaderPortName = connectPortName;
 
     auto& loader = getOrCreateUpload();
-    loader.openDevices (loaderPortName);
+    const auto opened = loader.openDevices (loaderPortName);
 
     if (! loader.areDevicesOpen())
     {
-        view.showMessage (Notice::info, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
+        view.showMessage (Notice::info, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName + "\n\n" + opened.getErrorMessage());
         return false;
     }
 
@@ -426,17 +421,17 @@ void UpgradeSession::enterUpgradeMode()
 {
     setStep (UpgradeStep::connect);
 
-    const int index = midi.getOutputNames().indexOf (connectPortName);
+    // The device answers on its input, but hears on its output, which the directory paired with it.
+    const auto surface = directory.findBySelector (connectPortName);
+    auto output = surface.has_value() ? directory.openOutput (*surface) : devices::Opened<platform::MidiOutputPort> { nullptr, juce::Result::fail (connectPortName + ": device does not exist") };
 
-    if (index < 0)
+    if (output.result.failed())
+    {
+        view.showMessage (Notice::warning, windowTitle, output.result.getErrorMessage());
         return;
+    }
 
-    auto output = midi.openOutput (index);
-
-    if (output == nullptr)
-        return;
-
-    output->sendMessageNow (protocol::makeUpgradeModeMessage (productId));
+    output.port->sendMessageNow (protocol::makeUpgradeModeMessage (productId));
     deviceInLoader = true;
     memory.journal.deviceSentToLoader (productId, connectPortName, {}, {});
 
@@ -461,12 +456,12 @@ void UpgradeSession::activateLoader()
         return;
 
     loaderPortName = *name;
-    loader.openDevices (loaderPortName);
+    const auto opened = loader.openDevices (loaderPortName);
 
     if (loader.areDevicesOpen())
         setStep (UpgradeStep::activate);
     else
-        view.showMessage (Notice::info, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName);
+        view.showMessage (Notice::info, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName + (opened.failed() ? "\n\n" + opened.getErrorMessage() : juce::String()));
 }
 
 void UpgradeSession::obtainFirmware()
@@ -684,7 +679,7 @@ void UpgradeSession::awaitReturn()
     const auto done = "Upgrade done: the " + name + " runs " + firmwareName.quoted();
     const int pollMs = 100;
 
-    for (int waited = 0; ! isBackUnderItsName (midi, productId, connectPortName); waited += pollMs)
+    for (int waited = 0; ! isBackUnderItsName (productId, connectPortName); waited += pollMs)
     {
         if (waited >= timing.returnWaitMs)
         {
@@ -711,5 +706,21 @@ void UpgradeSession::endRun (UpgradeStep reached)
     view.showEnabledSteps();
     connectPortName.clear();
     loaderPortName.clear();
+    connected.reset();
+}
+
+bool UpgradeSession::isBackUnderItsName (int product, const juce::String& selector) const
+{
+    bool back = false;
+
+    for (const auto& s : directory.getSurfaces())
+    {
+        if (s.loader)
+            return false;
+
+        back = back || (s.recognition != devices::Recognition::unknown && s.productId == product) || (selector.isNotEmpty() && s.getSelector() == selector);
+    }
+
+    return back;
 }
 } // namespace firmware

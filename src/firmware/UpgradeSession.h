@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/SurfaceDirectory.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/FirmwareUpload.h"
 #include "firmware/UpgradeJournal.h"
@@ -70,6 +71,9 @@ struct UpgradeMemory
 
     /** Which device Kelo asked into its firmware loader, kept across runs of the program. */
     UpgradeJournal journal;
+
+    /** Which product the user said is behind a port whose name names none. */
+    devices::RememberedProducts products { devices::RememberedProducts::defaultFile() };
 
     /** The user's own trusted keys for firmware catalogues and files, as the setting
         "firmwareTrustedKeys" gives them (see trustedKeys).
@@ -290,7 +294,9 @@ private:
     /** The product the steps after Connect work for. */
     void takeProduct (int id);
 
-    /** Offers every product for a device whose port names none; the user's choice is taken. */
+    /** Offers every product for a device whose port names none, the one the user said for its
+        port before first; the user's choice is taken and remembered for the port.
+    */
     void chooseUnrecognisedProduct();
 
     /** Checks the firmware file for the product and loads it for the upload; refuses it with the
@@ -312,10 +318,16 @@ private:
     /** Ends a run at that step: the bar and the status keep what it reached; only Connect starts another. */
     void endRun (UpgradeStep reached);
 
-    /** The port dialog of the Connect and Activate steps, offering every MIDI input, the ports
-        Kelo recognises first; the chosen name, or nothing.
+    /** The port dialog of the Connect and Activate steps, offering every surface of the
+        directory, those Kelo recognises first; the surface chosen, an empty selector when the user
+        confirmed an empty list, or nothing when they cancelled.
     */
     std::optional<juce::String> choosePort();
+
+    /** Whether the product's device answers under its own name (or as the surface it was
+        connected on), and no loader waits beside it.
+    */
+    bool isBackUnderItsName (int product, const juce::String& selector = {}) const;
 
     /** Offers to finish an upgrade with a device found in its firmware loader; true when the user
         takes it up and the loader's ports are open.
@@ -339,6 +351,7 @@ private:
     const int presetProductId;
     UpgradeMemory& memory;
     platform::MidiService& midi;
+    const devices::SurfaceDirectory directory;
     RunningTransfers& transfers;
     const WizardTiming timing;
 
@@ -347,7 +360,9 @@ private:
     PerStep<bool> enabledSteps;
     juce::String statusText { "Upgrade Progress" };
 
+    /** The selectors of the surface connected and of the loader's (see devices::SurfaceDirectory). */
     juce::String connectPortName, loaderPortName;
+    std::optional<devices::Surface> connected;
     juce::File firmwareFile;
     juce::String firmwareName, firmwareVersion, firmwareSignature;
     FirmwareList firmwareList;

@@ -1,5 +1,7 @@
 #include "model/MappingSender.h"
 
+#include "devices/SurfaceDirectory.h"
+
 #include <chrono>
 #include <thread>
 
@@ -13,22 +15,26 @@ juce::Result MappingSender::send (platform::MidiService& midi, const transfer::T
     if (name.isEmpty())
         return juce::Result::fail ("No device selected");
 
-    const int index = midi.getOutputNames().indexOf (name);
+    const devices::SurfaceDirectory directory (midi);
+    const auto surface = directory.findBySelector (name);
 
-    if (index < 0)
+    if (! surface.has_value())
         return juce::Result::fail (name + ": device does not exist");
 
-    auto port = midi.openOutput (index);
+    auto opened = directory.openOutput (*surface);
 
-    if (port == nullptr)
-        return juce::Result::fail (name + ": could not open device");
+    if (opened.result.failed())
+        return opened.result;
+
+    auto& port = opened.port;
+    const auto& output = *surface->output;
 
     // The system takes messages for a port that has gone without complaint, so the transfer looks
     // for the port after every block and at the end: a surface unplugged midway is no success.
     auto portIsPresent = [&]
-    { return midi.getOutputNames().contains (name); };
+    { return directory.isPresent (output, devices::Direction::output); };
 
-    const auto disconnected = juce::Result::fail (name + ": device was disconnected during the transfer");
+    const auto disconnected = juce::Result::fail (output.name + ": device was disconnected during the transfer");
 
     port->sendMessageNow (transfer::headerMessage (bytes.header));
 

@@ -1,5 +1,7 @@
 #include "model/SurfaceConnection.h"
 
+#include "devices/SurfaceDirectory.h"
+
 #include <vector>
 
 namespace model
@@ -121,11 +123,12 @@ juce::String SurfaceConnection::stateText (State s)
     return "not connected";
 }
 
-void SurfaceConnection::connect (const juce::String& outputPortName)
+void SurfaceConnection::connect (const juce::String& selector)
 {
     close();
     queue->clear();
-    portName = outputPortName;
+    problem = {};
+    portName = selector;
 
     if (portName.isEmpty())
     {
@@ -159,41 +162,47 @@ void SurfaceConnection::checkPorts()
     if (portName.isEmpty())
         return;
 
-    const auto names = midi.getInputNames();
-    int index = -1;
+    const devices::SurfaceDirectory directory (midi);
 
-    for (int i = 0; i < names.size() && index < 0; ++i)
-        if (names[i].equalsIgnoreCase (portName))
-            index = i;
-
-    if (index < 0)
+    if (input != nullptr)
     {
-        if (input != nullptr)
-        {
-            close();
-            deliverWaiting();
-        }
+        if (directory.isPresent (*listenedPort, devices::Direction::input))
+            return;
 
+        close();
+        deliverWaiting();
+        problem = {};
         setState (State::gone);
+        return;
     }
-    else if (input == nullptr)
-    {
-        open (index);
-        setState (input != nullptr ? State::listening : State::gone);
-    }
+
+    const auto surface = directory.findBySelector (portName);
+
+    if (surface.has_value())
+        open (directory, *surface);
+    else
+        problem = {};
+
+    setState (input != nullptr ? State::listening : State::gone);
 }
 
-void SurfaceConnection::open (int index)
+void SurfaceConnection::open (const devices::SurfaceDirectory& directory, const devices::Surface& surface)
 {
     std::weak_ptr<Queue> target = queue;
 
-    input = midi.openInput (index, [target] (const juce::MidiMessage& message)
-                            {
-                                                        if (auto q = target.lock())
-                                                            q->push (message); });
+    auto opened = directory.openInput (surface, [target] (const juce::MidiMessage& message)
+                                       {
+                                           if (auto q = target.lock())
+                                               q->push (message); });
+
+    input = std::move (opened.port);
+    problem = opened.result.failed() ? opened.result.getErrorMessage() : juce::String();
 
     if (input != nullptr)
+    {
+        listenedPort = surface.input;
         input->start();
+    }
 }
 
 void SurfaceConnection::close()

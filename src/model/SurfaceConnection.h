@@ -1,11 +1,13 @@
 #pragma once
 
+#include "devices/SurfaceDirectory.h"
 #include "platform/MidiService.h"
 
 #include <juce_events/juce_events.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace model
 {
@@ -13,10 +15,10 @@ namespace model
 /** Listens to the connected surface: keeps its MIDI input open, notices its ports going and coming
     back, and hands what it sends to the message thread.
 
-    The surface's input port has the name of the output port the user chose; it is found by that
-    name, ignoring letter case. JUCE has no notice of devices coming and going on every system, so a
-    timer compares the port list every pollIntervalMs: when the name is gone the port is closed
-    and the state is gone; when it is back the port is opened again, by itself.
+    The surface is found by its selector in the surface directory, which pairs its input with the
+    output the transfer goes to. JUCE has no notice of devices coming and going on every system, so
+    a timer compares the port list every pollIntervalMs: when the input is gone the port is closed
+    and the state is gone; when the surface is back the port is opened again, by itself.
 
     Messages arrive on a thread of the MIDI service. They wait in a bounded queue and reach
     onMessage on the message thread, at most batchSize in one go, the next batch in a later
@@ -46,18 +48,24 @@ public:
     explicit SurfaceConnection (platform::MidiService& midi);
     ~SurfaceConnection() override;
 
-    /** Listens to the surface whose output port has this name, from now on and across unplugging;
-        an empty name stops listening (state none). The state is known when this returns.
+    /** Listens to the surface of this selector (see devices::SurfaceDirectory), from now on and
+        across unplugging; an empty selector stops listening (state none). The state is known when
+        this returns.
     */
-    void connect (const juce::String& outputPortName);
+    void connect (const juce::String& selector);
 
     /** Closes the input and forgets the surface: state none. */
     void disconnect();
 
     State getState() const { return state; }
 
-    /** The name given to connect; empty for none. */
+    /** The selector given to connect; empty for none. */
     juce::String getPortName() const { return portName; }
+
+    /** Why the surface is not listened to although it is there: it has no input Kelo can pair,
+        or its input would not open (another program may hold it). Empty otherwise.
+    */
+    juce::String getProblem() const { return problem; }
 
     /** The state in words: "not connected", "listening", "gone". */
     static juce::String stateText (State state);
@@ -91,12 +99,13 @@ private:
 
     void timerCallback() override { checkPorts(); }
     void handleAsyncUpdate() override;
-    void open (int index);
+    void open (const devices::SurfaceDirectory& directory, const devices::Surface& surface);
     void close();
     void setState (State newState);
 
     platform::MidiService& midi;
-    juce::String portName;
+    juce::String portName, problem;
+    std::optional<devices::Port> listenedPort;
     State state = State::none;
     std::shared_ptr<Queue> queue;
     std::unique_ptr<platform::MidiInputPort> input;

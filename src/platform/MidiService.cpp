@@ -16,6 +16,14 @@ juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
     return names;
 }
 
+std::vector<PortInfo> portsOf (const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    std::vector<PortInfo> ports;
+    for (auto& d : devices)
+        ports.push_back ({ d.name, d.identifier });
+    return ports;
+}
+
 class JuceOutputPort final : public MidiOutputPort
 {
 public:
@@ -64,6 +72,8 @@ public:
 
     juce::StringArray getInputNames() override { return namesOf (juce::MidiInput::getAvailableDevices()); }
     juce::StringArray getOutputNames() override { return namesOf (juce::MidiOutput::getAvailableDevices()); }
+    std::vector<PortInfo> getInputs() override { return portsOf (juce::MidiInput::getAvailableDevices()); }
+    std::vector<PortInfo> getOutputs() override { return portsOf (juce::MidiOutput::getAvailableDevices()); }
 
     std::unique_ptr<MidiOutputPort> openOutput (int index) override
     {

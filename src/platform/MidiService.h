@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform
 {
@@ -27,6 +28,14 @@ public:
     virtual void stop() = 0;
 };
 
+/** One port as the system lists it: its name, and the system's identifier for it, which tells two
+    ports of one name apart where the system gives them different ones (empty where it gives none).
+*/
+struct PortInfo
+{
+    juce::String name, identifier;
+};
+
 /** Called on a thread of the MIDI service, never on the message thread. */
 using MidiInputCallback = std::function<void (const juce::MidiMessage&)>;
 
@@ -45,9 +54,24 @@ public:
     virtual juce::StringArray getInputNames() = 0;
     virtual juce::StringArray getOutputNames() = 0;
 
+    /** The ports in the same order as their names, with the system's identifiers; a service that
+        has none gives the names alone.
+    */
+    virtual std::vector<PortInfo> getInputs() { return withoutIdentifiers (getInputNames()); }
+    virtual std::vector<PortInfo> getOutputs() { return withoutIdentifiers (getOutputNames()); }
+
     /** nullptr when the port cannot be opened. */
     virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
     virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputCallback callback) = 0;
+
+protected:
+    static std::vector<PortInfo> withoutIdentifiers (const juce::StringArray& names)
+    {
+        std::vector<PortInfo> ports;
+        for (const auto& name : names)
+            ports.push_back ({ name, {} });
+        return ports;
+    }
 };
 
 /** The service's MIDI outputs (or inputs) in its order, without repeated or blank names. */

@@ -24,6 +24,8 @@ SimulatedFault SimulatedFault::parse (const juce::String& text)
         return { reset, 0, once };
     if (kind == "busy")
         return { busy, 0, once };
+    if (kind == "held" && ! once && parts.size() == 1)
+        return { held };
     if (kind == "block" && hasCount)
         return { block, number.getIntValue(), once };
     if (kind == "vanish" && hasCount && ! once)

@@ -17,7 +17,10 @@ struct SimulatedFault
         vanish,
 
         /** The loader's ports refuse to be opened, as when another program holds them. */
-        busy
+        busy,
+
+        /** The surfaces' own ports refuse to be opened, as when another program (a DAW) holds them. */
+        held
     };
 
     Kind kind = none;
@@ -28,8 +31,8 @@ struct SimulatedFault
     */
     bool once = false;
 
-    /** "connect", "erase", "block:N", "reset", "vanish:N" or "busy"; all but vanish may end in
-        ":once". Anything else is no fault.
+    /** "connect", "erase", "block:N", "reset", "vanish:N", "busy" or "held"; all but vanish and
+        held may end in ":once". Anything else is no fault.
     */
     static SimulatedFault parse (const juce::String& text);
 };

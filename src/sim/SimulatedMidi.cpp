@@ -9,6 +9,7 @@
 #include "sim/SimulatedPorts.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace sim
 {
@@ -26,19 +27,36 @@ SimulatedMidiService::SimulatedMidiService (const Options& options)
         auto name = (startsInLoader ? entry.trim().fromFirstOccurrenceOf (":", false, false) : entry).trim();
 
         // "117:USB Audio Device": a product whose ports carry a name that says nothing of it.
-        auto productId = protocol::identifyProduct (name);
+        std::optional<int> givenId;
         const auto prefix = name.upToFirstOccurrenceOf (":", false, false).trim();
 
         if (name.contains (":") && prefix.isNotEmpty() && prefix.containsOnly ("0123456789") && prefix.length() <= 9)
         {
-            productId = prefix.getIntValue();
+            givenId = prefix.getIntValue();
             name = name.fromFirstOccurrenceOf (":", false, false).trim();
         }
 
-        if (name.isEmpty())
+        // "Vantel M MIDI In|Vantel M MIDI Out": ports named apart, as some systems name them.
+        const auto inputName = name.upToFirstOccurrenceOf ("|", false, false).trim();
+        auto outputName = name.fromFirstOccurrenceOf ("|", false, false).trim();
+
+        if (! name.contains ("|"))
+            outputName = inputName;
+
+        if (inputName.isEmpty() || outputName.isEmpty())
             continue;
 
-        devices.push_back ({ std::make_shared<SimulatedSurface> (name), nullptr, productId });
+        auto productId = protocol::identifyProduct (inputName);
+
+        if (productId == protocol::UnknownProductId)
+            productId = protocol::identifyProduct (outputName);
+
+        Device device;
+        device.surface = std::make_shared<SimulatedSurface> (inputName);
+        device.inputName = inputName;
+        device.outputName = outputName;
+        device.productId = givenId.value_or (productId);
+        devices.push_back (std::move (device));
 
         if (startsInLoader)
             restartIntoLoader (devices.back(), productId);
@@ -85,38 +103,98 @@ std::shared_ptr<SimulatedMidiService> SimulatedMidiService::fromEnvironment()
     return service;
 }
 
+std::vector<const SimulatedMidiService::Device*> SimulatedMidiService::presentDevices() const
+{
+    std::vector<const Device*> present;
+    for (auto& d : devices)
+        if (d.present)
+            present.push_back (&d);
+    return present;
+}
+
 std::vector<SimulatedMidiService::Target> SimulatedMidiService::presentPorts() const
 {
     std::vector<Target> ports;
-    for (auto& d : devices)
-        if (! vanished.contains (d.surface->getName()))
-            ports.push_back ({ d.surface, d.loader, d.plugging });
+    for (auto* d : presentDevices())
+        ports.push_back ({ d->surface, d->loader, d->plugging });
     return ports;
 }
 
-juce::StringArray SimulatedMidiService::presentNames() const
+juce::String SimulatedMidiService::portNameOf (const Device& device, bool output)
 {
-    juce::StringArray names;
-    for (auto& p : presentPorts())
-        names.add (p.loader != nullptr ? juce::String (loaderPortName) : p.surface->getName());
-    return names;
+    if (device.loader != nullptr)
+        return loaderPortName;
+
+    return output ? device.outputName : device.inputName;
+}
+
+std::vector<platform::PortInfo> SimulatedMidiService::presentPortInfos (bool outputs) const
+{
+    std::vector<platform::PortInfo> ports;
+
+    // Each port has an identifier of its own, as a system's sequencer gives, so that two of one
+    // name can be told apart the way they are on a real system.
+    for (auto* d : presentDevices())
+        ports.push_back ({ portNameOf (*d, outputs),
+                           "sim:" + juce::String ((int) (d - devices.data()) + 1) + (d->loader != nullptr ? ":loader" : "") });
+
+    return ports;
+}
+
+juce::String SimulatedMidiService::portLabel (const Device& device, bool output) const
+{
+    const auto name = portNameOf (device, output);
+    int occurrence = 0, count = 0;
+
+    for (auto* d : presentDevices())
+    {
+        if (portNameOf (*d, output) != name)
+            continue;
+
+        ++count;
+
+        if (d <= &device)
+            occurrence = count;
+    }
+
+    return count > 1 ? name + "#" + juce::String (occurrence) : name;
 }
 
 juce::StringArray SimulatedMidiService::getInputNames()
 {
-    const juce::ScopedLock sl (lock);
-    return presentNames();
+    juce::StringArray names;
+    for (auto& port : getInputs())
+        names.add (port.name);
+    return names;
 }
 
 juce::StringArray SimulatedMidiService::getOutputNames()
 {
-    const juce::ScopedLock sl (lock);
-    return presentNames();
+    juce::StringArray names;
+    for (auto& port : getOutputs())
+        names.add (port.name);
+    return names;
 }
 
-bool SimulatedMidiService::refusesToOpen (int index)
+std::vector<platform::PortInfo> SimulatedMidiService::getInputs()
 {
-    if (fault.kind != SimulatedFault::busy || busyStruck || presentNames()[index] != loaderPortName)
+    const juce::ScopedLock sl (lock);
+    return presentPortInfos (false);
+}
+
+std::vector<platform::PortInfo> SimulatedMidiService::getOutputs()
+{
+    const juce::ScopedLock sl (lock);
+    return presentPortInfos (true);
+}
+
+bool SimulatedMidiService::refusesToOpen (const Target& port, bool isInput)
+{
+    if (fault.kind == SimulatedFault::held)
+        return port.loader == nullptr;
+
+    // Only the loader's input refuses: the upload needs both, and the output gets it a second try.
+    if (fault.kind != SimulatedFault::busy || busyStruck || port.loader == nullptr || ! isInput)
         return false;
 
     busyStruck = fault.once;
@@ -128,7 +206,7 @@ std::unique_ptr<MidiOutputPort> SimulatedMidiService::openOutput (int index)
     const juce::ScopedLock sl (lock);
     const auto ports = presentPorts();
 
-    if (! juce::isPositiveAndBelow (index, (int) ports.size()))
+    if (! juce::isPositiveAndBelow (index, (int) ports.size()) || refusesToOpen (ports[(size_t) index], false))
         return nullptr;
 
     return std::make_unique<SimulatedOutputPort> (shared_from_this(), ports[(size_t) index]);
@@ -143,8 +221,7 @@ std::unique_ptr<MidiInputPort> SimulatedMidiService::openInput (int index, MidiI
         const juce::ScopedLock sl (lock);
         const auto ports = presentPorts();
 
-        // Only the input refuses: the upload needs both, and the output gets it a second try.
-        if (! juce::isPositiveAndBelow (index, (int) ports.size()) || refusesToOpen (index))
+        if (! juce::isPositiveAndBelow (index, (int) ports.size()) || refusesToOpen (ports[(size_t) index], true))
             return nullptr;
 
         listener->target = ports[(size_t) index];
@@ -167,10 +244,20 @@ void SimulatedMidiService::removeListener (const std::shared_ptr<Listener>& list
 
 std::shared_ptr<SimulatedSurface> SimulatedMidiService::findSurface (const juce::String& name) const
 {
+    auto wanted = name;
+    int occurrence = 1;
+
+    if (const auto number = name.fromLastOccurrenceOf ("#", false, false);
+        name.contains ("#") && number.isNotEmpty() && number.containsOnly ("0123456789") && number.length() <= 4)
+    {
+        wanted = name.upToLastOccurrenceOf ("#", false, false);
+        occurrence = number.getIntValue();
+    }
+
     const juce::ScopedLock sl (lock);
 
     for (auto& d : devices)
-        if (d.surface->getName() == name)
+        if ((d.inputName == wanted || d.outputName == wanted) && --occurrence == 0)
             return d.surface;
 
     return nullptr;
@@ -207,7 +294,7 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
 
     if (target.loader != nullptr)
     {
-        log (loaderPortName, "<-", message);
+        log (portLabel (*device, true), "<-", message);
 
         if (const auto answer = target.loader->receive (message))
         {
@@ -218,7 +305,7 @@ void SimulatedMidiService::deliver (const Target& target, const juce::MidiMessag
         return;
     }
 
-    log (device->surface->getName(), "<-", message);
+    log (portLabel (*device, true), "<-", message);
     device->surface->receive (message);
 
     if (const auto product = protocol::productOfUpgradeModeMessage (message); product == device->productId)
@@ -240,7 +327,7 @@ void SimulatedMidiService::sendAnswer (const Target& target, const juce::MidiMes
         if (! isCurrent (device, target))
             return;
 
-        log (loaderPortName, "->", answer);
+        log (portLabel (*device, false), "->", answer);
     }
 
     sendToListeners (target, answer);
@@ -264,16 +351,15 @@ void SimulatedMidiService::sendAnswer (const Target& target, const juce::MidiMes
 
 bool SimulatedMidiService::isCurrent (const Device* device, const Target& target) const
 {
-    return device != nullptr && device->loader == target.loader && device->plugging == target.plugging
-           && ! vanished.contains (device->surface->getName());
+    return device != nullptr && device->loader == target.loader && device->plugging == target.plugging && device->present;
 }
 
 void SimulatedMidiService::vanish (Device& device)
 {
-    if (vanished.contains (device.surface->getName()))
+    if (! device.present)
         return;
 
-    vanished.add (device.surface->getName());
+    device.present = false;
     ++device.plugging;
 }
 
@@ -294,11 +380,11 @@ bool SimulatedMidiService::sendFromSurface (const juce::String& name, const juce
         const juce::ScopedLock sl (lock);
         auto* device = findDevice (findSurface (name));
 
-        if (device == nullptr || device->loader != nullptr || vanished.contains (name))
+        if (device == nullptr || device->loader != nullptr || ! device->present)
             return false;
 
         target = { device->surface, nullptr, device->plugging };
-        log (name, "->", message);
+        log (portLabel (*device, false), "->", message);
     }
 
     sendToListeners (target, message);
@@ -344,7 +430,9 @@ void SimulatedMidiService::unplug (const juce::String& name)
 void SimulatedMidiService::plug (const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
-    vanished.removeString (name);
+
+    if (auto* device = findDevice (findSurface (name)))
+        device->present = true;
 }
 
 juce::String SimulatedMidiService::firstSurfaceName() const

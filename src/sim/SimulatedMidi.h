@@ -27,7 +27,10 @@ class SimulatedMidiService final : public platform::MidiService,
 public:
     struct Options
     {
-        /** Surface names; "loader:NAME" starts the surface NAME in its loader. */
+        /** Surfaces: each a name for both its ports, or "INPUT|OUTPUT" for ports named apart;
+            "ID:NAME" makes it that product whatever its name says, and "loader:NAME" starts it in
+            its loader. Two of one name are two surfaces.
+        */
         juce::StringArray deviceNames { "Vantel M" };
         juce::File logFile;
         SimulatedFault fault;
@@ -39,18 +42,23 @@ public:
     explicit SimulatedMidiService (const Options& options);
     ~SimulatedMidiService() override;
 
-    /** KELO_SIM_DEVICES (comma-separated names; "Vantel M" when unset, none when empty), KELO_SIM_LOG,
-        KELO_SIM_FAULT and KELO_SIM_INPUT (a file or FIFO of lines for handleInputLine). A name written "loader:NAME" is a surface that starts in its firmware
+    /** KELO_SIM_DEVICES (comma-separated surfaces as Options::deviceNames has them; "Vantel M"
+        when unset, none when empty), KELO_SIM_LOG, KELO_SIM_FAULT and KELO_SIM_INPUT (a file or
+        FIFO of lines for handleInputLine). A surface written "loader:NAME" starts in its firmware
         loader, as one does after an upgrade that was cut short.
     */
     static std::shared_ptr<SimulatedMidiService> fromEnvironment();
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
+    std::vector<platform::PortInfo> getInputs() override;
+    std::vector<platform::PortInfo> getOutputs() override;
     std::unique_ptr<platform::MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<platform::MidiInputPort> openInput (int index, platform::MidiInputCallback callback) override;
 
-    /** The surface of that name, present or vanished; nullptr when there is none. */
+    /** The surface with a port of that name, present or vanished, the first of several of one
+        name; "NAME#N" is the Nth of them. nullptr when there is none.
+    */
     std::shared_ptr<SimulatedSurface> findSurface (const juce::String& name) const;
 
     /** What the latest loader received before its reset: the payloads of all its write blocks
@@ -99,7 +107,7 @@ public:
     /** The surface's ports are back in the lists, to be opened again; it keeps the map it held. */
     void plug (const juce::String& name);
 
-    /** The name of the first surface given, present or not; empty when there is none. */
+    /** The name of the first surface given (its input's), present or not; empty when there is none. */
     juce::String firstSurfaceName() const;
 
     /** One line for the first surface, as KELO_SIM_INPUT gives them: hexadecimal bytes
@@ -140,6 +148,12 @@ private:
         std::shared_ptr<SimulatedSurface> surface;
         std::shared_ptr<SimulatedLoader> loader;
 
+        /** Its ports' names, which differ where the entry said "INPUT|OUTPUT". */
+        juce::String inputName, outputName;
+
+        /** False while unplugged or vanished. */
+        bool present = true;
+
         /** The product it is, whatever its ports are called. */
         int productId = protocol::UnknownProductId;
 
@@ -152,8 +166,14 @@ private:
 
     void log (const juce::String& portName, const char* direction, const juce::MidiMessage& message);
     void logIgnored (const juce::String& line, const juce::String& why);
+    std::vector<const Device*> presentDevices() const;
     std::vector<Target> presentPorts() const;
-    juce::StringArray presentNames() const;
+    std::vector<platform::PortInfo> presentPortInfos (bool outputs) const;
+
+    /** The name of the device's port as it is listed now, and as a selector of the surface
+        directory writes it: "NAME#2" for the second port of one name. */
+    juce::String portLabel (const Device& device, bool output) const;
+    static juce::String portNameOf (const Device& device, bool output);
     Device* findDevice (const std::shared_ptr<SimulatedSurface>& surface);
     void restartIntoLoader (Device& device, int productId);
     void sendAnswer (const Target& target, const juce::MidiMessage& answer, bool isReset);
@@ -161,12 +181,11 @@ private:
     void vanish (Device& device);
     void sendToListeners (const Target& target, const juce::MidiMessage& message);
 
-    /** Whether the busy fault keeps the port of that index from opening; called under the lock. */
-    bool refusesToOpen (int index);
+    /** Whether a fault keeps the port from opening; called under the lock. */
+    bool refusesToOpen (const Target& port, bool isInput);
 
     mutable juce::CriticalSection lock;
     std::vector<Device> devices;
-    juce::StringArray vanished;
     SimulatedFault fault;
     bool busyStruck = false;
     std::unique_ptr<juce::FileOutputStream> logStream;

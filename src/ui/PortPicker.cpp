@@ -19,13 +19,19 @@ PortPicker::PortPicker (Options optionsIn)
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (deviceList);
     addChildComponent (emptyNotice);
+    addChildComponent (note);
 
     emptyNotice.setText (options.whenEmpty, juce::dontSendNotification);
     emptyNotice.setJustificationType (juce::Justification::centred);
     // Dark on the dialogs' light grey, as the editor's own labels are.
     emptyNotice.setColour (juce::Label::textColourId, juce::Colours::black);
     emptyNotice.setMinimumHorizontalScale (1.0f);
+    note.setJustificationType (juce::Justification::centredLeft);
+    note.setColour (juce::Label::textColourId, juce::Colours::black);
+    note.setMinimumHorizontalScale (1.0f);
+    note.setFont (juce::Font (13.0f));
 
+    selectedName = options.initial;
     showNames (options.names);
 
     cancelButton.addListener (this);
@@ -64,12 +70,17 @@ void PortPicker::showNames (const juce::StringArray& names)
     emptyNotice.setVisible (nothingToOffer);
     deviceList.setVisible (! nothingToOffer);
     connectButton.setEnabled (! nothingToOffer);
+
+    const auto noteText = options.describe != nullptr && ! nothingToOffer ? options.describe (names) : juce::String();
+    note.setText (noteText, juce::dontSendNotification);
+    note.setVisible (noteText.isNotEmpty());
 }
 
 void PortPicker::resized()
 {
     deviceList.setBounds (8, getHeight() / 2 - 24, getWidth() - 16, 24);
     emptyNotice.setBounds (8, 8, getWidth() - 16, getHeight() - 56);
+    note.setBounds (8, 4, getWidth() - 16, getHeight() / 2 - 32);
 
     auto strip = getLocalBounds().removeFromBottom (30).translated (-10, -10);
 

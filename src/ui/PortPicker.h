@@ -44,6 +44,14 @@ public:
             meanwhile; otherwise an empty list is shown, and Connect works as for any name.
         */
         juce::String whenEmpty;
+
+        /** The name chosen at first when it is offered (such as the device connected now);
+            otherwise the first name is.
+        */
+        juce::String initial;
+
+        /** When set, a line above the list says this of the names offered (nothing when empty). */
+        std::function<juce::String (const juce::StringArray&)> describe;
     };
 
     /** As often as the editor's connection compares the port list. */
@@ -64,6 +72,9 @@ public:
     /** The text shown in place of an empty list (see Options::whenEmpty); hidden otherwise. */
     juce::Label& getEmptyNotice() { return emptyNotice; }
 
+    /** The line above the list (see Options::describe). */
+    juce::Label& getNote() { return note; }
+
     juce::ComboBox& getDeviceList() { return deviceList; }
     juce::TextButton& getConnectButton() { return connectButton; }
     juce::TextButton& getCancelButton() { return cancelButton; }
@@ -74,7 +85,7 @@ private:
 
     const Options options;
     juce::StringArray shownNames;
-    juce::Label emptyNotice;
+    juce::Label emptyNotice, note;
     juce::ComboBox deviceList;
     juce::TextButton cancelButton { "Cancel" }, connectButton { "Connect" };
     juce::String selectedName;

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "TestSupport.h"
+#include "devices/ProductMemory.h"
 #include "firmware/CatalogueTrust.h"
 #include "firmware/LoopbackServer.h"
 #include "firmware/TestSigner.h"
@@ -384,18 +385,24 @@ TEST_F (CommandLine, WrongUsageEndsWithStatus2AndSaysWhy)
     }
 }
 
-TEST_F (CommandLine, PortsNamedAmbiguouslyOrNotAtAllEndWithStatus3)
+TEST_F (CommandLine, PortsNamedAmbiguouslyEndWithStatus2AndNotAtAllWith3)
 {
     devices ({ "Vantel M One", "Vantel M Two" });
     auto ran = kelo ({ "send", "--mode", "logic", "--port", "vantel m" });
-    EXPECT_EQ (ran.status, 3);
-    EXPECT_TRUE (ran.err.contains ("\"Vantel M One\", \"Vantel M Two\"")) << ran.err;
+    EXPECT_EQ (ran.status, 2);
+    EXPECT_TRUE (ran.err.contains ("could be any of \"Vantel M One\", \"Vantel M Two\"")) << ran.err;
+
+    // Two units of one model show as two ports of one name: the name alone fits both.
+    devices ({ "Vantel X", "Vantel X" });
+    ran = kelo ({ "send", "--mode", "logic", "--port", "Vantel X" });
+    EXPECT_EQ (ran.status, 2);
+    EXPECT_TRUE (ran.err.contains ("could be any of \"Vantel X#1\", \"Vantel X#2\"")) << ran.err;
 
     devices ({ "Vantel M One", "Vantel M Two" });
     ran = kelo ({ "send", "--mode", "logic", "--port", "Vantel Q", "--json" });
     EXPECT_EQ (ran.status, 3);
     EXPECT_EQ (ran.errorCode(), 3);
-    EXPECT_TRUE (ran.json()["error"]["message"].toString().contains ("no MIDI output is named \"Vantel Q\"")) << ran.out;
+    EXPECT_TRUE (ran.json()["error"]["message"].toString().contains ("no MIDI port is named \"Vantel Q\"")) << ran.out;
 
     // A whole name wins over the names it is part of, ignoring case.
     devices ({ "Vantel M Two", "Vantel M" });
@@ -408,6 +415,54 @@ TEST_F (CommandLine, PortsNamedAmbiguouslyOrNotAtAllEndWithStatus3)
     ran = kelo ({ "send", "--mode", "logic", "--port", "two" });
     EXPECT_EQ (ran.status, 0) << ran.err;
     EXPECT_TRUE (ran.out.contains ("\"Vantel M Two\"")) << ran.out;
+}
+
+TEST_F (CommandLine, EachSurfaceIsReachedByItsSelectorAndEitherPortsName)
+{
+    struct Case
+    {
+        const char* port;
+        const char* logged;
+    };
+
+    // The log names each port as the selector does: the second of two of one name is "#2".
+    for (const auto c : { Case { "Vantel X#2", "Vantel X#2 <- " },
+                          Case { "vantel x#1", "Vantel X#1 <- " },
+                          Case { "Vantel M MIDI Out", "Vantel M MIDI Out <- " },
+                          Case { "Vantel M MIDI In", "Vantel M MIDI Out <- " },
+                          Case { "USB Audio", "USB Audio Device <- " } })
+    {
+        temp.folder.getChildFile ("reach.log").deleteFile();
+        devices ({ "Vantel X", "Vantel X", "Vantel M MIDI In|Vantel M MIDI Out", "117:USB Audio Device" }, "reach.log");
+        const auto ran = kelo ({ "send", "--mode", "logic", "--port", c.port });
+        midi = nullptr;
+        EXPECT_EQ (ran.status, 0) << c.port << ": " << ran.err;
+
+        juce::StringArray lines;
+        lines.addLines (temp.folder.getChildFile ("reach.log").loadFileAsString());
+        lines.removeEmptyStrings();
+        EXPECT_EQ (lines.size(), 1 + 6 * 98 + 1) << c.port;
+
+        for (const auto& line : lines)
+            ASSERT_TRUE (line.startsWith (c.logged)) << c.port << ": " << line;
+    }
+}
+
+TEST_F (CommandLine, APortThatCannotBeOpenedOrHasNoPartnerSaysWhy)
+{
+    for (const auto& args : { juce::StringArray { "send", "--mode", "logic", "--port", "Vantel M" }, juce::StringArray { "monitor", "--port", "Vantel M", "--count", "1" } })
+    {
+        devices ({ "Vantel M" }, "cli.log", "held");
+        const auto ran = kelo (args);
+        EXPECT_EQ (ran.status, 1) << args[0];
+        EXPECT_TRUE (ran.err.contains ("Vantel M: could not open device. Another program (a DAW?) may be using it: close it there, then try again.")) << ran.err;
+    }
+
+    // New-style names that differ by more than a direction word: no output pairs with the input.
+    devices ({ "nanoKEY2 _ KEYBOARD|nanoKEY2 _ CTRL" });
+    const auto ran = kelo ({ "firmware", "upgrade", "--port", "nanoKEY2 _ KEYBOARD", "--product", "117", "--file", "x.bin", "--yes" });
+    EXPECT_EQ (ran.status, 1);
+    EXPECT_TRUE (ran.err.contains ("nanoKEY2 _ KEYBOARD: Kelo finds no MIDI output that belongs with this input")) << ran.err;
 }
 
 TEST_F (CommandLine, MissingFileModeProductOrVersionEndWithStatus3)
@@ -563,27 +618,31 @@ TEST_F (CommandLine, ShowNamesEachControlAndItsMessage)
     EXPECT_EQ (json["controls"][72]["name"].toString(), "Jog wheel left");
 }
 
-TEST_F (CommandLine, PortsListsEveryInputAndOutputWithItsProduct)
+TEST_F (CommandLine, PortsListsEverySurfaceWithItsPortsProductAndSelector)
 {
-    devices ({ "Vantel M", "loader:Vantel X", "Keyboard" });
+    devices ({ "Vantel M", "loader:Vantel X", "Keyboard", "MIDIIN2 (Vantel X)|MIDIOUT2 (Vantel X)", "Vantel M" });
     const auto ran = kelo ({ "ports" });
     EXPECT_EQ (ran.status, 0);
     EXPECT_EQ (lines (ran.out),
-               juce::StringArray ({ "input\tVantel M\t117\tVantel M",
-                                    "input\tOrvel firmware upgrade\t-\tfirmware loader",
-                                    "input\tKeyboard\t-\t-",
-                                    "output\tVantel M\t117\tVantel M",
-                                    "output\tOrvel firmware upgrade\t-\tfirmware loader",
-                                    "output\tKeyboard\t-\t-" }));
+               juce::StringArray ({ "Vantel M#1\t117\tVantel M\tname\tVantel M\tVantel M",
+                                    "Orvel firmware upgrade\t-\tfirmware loader\tname\tOrvel firmware upgrade\tOrvel firmware upgrade",
+                                    "Keyboard\t-\t-\tunknown\tKeyboard\tKeyboard",
+                                    "MIDIIN2 (Vantel X)\t118\tVantel X\tname\tMIDIIN2 (Vantel X)\tMIDIOUT2 (Vantel X)",
+                                    "Vantel M#2\t117\tVantel M\tname\tVantel M\tVantel M" }));
 
-    devices ({ "Vantel X+" });
+    devices ({ "Vantel X+", "118:USB Audio Device" });
+    ASSERT_TRUE (devices::RememberedProducts (devices::RememberedProducts::defaultFile()).remember ("USB Audio Device", 118));
     const auto json = kelo ({ "ports", "--json" }).json();
     ASSERT_EQ (json["ports"].size(), 2);
-    EXPECT_EQ (json["ports"][0]["direction"].toString(), "input");
-    EXPECT_EQ (json["ports"][1]["direction"].toString(), "output");
-    EXPECT_EQ ((int) json["ports"][1]["product"]["id"], 161);
-    EXPECT_EQ (json["ports"][1]["product"]["name"].toString(), "Vantel X+");
-    EXPECT_FALSE ((bool) json["ports"][1]["loader"]);
+    EXPECT_EQ (json["ports"][0]["selector"].toString(), "Vantel X+");
+    EXPECT_EQ (json["ports"][0]["input"].toString(), "Vantel X+");
+    EXPECT_EQ (json["ports"][0]["output"].toString(), "Vantel X+");
+    EXPECT_EQ ((int) json["ports"][0]["product"]["id"], 161);
+    EXPECT_EQ (json["ports"][0]["product"]["name"].toString(), "Vantel X+");
+    EXPECT_EQ (json["ports"][0]["recognisedBy"].toString(), "name");
+    EXPECT_FALSE ((bool) json["ports"][0]["loader"]);
+    EXPECT_EQ ((int) json["ports"][1]["product"]["id"], 118);
+    EXPECT_EQ (json["ports"][1]["recognisedBy"].toString(), "the user's word");
 
     devices ({});
     EXPECT_EQ (kelo ({ "ports", "--json" }).out.removeCharacters (" \t\r\n"), juce::String ("{\"ports\":[]}"));
@@ -601,7 +660,7 @@ TEST_F (CommandLine, PortsWithNoPortsAtAllSaySoOnStderr)
     const Case cases[] = {
         { {}, { "ports" }, "", "kelo: no MIDI ports were found: connect the Vantel M or Vantel X with its USB cable and switch it on, then run kelo ports again\n" },
         { {}, { "ports", "--json" }, "{\"ports\":[]}", "" },
-        { { "Keyboard" }, { "ports" }, "input\tKeyboard\t-\t-\noutput\tKeyboard\t-\t-\n", "" },
+        { { "Keyboard" }, { "ports" }, "Keyboard\t-\t-\tunknown\tKeyboard\tKeyboard\n", "" },
     };
 
     for (const auto& c : cases)

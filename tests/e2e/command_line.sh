@@ -28,8 +28,8 @@ received() {
 # --- No window, no display, no running editor reached, no settings written.
 kelo ports
 check "ports runs without a display (status $STATUS: $ERR)" test "$STATUS" = 0
-check "ports names the simulated surface's input and output with its product" \
-    test "$OUT" = "$(printf 'input\tVantel M\t117\tVantel M\noutput\tVantel M\t117\tVantel M')"
+check "ports names the simulated surface by its selector, product, how it was recognised, input and output" \
+    test "$OUT" = "$(printf 'Vantel M\t117\tVantel M\tname\tVantel M\tVantel M')"
 kelo ports --json
 check "ports --json is one JSON document" is_json
 check "ports --json names the product" test "$(json 'd["ports"][0]["product"]["name"]')" = "Vantel M"
@@ -172,7 +172,7 @@ if check "the firmware server answers" start_server "$E2E_TMP/work/server" "$E2E
     # Every connected Vantel M, one after another, as the README shows it.
     export KELO_SIM_DEVICES="Vantel M A,Vantel X,Vantel M B" KELO_SIM_LOG="$E2E_TMP/loop.log"
     "$KELO" ports --json </dev/null |
-        python3 -c 'import json, sys; [print(p["name"]) for p in json.load(sys.stdin)["ports"] if p["direction"] == "input" and (p["product"] or {}).get("id") == 117]' |
+        python3 -c 'import json, sys; [print(p["selector"]) for p in json.load(sys.stdin)["ports"] if (p["product"] or {}).get("id") == 117]' |
         while read -r port; do
             "$KELO" firmware upgrade --port "$port" --latest --yes </dev/null >/dev/null || exit 1
         done

@@ -161,22 +161,45 @@ TEST (DeviceFilter, AcceptedNames)
         EXPECT_EQ (surfacePorts::isAcceptedDeviceName (c.name), c.accepted) << c.name;
 }
 
-TEST_F (EditorTest, DeviceListKeepsAcceptedNamesOnce)
+TEST_F (EditorTest, SelectYourDeviceListsTheKnownSurfacesFirstThenEveryOtherPort)
 {
     sim::SimulatedMidiService::Options options;
-    options.deviceNames = { "Synth", "Vantel M", "vantel m", "Vantel M", "Orvel MIDI", "   ", "Orvel" };
+    options.deviceNames = { "Synth", "Vantel M", "vantel m", "Vantel M", "Orvel MIDI", "   ", "Orvel", "117:USB Audio Device", "loader:Vantel X" };
     const auto service = std::make_shared<sim::SimulatedMidiService> (options);
+    const devices::SurfaceDirectory directory (*service);
 
-    EXPECT_EQ (surfacePorts::listAcceptedOutputDevices (*service), juce::StringArray ({ "Vantel M", "vantel m", "Orvel MIDI" }));
+    // Two ports of one name apart by their selectors; a loader takes no map.
+    const juce::StringArray offered { "Vantel M#1", "vantel m", "Vantel M#2", "Orvel MIDI", "Synth", "Orvel", "USB Audio Device" };
+    EXPECT_EQ (surfacePorts::listSelectors (directory), offered);
 
-    ui::PortPicker selector (surfacePorts::pickerOptions (*service));
-    EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
+    ui::PortPicker selector (surfacePorts::pickerOptions (directory, {}));
+    EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M#1");
+    EXPECT_FALSE (selector.getNote().isVisible());
     EXPECT_EQ (selector.getDeviceList().getBounds(), juce::Rectangle<int> (8, 76, 284, 24));
     EXPECT_EQ (selector.getConnectButton().getBounds(), juce::Rectangle<int> (90, 160, 100, 30));
     EXPECT_EQ (selector.getCancelButton().getBounds(), juce::Rectangle<int> (190, 160, 100, 30));
 
-    selector.getDeviceList().setSelectedItemIndex (2, juce::sendNotificationSync);
-    EXPECT_EQ (selector.getSelectedDeviceName(), "Orvel MIDI");
+    selector.getDeviceList().setSelectedItemIndex (6, juce::sendNotificationSync);
+    EXPECT_EQ (selector.getSelectedDeviceName(), "USB Audio Device");
+
+    // Reopened, it shows the surface connected now.
+    ui::PortPicker reopened (surfacePorts::pickerOptions (directory, "Vantel M#2"));
+    EXPECT_EQ (reopened.getSelectedDeviceName(), "Vantel M#2");
+}
+
+TEST_F (EditorTest, SelectYourDeviceWithPortsButNoSurfaceSaysWhatItSees)
+{
+    sim::SimulatedMidiService::Options options;
+    options.deviceNames = { "Synth", "118:USB Audio Device" };
+    const auto service = std::make_shared<sim::SimulatedMidiService> (options);
+    const devices::SurfaceDirectory directory (*service);
+
+    ui::PortPicker selector (surfacePorts::pickerOptions (directory, {}));
+    EXPECT_EQ (selector.getDeviceList().getNumItems(), 2);
+    EXPECT_TRUE (selector.getNote().isVisible());
+    EXPECT_EQ (selector.getNote().getText(), "No Vantel M or Vantel X by name among these ports. If yours is on one of them, choose it: Kelo asks which unit it is.");
+    EXPECT_FALSE (selector.getNote().getBounds().intersects (selector.getDeviceList().getBounds()));
+    EXPECT_TRUE (selector.getConnectButton().isEnabled());
 }
 
 namespace
@@ -202,14 +225,15 @@ TEST_F (EditorTest, SelectYourDeviceWithoutASurfaceSaysSoAndShowsOneThatComes)
     options.deviceNames = { "Vantel M" };
     auto service = std::make_shared<sim::SimulatedMidiService> (options);
     service->unplug ("Vantel M");
+    const devices::SurfaceDirectory directory (*service);
 
-    ui::PortPicker selector (surfacePorts::pickerOptions (*service));
+    ui::PortPicker selector (surfacePorts::pickerOptions (directory, {}));
     ModalDialog dialog (selector);
 
     auto& notice = selector.getEmptyNotice();
     auto& connect = selector.getConnectButton();
     EXPECT_TRUE (notice.isVisible());
-    EXPECT_EQ (notice.getText(), "No Vantel M or Vantel X found.\n\nConnect the surface with its USB cable and switch it on; it appears here by itself.");
+    EXPECT_EQ (notice.getText(), "No MIDI device found: no Vantel M or Vantel X either.\n\nConnect the surface with its USB cable and switch it on; it appears here by itself.");
     EXPECT_FALSE (selector.getDeviceList().isVisible());
     EXPECT_FALSE (connect.isEnabled());
 
@@ -254,18 +278,19 @@ TEST_F (EditorTest, SelectYourDeviceKeepsTheChosenSurfaceAsOthersComeAndGo)
     options.deviceNames = { "Vantel M", "Vantel X", "Synth" };
     auto service = std::make_shared<sim::SimulatedMidiService> (options);
     service->unplug ("Vantel M");
+    const devices::SurfaceDirectory directory (*service);
 
-    ui::PortPicker selector (surfacePorts::pickerOptions (*service));
+    ui::PortPicker selector (surfacePorts::pickerOptions (directory, {}));
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel X");
 
     service->plug ("Vantel M");
     selector.refreshNames();
-    EXPECT_EQ (selector.getDeviceList().getNumItems(), 2);
+    EXPECT_EQ (selector.getDeviceList().getNumItems(), 3);
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel X") << "the one chosen stays chosen";
 
     service->unplug ("Vantel X");
     selector.refreshNames();
-    EXPECT_EQ (selector.getDeviceList().getNumItems(), 1);
+    EXPECT_EQ (selector.getDeviceList().getNumItems(), 2);
     EXPECT_EQ (selector.getSelectedDeviceName(), "Vantel M");
     EXPECT_FALSE (selector.getEmptyNotice().isVisible());
 }
@@ -291,6 +316,67 @@ TEST_F (EditorTest, ConnectChoosesThePortAndCancelKeepsIt)
 
     click (editor->getToolbar().getConnectButton());
     EXPECT_EQ (model().getOutputDeviceName(), "Vantel X");
+}
+
+TEST_F (EditorTest, APortKnownByNoNameIsAskedAboutOnceAndTakesTheMapByteForByte)
+{
+    useDevices ({ "Synth", "117:USB Audio Device" });
+    juce::StringArray offered;
+    prompts->listAnswer = [&] (const juce::StringArray& items)
+    {
+        offered = items;
+        return std::optional<int> (0);
+    };
+
+    connectTo ("USB Audio Device");
+    EXPECT_EQ (offered, juce::StringArray ({ "Vantel M", "Vantel X" })) << "the unit shown first";
+    ASSERT_EQ (prompts->messages.size(), 1);
+    EXPECT_TRUE (prompts->messages[0].startsWith ("Which Unit?: Kelo does not know the port \"USB Audio Device\" by its name. Which unit is on it?")) << prompts->messages[0];
+    EXPECT_EQ (model().getOutputDeviceName(), "USB Audio Device");
+    EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "USB Audio Device (Vantel M): listening");
+
+    choose (editor->getLists().getModeBox(), 4);
+    click (editor->getToolbar().getSendButton());
+    EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Send Mapping: Done!");
+    const auto sent = model().buildTransfer();
+    const auto received = midi->findSurface ("USB Audio Device")->lastTransfer();
+    EXPECT_EQ (received.header, std::vector<uint8_t> (sent.header.begin(), sent.header.end()));
+    EXPECT_EQ (received.payloads, std::vector<model::transfer::Payload> (sent.payloads.begin(), sent.payloads.end()));
+    EXPECT_TRUE (received.closed);
+
+    // Remembered: a later Connect asks no more, and the dialog shows the surface connected now.
+    prompts->messages.clear();
+    prompts->listAnswer = nullptr;
+    juce::String shown;
+    prompts->dialogAnswer = [&] (juce::Component& content)
+    {
+        shown = dynamic_cast<ui::PortPicker&> (content).getSelectedDeviceName();
+        return 1;
+    };
+    click (editor->getToolbar().getConnectButton());
+    EXPECT_EQ (shown, "USB Audio Device");
+    EXPECT_TRUE (prompts->messages.isEmpty()) << prompts->messages.joinIntoString ("\n");
+
+    // Cancelled, the question leaves the surface connected before.
+    useDevices ({ "Vantel M", "MIDIIN3 (Keyboard)|MIDIOUT3 (Keyboard)" });
+    connectTo ("Vantel M");
+    prompts->listAnswer = [] (const juce::StringArray&)
+    { return std::nullopt; };
+    connectTo ("MIDIIN3 (Keyboard)");
+    EXPECT_EQ (model().getOutputDeviceName(), "Vantel M");
+}
+
+TEST_F (EditorTest, AHeldPortSaysAnotherProgramMayUseIt)
+{
+    useDevices ({ "Vantel M" }, "held");
+    connectTo ("Vantel M");
+
+    const juce::String text = "Vantel M: could not open device. Another program (a DAW?) may be using it: close it there, then try again.";
+    EXPECT_EQ (prompts->messages, juce::StringArray ({ "Select your device: " + text }));
+    EXPECT_EQ (editor->getStatusLine().getSurfaceText(), "Vantel M: " + text);
+
+    click (editor->getToolbar().getSendButton());
+    EXPECT_EQ (prompts->messages[prompts->messages.size() - 1], "Send Mapping: " + text);
 }
 
 TEST_F (EditorTest, SendShowsDoneOrTheFailure)

@@ -26,6 +26,33 @@ protected:
 
     ~EditorTest() override { editor = nullptr; }
 
+    /** Other simulated surfaces (KELO_SIM_DEVICES's forms) and fault, and an editor anew on them. */
+    void useDevices (const juce::StringArray& names, const juce::String& fault = {})
+    {
+        editor = nullptr;
+        sim::SimulatedMidiService::Options options;
+        options.deviceNames = names;
+        options.fault = sim::SimulatedFault::parse (fault);
+        midi = std::make_shared<sim::SimulatedMidiService> (options);
+        editor = std::make_unique<ContentComponent> (session, *midi, *prompts);
+    }
+
+    /** Connect, choosing the surface of that selector in "Select your device". */
+    void connectTo (const juce::String& selector)
+    {
+        prompts->dialogAnswer = [selector] (juce::Component& content)
+        {
+            auto& list = dynamic_cast<ui::PortPicker&> (content).getDeviceList();
+
+            for (int i = 0; i < list.getNumItems(); ++i)
+                if (list.getItemText (i) == selector)
+                    list.setSelectedItemIndex (i, juce::sendNotificationSync);
+
+            return 1;
+        };
+        click (editor->getToolbar().getConnectButton());
+    }
+
     model::MappingSession& model() { return session; }
     MappableButton& control (int id) { return *editor->getControl (id); }
 

@@ -514,6 +514,68 @@ TEST_F (Upgrade, APortThatNamesNoProductIsUpgradedAsTheProductChosen)
     EXPECT_EQ (s.getStep(), UpgradeStep::upgrade);
 }
 
+TEST_F (Upgrade, EraseGoesToTheOutputPairedWithTheInputChosen)
+{
+    // Windows' names for a second pair of ports, and names that differ by a direction word.
+    for (const juce::String pair : { "MIDIIN2 (Vantel M)|MIDIOUT2 (Vantel M)", "Vantel M MIDI In|Vantel M MIDI Out" })
+    {
+        useDevices ({ "Other", pair });
+        auto& s = open (118, false);
+        const auto input = pair.upToFirstOccurrenceOf ("|", false, false);
+        view.ports = { input, "Orvel firmware upgrade" };
+
+        click (UpgradeStep::connect);
+        EXPECT_EQ (s.getProductId(), 117) << pair;
+        click (UpgradeStep::erase);
+        ASSERT_EQ (s.getStep(), UpgradeStep::erase) << pair << ": " << view.messages.joinIntoString ("\n");
+        EXPECT_TRUE (temp.folder.getChildFile ("sim.log").loadFileAsString().contains (pair.fromFirstOccurrenceOf ("|", false, false) + " <- F0 1D 03 00 75 00 7F 7F F7")) << pair;
+        click (UpgradeStep::activate);
+        EXPECT_EQ (s.getStep(), UpgradeStep::activate) << pair << ": " << view.messages.joinIntoString ("\n");
+    }
+}
+
+TEST_F (Upgrade, AnInputWithoutAnOutputOrAHeldPortIsNamedAtOnce)
+{
+    // New-style names that differ by more than a direction word pair with nothing.
+    useDevices ({ "117:nanoKEY2 _ KEYBOARD|nanoKEY2" });
+    open (117, false);
+    view.ports = { "nanoKEY2 _ KEYBOARD" };
+    view.listAnswer = [] (const juce::StringArray&)
+    { return std::optional<int> (0); };
+    click (UpgradeStep::connect);
+    EXPECT_EQ (view.messages, juce::StringArray ({ "Firmware Upgrade: nanoKEY2 _ KEYBOARD: Kelo finds no MIDI output that belongs with this input (it pairs ports of the same name, or of names that differ only by a word such as In and Out)" }));
+    EXPECT_EQ (enabledSteps(), "0----");
+
+    useDevices ({ "Vantel M" }, "held");
+    auto& s = open (117, false);
+    view.messages.clear();
+    view.ports = { "Vantel M" };
+    click (UpgradeStep::connect);
+    click (UpgradeStep::erase);
+    EXPECT_EQ (view.messages, juce::StringArray ({ "Firmware Upgrade: Vantel M: could not open device. Another program (a DAW?) may be using it: close it there, then try again." }));
+    EXPECT_FALSE (s.isDeviceInLoader());
+}
+
+TEST_F (Upgrade, TheProductChosenForAPortIsOfferedFirstNextTime)
+{
+    useDevices ({ "117:USB Audio Device" });
+    juce::StringArray listed;
+    view.listAnswer = [&listed] (const juce::StringArray& items)
+    {
+        listed = items;
+        return std::optional<int> (items.indexOf ("Vantel M+"));
+    };
+
+    for (int run = 0; run < 2; ++run)
+    {
+        auto& s = open (118, false);
+        view.ports = { "USB Audio Device" };
+        click (UpgradeStep::connect);
+        EXPECT_EQ (s.getProductId(), 156) << run;
+        EXPECT_EQ (listed[0], run == 0 ? "Vantel X" : "Vantel M+") << run;
+    }
+}
+
 TEST_F (Upgrade, TheJournalFollowsTheDeviceIntoItsLoaderAndOut)
 {
     useDevices ({ "Vantel M" }, "block:3:once");

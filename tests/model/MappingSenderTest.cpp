@@ -76,3 +76,76 @@ TEST_F (MappingSenderTest, SendsTheBytesItIsGivenToTheNamedPortAloneAndClosesIt)
 }
 
 } // namespace model
+
+namespace model
+{
+TEST (MappingSenderSurfaces, ReachesEachSurfaceByItsSelectorWhateverItsPortsAreCalled)
+{
+    sim::SimulatedMidiService::Options options;
+    options.deviceNames = { "Vantel X", "Vantel X", "117:USB Audio Device", "Vantel M MIDI In|Vantel M MIDI Out" };
+    const auto service = std::make_shared<sim::SimulatedMidiService> (options);
+    const juce::StringArray surfaces { "Vantel X#1", "Vantel X#2", "USB Audio Device", "Vantel M MIDI In" };
+
+    struct Case
+    {
+        const char* selector;
+        const char* surface;
+    };
+
+    MappingSender sender;
+    int first = 0;
+
+    // By the input's name, the output's, and the second of two ports of one name.
+    for (const auto c : { Case { "Vantel X#2", "Vantel X#2" },
+                          Case { "Vantel X", "Vantel X#1" },
+                          Case { "USB Audio Device", "USB Audio Device" },
+                          Case { "Vantel M MIDI In", "Vantel M MIDI In" },
+                          Case { "Vantel M MIDI Out", "Vantel M MIDI In" } })
+    {
+        juce::Array<int> before;
+        for (const auto& s : surfaces)
+            before.add (service->findSurface (s)->getNumReceived());
+
+        const auto bytes = countingTransfer (transfer::modelIdM, CtMode::userDefined, first += 37);
+        sender.setOutputDeviceName (c.selector);
+        const auto result = sender.send (*service, bytes);
+        ASSERT_TRUE (result.wasOk()) << c.selector << ": " << result.getErrorMessage();
+
+        const auto received = service->findSurface (c.surface)->lastTransfer();
+        EXPECT_EQ (received.payloads, std::vector<transfer::Payload> (bytes.payloads.begin(), bytes.payloads.end())) << c.selector;
+        EXPECT_TRUE (received.closed) << c.selector;
+
+        for (int i = 0; i < surfaces.size(); ++i)
+            if (surfaces[i] != c.surface)
+                EXPECT_EQ (service->findSurface (surfaces[i])->getNumReceived(), before[i]) << c.selector << ": " << surfaces[i] << " hears nothing";
+    }
+}
+
+TEST (MappingSenderSurfaces, SaysWhyWhenNothingCanBeSent)
+{
+    struct Case
+    {
+        const char* devices;
+        const char* fault;
+        const char* selector;
+        const char* error;
+    };
+
+    for (const auto c : { Case { "Vantel M", "held", "Vantel M", "Vantel M: could not open device. Another program (a DAW?) may be using it: close it there, then try again." },
+                          Case { "Vantel M", "", "vantel m", "vantel m: device does not exist" },
+                          Case { "Vantel X,Vantel X", "", "Vantel X#3", "Vantel X#3: device does not exist" } })
+    {
+        sim::SimulatedMidiService::Options options;
+        options.deviceNames = juce::StringArray::fromTokens (c.devices, ",", {});
+        options.fault = sim::SimulatedFault::parse (c.fault);
+        const auto service = std::make_shared<sim::SimulatedMidiService> (options);
+
+        MappingSender sender;
+        sender.setOutputDeviceName (c.selector);
+        const auto result = sender.send (*service, countingTransfer (transfer::modelIdM, CtMode::nuendo, 1));
+
+        EXPECT_EQ (result.getErrorMessage(), juce::String (c.error)) << c.selector;
+        EXPECT_EQ (service->findSurface ("Vantel M") != nullptr ? service->findSurface ("Vantel M")->getNumReceived() : 0, 0) << c.selector;
+    }
+}
+} // namespace model

@@ -104,10 +104,9 @@ if wants ports; then
     check "ports runs (status $STATUS: $ERR)" test "$STATUS" = 0
     echo "$OUT" >"$RESULTS/ports.txt"
     for port in "$M_PORT	117	Vantel M" "$X_PORT	118	Vantel X"; do
-        check "ports lists the input ${port%%	*} as its product" grep -qxF "input	$port" "$RESULTS/ports.txt"
-        check "and the output" grep -qxF "output	$port" "$RESULTS/ports.txt"
+        check "ports lists ${port%%	*} as its product, its input and its output paired" grep -qxF "$port	name	${port%%	*}	${port%%	*}" "$RESULTS/ports.txt"
     done
-    check "the kernel's own ports are there, as no product" grep -qxF "output	Midi Through Port-0	-	-" "$RESULTS/ports.txt"
+    check "the kernel's own ports are there, as no product" grep -qxF "Midi Through Port-0	-	-	unknown	Midi Through Port-0	Midi Through Port-0" "$RESULTS/ports.txt"
 fi
 
 # --- Every default map to both units: what reached each stand-in is what dump prints, with every

@@ -36,6 +36,8 @@ TEST (SimulatedMidi, FaultsParse)
         { "vanish:x", SimulatedFault::none, 0, false },
         { "", SimulatedFault::none, 0, false },
         { "explode", SimulatedFault::none, 0, false },
+        { "held", SimulatedFault::held, 0, false },
+        { "held:once", SimulatedFault::none, 0, false },
     };
 
     for (auto c : cases)

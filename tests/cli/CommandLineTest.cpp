@@ -6,6 +6,7 @@
 #include "firmware/TestSigner.h"
 #include "model/Identifiers.h"
 #include "model/MappingSession.h"
+#include "model/SettingsStore.h"
 #include "model/SurfaceMessages.h"
 #include "sim/SimulatedMidi.h"
 
@@ -942,6 +943,30 @@ TEST_F (CommandLine, AnUnsignedCatalogueFromANewServerWorksAndSaysItIsUnsigned)
         EXPECT_EQ (ran.json()["unsigned"].toString(), notice) << ran.out;
         EXPECT_TRUE (ran.json()["signedBy"].isVoid()) << ran.out;
     }
+}
+
+TEST_F (CommandLine, TheSettingsTrustedKeysCount)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    const firmware::testsigner::TestKeyPair user;
+    FirmwareFiles server;
+    const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", server.server.getBaseUrl());
+    const std::string image (1500, '\x25');
+    const auto catalogue = signedCatalogue (1, image, image);
+    server.set ({ { "/firmware.xml", catalogue }, { "/firmware.xml.minisig", user.sign (catalogue) } });
+
+    auto ran = kelo ({ "firmware", "list", "--product", "117" });
+    EXPECT_EQ (ran.status, 1) << "not trusted yet: " << ran.err;
+
+    // As the user's settings file holds it.
+    {
+        model::SettingsStore store;
+        store.getCommonSettings().setValue (firmware::trustedKeysSetting, user.publicKeyLine());
+    }
+
+    ran = kelo ({ "firmware", "list", "--product", "117", "--json" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ (ran.json()["signedBy"].toString(), "0x" + user.keyIdText());
 }
 
 TEST_F (CommandLine, AFileWithASignatureBesideItIsCheckedAgainstIt)

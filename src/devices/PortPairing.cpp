@@ -58,14 +58,15 @@ bool namesPair (const juce::String& inputName, const juce::String& outputName)
     if (in.isEmpty() || out.isEmpty())
         return false;
 
-    if (in.equalsIgnoreCase (out))
+    // Letter case counts, as it does for names that are the same: only the direction may differ.
+    if (in == out)
         return true;
 
     // Windows cuts both names at the same length, so the side with the longer direction word
     // ("MIDIOUT2 (") loses more of the device's name than the other.
     const auto& shorter = in.length() < out.length() ? in : out;
     const auto& longer = in.length() < out.length() ? out : in;
-    return (isCut (inputName) || isCut (outputName)) && shorter.length() >= cutNameLength / 2 && longer.startsWithIgnoreCase (shorter);
+    return (isCut (inputName) || isCut (outputName)) && shorter.length() >= cutNameLength / 2 && longer.startsWith (shorter);
 }
 
 bool isLoaderPortName (const juce::String& name)

@@ -13,7 +13,7 @@ constexpr int cutNameLength = 31;
 juce::String pairingKey (const juce::String& name);
 
 /** Whether an input and an output of different names belong to one device by their names alone:
-    their keys are the same, or, where one was cut to cutNameLength characters, one key begins the
+    their keys are the same (letter case counts), or, where one was cut to cutNameLength characters, one key begins the
     other.
 */
 bool namesPair (const juce::String& inputName, const juce::String& outputName);

@@ -38,7 +38,7 @@ public:
     bool remember (const juce::String& portName, int productId) override;
 
 private:
-    const juce::File file;
+    juce::File file;
 };
 
 } // namespace devices

@@ -461,7 +461,7 @@ void UpgradeSession::activateLoader()
     if (loader.areDevicesOpen())
         setStep (UpgradeStep::activate);
     else
-        view.showMessage (Notice::info, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName + (opened.failed() ? "\n\n" + opened.getErrorMessage() : juce::String()));
+        view.showMessage (Notice::info, "Midi Device", "Could not open the selected MIDI input device: " + loaderPortName + (opened.failed() && loaderPortName.isNotEmpty() ? "\n\n" + opened.getErrorMessage() : juce::String()));
 }
 
 void UpgradeSession::obtainFirmware()

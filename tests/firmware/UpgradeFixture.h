@@ -47,7 +47,11 @@ inline std::string makeImage (size_t size)
 class UpgradeFixture : public testing::Test
 {
 protected:
-    UpgradeFixture() { memory.journal = firmware::UpgradeJournal (temp.folder.getChildFile ("settings/upgrades.xml")); }
+    UpgradeFixture()
+    {
+        memory.journal = firmware::UpgradeJournal (temp.folder.getChildFile ("settings/upgrades.xml"));
+        memory.products = devices::RememberedProducts (temp.folder.getChildFile ("settings/ports.xml"));
+    }
 
     void useDevices (const juce::StringArray& names, const juce::String& fault = {})
     {

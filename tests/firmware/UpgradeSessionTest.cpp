@@ -560,18 +560,18 @@ TEST_F (Upgrade, TheProductChosenForAPortIsOfferedFirstNextTime)
 {
     useDevices ({ "117:USB Audio Device" });
     juce::StringArray listed;
-    view.listAnswer = [&listed] (const juce::StringArray& items)
-    {
-        listed = items;
-        return std::optional<int> (items.indexOf ("Vantel M+"));
-    };
 
     for (int run = 0; run < 2; ++run)
     {
         auto& s = open (118, false);
+        view.listAnswer = [&listed] (const juce::StringArray& items)
+        {
+            listed = items;
+            return std::optional<int> (items.indexOf ("Vantel M+"));
+        };
         view.ports = { "USB Audio Device" };
         click (UpgradeStep::connect);
-        EXPECT_EQ (s.getProductId(), 156) << run;
+        EXPECT_EQ (s.getProductId(), 156) << run << ": " << view.messages.joinIntoString ("\n");
         EXPECT_EQ (listed[0], run == 0 ? "Vantel X" : "Vantel M+") << run;
     }
 }
@@ -678,7 +678,8 @@ TEST_F (Upgrade, ContinueRefusesALoaderPortThatDoesNotOpen)
     click (UpgradeStep::connect);
 
     ASSERT_EQ (view.messages.size(), 2);
-    EXPECT_EQ (view.messages[1], "Midi Device: Could not open the selected MIDI input device: Orvel firmware upgrade");
+    EXPECT_EQ (view.messages[1], "Midi Device: Could not open the selected MIDI input device: Orvel firmware upgrade\n\n"
+                                 "Orvel firmware upgrade: could not open device. Another program (a DAW?) may be using it: close it there, then try again.");
     EXPECT_EQ (s.getStep(), UpgradeStep::none);
     EXPECT_FALSE (s.isDeviceInLoader());
     EXPECT_FALSE (memory.journal.getOpenEntry().has_value()) << "nothing was taken up";

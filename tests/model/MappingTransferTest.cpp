@@ -229,7 +229,7 @@ TEST_F (Transfer, FailuresSendNothing)
 
     Stubborn stubborn;
     model.setOutputDeviceName ("Vantel M");
-    EXPECT_EQ (model.sendToDevice (stubborn).getErrorMessage(), "Vantel M: could not open device");
+    EXPECT_EQ (model.sendToDevice (stubborn).getErrorMessage(), "Vantel M: could not open device. Another program (a DAW?) may be using it: close it there, then try again.");
 }
 
 TEST_F (Transfer, APortThatVanishesIsReportedAndTheTransferStopsThere)

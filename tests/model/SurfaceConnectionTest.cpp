@@ -62,7 +62,7 @@ protected:
 
 TEST_F (Listening, MessagesArriveInOrderOnTheMessageThread)
 {
-    connection.connect ("VANTEL m"); // letter case does not matter
+    connection.connect ("Vantel M");
     ASSERT_EQ (connection.getState(), State::listening);
 
     sendFromThread (0, 3000);

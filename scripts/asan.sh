@@ -10,7 +10,7 @@ ASAN_BUILD_DIR="$ROOT/build-asan"
 # libclang-rt carries the sanitizer runtimes and libFuzzer; llvm the symbolizer for the reports.
 ASAN_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 
-FUZZ_TARGETS=(mapping_file firmware_catalogue firmware_image loader_answer)
+FUZZ_TARGETS=(mapping_file firmware_catalogue firmware_image loader_answer minisign_signature)
 
 # Any finding ends the program with an error. Leaks in libraries outside Kelo are suppressed one
 # by one in tests/lsan.supp, which says why.

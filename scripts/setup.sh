@@ -18,16 +18,17 @@ BUILD_PACKAGES=(
     build-essential cmake pkg-config ccache
     juce-modules-source libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libpng-dev libjpeg-dev
-    libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+    libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libsodium-dev
 )
 
 # What the tests need besides: a virtual X display, a window manager and the tools that drive it
 # (x11-utils: xdpyinfo, xwininfo, xprop, xmessage), ImageMagick's import to read colours off the
 # screen, xtrace to see the program's X requests, python3 and openssl for the test servers, and
 # what the package test builds and checks the Debian package with (lintian, and man-db and
-# groff-base for the manual page). Every program a test calls comes from one of these.
+# groff-base for the manual page), and minisign, whose signatures Kelo must read as the maker makes
+# them. Every program a test calls comes from one of these.
 TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils imagemagick xtrace python3 openssl file dpkg-dev desktop-file-utils
-    appstream lintian man-db groff-base)
+    appstream lintian man-db groff-base minisign)
 
 # install_packages NAME...: installs those of the named packages that are not installed yet.
 install_packages() {

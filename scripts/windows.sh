@@ -1,18 +1,19 @@
 # Shared by scripts/package-windows and scripts/test-windows: Kelo for 64-bit Windows, cross-built
 # on Debian with mingw-w64 (cmake/MinGW-w64.cmake) in build-windows/, optimised, with its tests.
-# Debian's JUCE decodes pictures with the system's libpng and libjpeg, and there are no MinGW
-# packages of those two: they are built once from Debian's own source packages, at the versions
-# below, into a cache folder (zlib for MinGW is a Debian package).
+# Debian's JUCE decodes pictures with the system's libpng and libjpeg, Kelo checks firmware
+# signatures with libsodium, and there are no MinGW packages of those three: they are built once
+# from Debian's own source packages, at the versions below (the ones the tests ran with), into a
+# cache folder (zlib for MinGW is a Debian package).
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 WINDOWS_BUILD_DIR="$ROOT/build-windows"
 WINDOWS_CACHE_DIR="${KELO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelo-windows}"
 
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip unzip dpkg-dev)
+    mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis zip unzip dpkg-dev autoconf automake libtool)
 
 # The source packages the libraries are built from, as Debian 12 has them.
-WINDOWS_LIBRARY_SOURCES=("libpng1.6=1.6.39-2+deb12u5" "libjpeg-turbo=1:2.1.5-2")
+WINDOWS_LIBRARY_SOURCES=("libpng1.6=1.6.39-2+deb12u5" "libjpeg-turbo=1:2.1.5-2" "libsodium=1.0.18-1+deb12u1")
 WINDOWS_LIBRARY_PREFIX="$WINDOWS_CACHE_DIR/prefix-$(printf '%s\n' "${WINDOWS_LIBRARY_SOURCES[@]}" | md5sum | cut -c1-8)"
 
 # Wine keeps its own Windows folder tree here, apart from the user's ~/.wine.
@@ -56,6 +57,14 @@ LIST
     cmake --build "$work/build-jpeg" --parallel "$(nproc)" --target install
     # JUCE's reader reads jpeglib's internals, which Debian installs too.
     cp "$jpeg/jpegint.h" "$WINDOWS_LIBRARY_PREFIX/include/"
+
+    # libsodium builds with autotools, whose configure script Debian's source makes first (as its
+    # own build does); its tests are not built.
+    local sodium
+    sodium=$(find "$work/packages" -maxdepth 1 -type d -name 'libsodium-*')
+    (cd "$sodium" && autoreconf -fi >/dev/null && ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+        --prefix="$WINDOWS_LIBRARY_PREFIX" --disable-shared --enable-static --quiet &&
+        make --silent -j"$(nproc)" install)
 
     rm -rf "$work"
     touch "$WINDOWS_LIBRARY_PREFIX/.complete"

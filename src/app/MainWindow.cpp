@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "editor/ContentComponent.h"
+#include "firmware/CatalogueTrust.h"
+#include "model/SettingsStore.h"
 #include "platform/gui/Display.h"
 #include "wizard/FirmwareUpgradeComponent.h"
 
@@ -23,7 +25,11 @@ MainApp::MainWindow::MainWindow (const juce::String& title, model::MappingSessio
     setResizable (false, false);
     auto* editor = new editor::ContentComponent (session, services.midi, services.prompts, &services.pictures);
     editor->onFirmwareUpgrade = [this, editor] (int presetProductId)
-    { wizard::launchFirmwareUpgrade (presetProductId, editor, true, true, firmwareMemory, firmwareServices); };
+    {
+        // Read at each opening, so that a key the user has just added counts.
+        firmwareMemory.trustedKeys = model::SettingsStore().readValue (firmware::trustedKeysSetting);
+        wizard::launchFirmwareUpgrade (presetProductId, editor, true, true, firmwareMemory, firmwareServices);
+    };
     setContentOwned (editor, true);
     centreWithSize (getWidth(), getHeight());
     addToDesktop();

@@ -32,7 +32,7 @@ const std::vector<Verb>& verbs()
         { "send", { { "--mode=", "--port=", "--unit=", "--jog-page=", "--json" }, 1 }, true, sendMapping },
         { "monitor", { { "--port=", "--map=", "--count=", "--realtime", "--json" }, 0 }, true, monitorSurface },
         { "firmware list", { { "--port=", "--product=", "--json" }, 0 }, true, listFirmware },
-        { "firmware upgrade", { { "--port=", "--file=", "--catalogue=", "--latest", "--product=", "--force", "--yes", "--json" }, 0 }, true, upgradeFirmware },
+        { "firmware upgrade", { { "--port=", "--file=", "--catalogue=", "--latest", "--product=", "--force", "--allow-older", "--yes", "--json" }, 0 }, true, upgradeFirmware },
         { "firmware history", { { "--json" }, 0 }, false, firmwareHistory },
     };
     return all;

@@ -1,8 +1,10 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleUpgradeView.h"
 
+#include "firmware/CatalogueTrust.h"
 #include "firmware/FirmwareCatalogue.h"
 #include "firmware/UpgradeJournal.h"
+#include "model/SettingsStore.h"
 #include "protocol/LoaderProtocol.h"
 #include "protocol/Products.h"
 
@@ -26,32 +28,43 @@ juce::var entryJson (const firmware::FirmwareEntry& entry)
                      { "sha256", entry.sha256 } });
 }
 
-/** Compares two versions ("1.10" and "1.9") number by number; a part that is no number compares as text. */
-int compareVersions (const juce::String& a, const juce::String& b)
+/** The user's own trusted keys, as the settings hold them. */
+juce::String settingKeys()
 {
-    const auto pa = juce::StringArray::fromTokens (a.trim(), ".", {});
-    const auto pb = juce::StringArray::fromTokens (b.trim(), ".", {});
+    return model::SettingsStore().readValue (firmware::trustedKeysSetting);
+}
 
-    for (int i = 0; i < juce::jmax (pa.size(), pb.size()); ++i)
-    {
-        const auto x = pa[i], y = pb[i];
-        const bool numbers = x.containsOnly ("0123456789") && y.containsOnly ("0123456789");
-        const int c = numbers ? (x.getLargeIntValue() < y.getLargeIntValue() ? -1 : (x.getLargeIntValue() > y.getLargeIntValue() ? 1 : 0))
-                              : x.compareNatural (y);
-        if (c != 0)
-            return c;
-    }
+/** The catalogue, its notes (that it is not signed, the entries left out) said on stderr. */
+firmware::FirmwareList fetchList (const Context& context, int productId)
+{
+    auto list = firmware::fetchFirmwareList (productId, context.environment.timing.server, settingKeys());
 
-    return 0;
+    for (const auto& note : list.notes)
+        context.note (note);
+
+    if (list.signedBy.isNotEmpty())
+        context.note ("The firmware catalogue is " + list.describeSignature() + ".");
+
+    return list;
+}
+
+/** What --json says of the catalogue's signature. */
+void addSignature (juce::var& json, const firmware::FirmwareList& list)
+{
+    auto* object = json.getDynamicObject();
+    object->setProperty ("signedBy", list.signedBy.isEmpty() ? juce::var() : juce::var ("0x" + list.signedBy));
+
+    if (list.signedBy.isEmpty())
+        object->setProperty ("unsigned", firmware::trustTexts::unsignedCatalogue);
 }
 
 /** The catalogue's entries for the product; fails as the wizard's status line says why there are none. */
-std::vector<firmware::FirmwareEntry> fetchEntries (int productId, const firmware::ServerTiming& timing)
+firmware::FirmwareList fetchEntries (const Context& context, int productId)
 {
-    auto list = firmware::fetchFirmwareList (productId, timing);
+    auto list = fetchList (context, productId);
 
     if (list.hasEntries())
-        return std::move (list.entries);
+        return list;
 
     // The catalogue was read and holds nothing for the product: no version by that name.
     fail (list.outcome == firmware::FirmwareList::Outcome::noneForThisProduct ? Status::notFound : Status::failed, list.error);
@@ -85,9 +98,9 @@ Outcome listFirmware (const Context& context, const Arguments& args)
             fail (Status::failed, "Kelo does not recognise a product by the port's name " + surface.getName().quoted() + (surface.loader ? ": it is a firmware loader's; name the product with --product ID" : ": if you know which it is, name it with --product ID instead of --port"));
     }
 
-    const auto list = firmware::fetchFirmwareList (productId, context.environment.timing.server);
+    const auto list = fetchList (context, productId);
 
-    if (list.outcome == firmware::FirmwareList::Outcome::unreachable)
+    if (list.outcome == firmware::FirmwareList::Outcome::unreachable || list.outcome == firmware::FirmwareList::Outcome::refused)
         fail (Status::failed, list.error);
 
     juce::Array<juce::var> entries;
@@ -100,6 +113,7 @@ Outcome listFirmware (const Context& context, const Arguments& args)
     }
 
     auto json = object ({ { "product", productJson (productId) }, { "firmwares", entries } });
+    addSignature (json, list);
 
     // A catalogue without the product's firmware is an answer, not a failure.
     if (! list.hasEntries())
@@ -140,6 +154,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         fail (Status::failed, devices::SurfaceDirectory::missingPortText (surface, devices::Direction::output));
 
     firmware::UpgradeMemory memory;
+    memory.trustedKeys = settingKeys();
     const auto journalled = atLoader ? memory.journal.getOpenEntry() : std::nullopt;
 
     if (atLoader && ! named.has_value() && ! journalled.has_value())
@@ -166,6 +181,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     // The firmware, checked before the device is touched.
     juce::File file;
     std::optional<firmware::FirmwareEntry> entry;
+    firmware::FirmwareList catalogue;
 
     if (args.has ("--file"))
     {
@@ -176,17 +192,28 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
         if (const auto checked = firmware::checkFirmwareFile (file, productId, true); checked.failed())
             fail (Status::failed, checked.getErrorMessage());
+
+        // A signature beside the file must hold; without one the file is taken as before.
+        const auto signature = firmware::checkFileSignature (file, firmware::trustedKeys (settingKeys()));
+
+        if (signature.state == firmware::SignatureVerdict::State::refused)
+            fail (Status::failed, signature.error);
+
+        // Most files come without a signature, as before: only one that has one is worth a word.
+        if (signature.state == firmware::SignatureVerdict::State::trusted)
+            context.note ("The firmware file " + file.getFileName().quoted() + " is " + signature.describe() + ".");
     }
     else
     {
-        const auto list = fetchEntries (productId, environment.timing.server);
+        catalogue = fetchEntries (context, productId);
+        const auto& list = catalogue.entries;
 
         if (args.has ("--latest"))
         {
             entry = list.front();
 
             for (const auto& e : list)
-                if (compareVersions (e.version, entry->version) > 0)
+                if (firmware::compareVersions (e.version, entry->version) > 0)
                     entry = e;
         }
         else
@@ -206,6 +233,15 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         }
     }
 
+    // Going back a version is never done by accident: the journal knows the last one put in.
+    if (entry.has_value())
+    {
+        const auto last = memory.journal.lastUpgradedVersion (productId);
+
+        if (last.isNotEmpty() && firmware::compareVersions (entry->version, last) < 0 && ! args.has ("--allow-older"))
+            fail (Status::usage, "Version " + entry->version.trim() + " is older than " + last + ", which this " + protocol::getProductName (productId) + " was last upgraded to. Give --allow-older to put it in anyway" + help);
+    }
+
     // The firmware is downloaded and its digest checked before the device is asked into its loader:
     // a download that fails then leaves the device as it was. The upgrade's own step downloads it
     // once more, as the wizard does.
@@ -214,7 +250,7 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
         const juce::TemporaryFile download;
         const auto url = firmware::firmwareFileUrl (*entry);
         const auto fetched = url.isEmpty() ? juce::Result::fail (firmware::downloadTexts::failed)
-                                           : firmware::downloadFirmware (url, download.getFile(), entry->sha256, environment.timing.server);
+                                           : firmware::downloadFirmware (url, download.getFile(), entry->sha256, environment.timing.server, entry->size);
 
         if (fetched.failed())
             fail (Status::failed, fetched.getErrorMessage() + " The device was not touched.");
@@ -282,14 +318,21 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
     if (const auto& uploaded = session.getUploadResult(); uploaded.failed())
         fail (Status::failed, uploaded.getErrorMessage() + (session.getUploadFailurePlace().isEmpty() ? juce::String() : " (" + session.getUploadFailurePlace() + ")") + "\n" + advice (productId));
 
-    // After its reset the device comes back under its own name.
+    // After its reset the device comes back under its own name: from a loader, the port it comes
+    // back on is the device's, not the loader's it was reached on.
+    juce::String backOn;
     auto isBack = [&]
     {
         const Surfaces now (context);
 
         for (const auto& s : now.directory.getSurfaces())
+        {
             if (atLoader ? (! s.loader && s.recognition == devices::Recognition::name && s.productId == productId) : s.getSelector() == port)
+            {
+                backOn = s.getSelector();
                 return true;
+            }
+        }
 
         return false;
     };
@@ -299,15 +342,19 @@ Outcome upgradeFirmware (const Context& context, const Arguments& args)
 
     memory.journal.deviceCameBack (productId, true);
 
-    const auto text = "Your firmware has been upgraded! The " + protocol::getProductName (productId) + " on " + port.quoted() + " runs " + firmwareText + ".\n";
+    const auto text = "Your firmware has been upgraded! The " + protocol::getProductName (productId) + " on " + backOn.quoted() + " runs " + firmwareText + ".\n";
 
-    return { text,
-             object ({ { "port", port },
-                       { "product", productJson (productId) },
-                       { "loaderPort", view.loaderPort },
-                       { "file", file != juce::File() ? juce::var (file.getFullPathName()) : juce::var() },
-                       { "version", entry.has_value() ? juce::var (entry->version) : juce::var() },
-                       { "upgraded", true } }) };
+    auto json = object ({ { "port", port },
+                          { "product", productJson (productId) },
+                          { "loaderPort", view.loaderPort },
+                          { "file", file != juce::File() ? juce::var (file.getFullPathName()) : juce::var() },
+                          { "version", entry.has_value() ? juce::var (entry->version) : juce::var() },
+                          { "upgraded", true } });
+
+    if (entry.has_value())
+        addSignature (json, catalogue);
+
+    return { text, json };
 }
 
 Outcome firmwareHistory (const Context&, const Arguments&)
@@ -319,7 +366,9 @@ Outcome firmwareHistory (const Context&, const Arguments&)
     for (const auto& e : journal.getEntries())
     {
         const auto firmware = e.firmwareFile.isEmpty() ? juce::String ("no firmware chosen") : e.firmwareFile + (e.version.isNotEmpty() ? " (version " + e.version + ")" : juce::String());
-        const auto outcome = e.isOpen() ? "still in its loader: " + e.outcome : e.outcome + ", " + firmware::describeTime (e.ended);
+        // An upgrade finished after a failed upload is not a plain one: the failure stays in sight.
+        const auto ended = e.failure.isNotEmpty() && e.outcome != e.failure ? e.outcome + " after an upload that failed (" + e.failure + ")" : e.outcome;
+        const auto outcome = e.isOpen() ? "still in its loader: " + e.outcome : ended + ", " + firmware::describeTime (e.ended);
 
         text << firmware::describeTime (e.started) << "\t" << protocol::getProductName (e.productId) << " (" << e.productId << ")\t" << e.port.quoted() << "\t" << firmware << "\t" << outcome << "\n";
 
@@ -330,11 +379,14 @@ Outcome firmwareHistory (const Context&, const Arguments&)
                                { "started", e.started.toISO8601 (true) },
                                { "ended", e.isOpen() ? juce::var() : juce::var (e.ended.toISO8601 (true)) },
                                { "waiting", e.isOpen() },
-                               { "outcome", e.outcome } }));
+                               { "outcome", e.outcome },
+                               { "failure", e.failure.isEmpty() ? juce::var() : juce::var (e.failure) } }));
     }
 
     if (entries.isEmpty())
         text = "Kelo has asked no device into its firmware loader yet.\n";
+    else
+        text = "Started\tProduct\tPort\tFirmware\tOutcome\n" + text;
 
     return { text, object ({ { "upgrades", entries } }) };
 }

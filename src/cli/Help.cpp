@@ -56,7 +56,7 @@ const VerbHelp verbs[] = {
       "catalogue's order, or says why there are none.\n" },
     { "firmware upgrade",
       "kelo firmware upgrade --port PORT (--file PATH | --catalogue VERSION | --latest)\n"
-      "                      [--product ID [--force]] [--yes] [--json]",
+      "                      [--product ID [--force]] [--allow-older] [--yes] [--json]",
       "Upgrades the firmware of the device on the input PORT, as the wizard does: recognises the\n"
       "product by the port's name (--product names it when the port is a firmware loader's, or\n"
       "takes a device that Kelo does not recognise as that product), checks the file's name (and\n"
@@ -68,7 +68,11 @@ const VerbHelp verbs[] = {
       "kelo firmware upgrade --port \"Orvel firmware upgrade\" ... finishes it. A loader does not\n"
       "say which product it belongs to: Kelo keeps a journal of the devices it asked into their\n"
       "loader and takes the product from there; a --product other than the journal's is refused\n"
-      "(status 2) unless --force is given. Without a journal, --product must name it.\n" },
+      "(status 2) unless --force is given. Without a journal, --product must name it.\n"
+      "A catalogue signed with minisign (firmware.xml.minisig) must verify under a trusted key,\n"
+      "and a file's FILE.minisig, when there is one, likewise; an unsigned catalogue is said so on\n"
+      "stderr. A version older than the one the journal says the product was last upgraded to\n"
+      "needs --allow-older (status 2 without).\n" },
     { "firmware history",
       "kelo firmware history [--json]",
       "Lists the upgrades in Kelo's journal, the oldest first: when each device was asked into its\n"
@@ -113,6 +117,7 @@ const OptionHelp options[] = {
     { "--realtime", "  --realtime         show and count real-time messages too (clock, active sensing, ...)\n" },
     { "--force", "  --force            finish an upgrade from a loader as another product than the one\n"
                  "                     the journal says was sent there\n" },
+    { "--allow-older", "  --allow-older      put in an older version than the product was last upgraded to\n" },
     { "--yes", "  --yes              upgrade without asking\n" },
     { "--json", "  --json             stdout holds exactly one JSON document, also on failure:\n"
                 "                     {\"error\": {\"code\": STATUS, \"message\": TEXT}}\n" },

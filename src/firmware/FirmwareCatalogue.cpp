@@ -1,5 +1,6 @@
 #include "firmware/FirmwareCatalogue.h"
 
+#include "firmware/CatalogueTrust.h"
 #include "firmware/FirmwareServer.h"
 #include "platform/SafeXml.h"
 #include "protocol/LoaderProtocol.h"
@@ -24,14 +25,81 @@ bool isSuccess (int status)
     return status >= 200 && status <= 299;
 }
 
-FirmwareList unreachable (const juce::String& why)
+FirmwareList unreachable (const juce::String& why, FirmwareList::Outcome outcome = FirmwareList::Outcome::unreachable)
 {
     FirmwareList list;
-    list.outcome = FirmwareList::Outcome::unreachable;
+    list.outcome = outcome;
     list.error = why;
     return list;
 }
+
+FirmwareList refused (const juce::String& why)
+{
+    return unreachable (why, FirmwareList::Outcome::refused);
+}
+
+/** A whole number of digits alone; nothing for any other text. */
+std::optional<juce::int64> parseSerial (const juce::String& text)
+{
+    if (text.isEmpty() || text.length() > 18 || ! text.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    return text.getLargeIntValue();
+}
+
+/** The moment a catalogue "expires" on that day (YYYY-MM-DD) ends: the next day's start, in UTC. */
+std::optional<juce::Time> parseExpiry (const juce::String& text)
+{
+    const auto parts = juce::StringArray::fromTokens (text, "-", {});
+
+    if (text.length() != 10 || parts.size() != 3 || parts[0].length() != 4 || parts[1].length() != 2 || parts[2].length() != 2
+        || ! text.containsOnly ("0123456789-"))
+        return std::nullopt;
+
+    const int month = parts[1].getIntValue(), day = parts[2].getIntValue();
+
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+
+    return juce::Time (parts[0].getIntValue(), month - 1, day, 0, 0, 0, 0, false) + juce::RelativeTime::days (1);
+}
+
+/** The body of a GET, at most maxBytes of it; nothing when it cannot be read whole. status is the
+    answer's status, 0 without an answer.
+*/
+std::optional<juce::MemoryBlock> fetchBody (const juce::URL& url, const ServerTiming& timing, size_t maxBytes, int& status)
+{
+    status = 0;
+    const auto stream = url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                                   .withConnectionTimeoutMs (timing.transferTimeoutMs)
+                                                   .withNumRedirectsToFollow (maxRedirects)
+                                                   .withStatusCode (&status));
+
+    if (stream == nullptr)
+        return std::nullopt;
+
+    // One byte past the largest is read, so that a larger body is refused whole.
+    juce::MemoryBlock body;
+    stream->readIntoMemoryBlock (body, (juce::pointer_sized_int) maxBytes + 1);
+
+    if (body.getSize() > maxBytes)
+        return std::nullopt;
+
+    // A body that broke off or stalled midway is no answer, whatever arrived of it.
+    const auto* web = dynamic_cast<juce::WebInputStream*> (stream.get());
+    const auto declared = stream->getTotalLength();
+
+    if ((web != nullptr && web->isError()) || (declared >= 0 && declared != (juce::int64) body.getSize()))
+        return std::nullopt;
+
+    return body;
+}
 } // namespace
+
+juce::String FirmwareList::describeSignature() const
+{
+    return signedBy.isEmpty() ? juce::String ("not signed") : "signed by key 0x" + signedBy;
+}
 
 bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing)
 {
@@ -53,7 +121,7 @@ bool isFirmwareServerReachable (const juce::URL& url, ServerTiming timing)
     return connected && ! stream.isError() && isSuccess (stream.getStatusCode());
 }
 
-FirmwareList readFirmwareList (const juce::String& catalogueText, int productId)
+FirmwareList readFirmwareList (const juce::String& catalogueText, int productId, std::optional<SignedCatalogueRules> signedRules)
 {
     const auto xml = platform::parseUntrustedXml (catalogueText);
 
@@ -67,6 +135,26 @@ FirmwareList readFirmwareList (const juce::String& catalogueText, int productId)
 
     FirmwareList list;
 
+    if (signedRules.has_value())
+    {
+        const auto serial = parseSerial (tree["serial"].toString());
+        const auto expires = parseExpiry (tree["expires"].toString());
+
+        if (! serial.has_value() || ! expires.has_value())
+            return refused (trustTexts::noSerialOrExpiry);
+
+        // An old catalogue served again would hold back the firmware that replaced what it lists.
+        if (*serial < signedRules->lowestSerial)
+            return refused ("The firmware catalogue's serial " + juce::String (*serial) + " is lower than " + juce::String (signedRules->lowestSerial)
+                            + ", which Kelo has taken from this server before: it is an older catalogue served again. Nothing was taken from it.");
+
+        // A catalogue that stopped being renewed would go on offering what it offered then.
+        if (signedRules->now >= *expires)
+            return refused ("The firmware catalogue expired on " + tree["expires"].toString() + ": the server no longer renews it. Nothing was taken from it.");
+
+        list.serial = *serial;
+    }
+
     for (const auto& element : tree)
     {
         // An entry without "pid" reads as 0 and so fits no product.
@@ -74,11 +162,21 @@ FirmwareList readFirmwareList (const juce::String& catalogueText, int productId)
                               element["name"].toString(),
                               element["version"].toString(),
                               element["fw"].toString(),
-                              element["sha256"].toString(),
+                              element["sha256"].toString().trim(),
+                              parseSerial (element["size"].toString().trim()).value_or (-1),
                               element };
 
-        if (entry.productId == productId)
-            list.entries.push_back (std::move (entry));
+        if (entry.productId != productId)
+            continue;
+
+        // The signature vouches for an image only through its digest and length.
+        if (signedRules.has_value() && (entry.sha256.length() != 64 || ! entry.sha256.containsOnly ("0123456789abcdefABCDEF") || entry.size < 0))
+        {
+            list.notes.add ("Version " + entry.version.trim() + " was left out: the signed catalogue does not give its image's SHA-256 digest and size.");
+            continue;
+        }
+
+        list.entries.push_back (std::move (entry));
     }
 
     if (list.entries.empty())
@@ -92,6 +190,26 @@ FirmwareList readFirmwareList (const juce::String& catalogueText, int productId)
     return list;
 }
 
+int compareVersions (const juce::String& a, const juce::String& b)
+{
+    const auto pa = juce::StringArray::fromTokens (a.trim(), ".", {});
+    const auto pb = juce::StringArray::fromTokens (b.trim(), ".", {});
+
+    for (int i = 0; i < juce::jmax (pa.size(), pb.size()); ++i)
+    {
+        // A missing part counts as 0: "1.1" and "1.1.0" are the same.
+        const auto x = pa[i].isEmpty() ? juce::String ("0") : pa[i];
+        const auto y = pb[i].isEmpty() ? juce::String ("0") : pb[i];
+        const bool numbers = x.containsOnly ("0123456789") && y.containsOnly ("0123456789") && x.length() <= 18 && y.length() <= 18;
+        const int c = numbers ? (x.getLargeIntValue() < y.getLargeIntValue() ? -1 : (x.getLargeIntValue() > y.getLargeIntValue() ? 1 : 0))
+                              : x.compareNatural (y);
+        if (c != 0)
+            return c;
+    }
+
+    return 0;
+}
+
 juce::URL firmwareFileUrl (const FirmwareEntry& entry)
 {
     const auto base = firmwareServerBaseUrl();
@@ -102,7 +220,7 @@ juce::URL firmwareFileUrl (const FirmwareEntry& entry)
     return juce::URL (base + entry.file);
 }
 
-FirmwareList fetchFirmwareList (int productId, ServerTiming timing)
+FirmwareList fetchFirmwareList (int productId, ServerTiming timing, const juce::String& settingKeys)
 {
     if (productId < 0 || productId == protocol::UnknownProductId)
         return unreachable ("Cannot fetch firmware details for Unknown product");
@@ -117,21 +235,47 @@ FirmwareList fetchFirmwareList (int productId, ServerTiming timing)
     if (! isFirmwareServerReachable (catalogue, timing))
         return unreachable ("The firmware server is currently unavailable.");
 
-    // One byte past the largest catalogue is read, so that a larger one is refused whole.
-    const auto stream = catalogue.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                                         .withConnectionTimeoutMs (timing.transferTimeoutMs)
-                                                         .withNumRedirectsToFollow (maxRedirects));
+    int status = 0;
+    const auto body = fetchBody (catalogue, timing, (size_t) platform::maxXmlBytes, status);
 
-    if (stream == nullptr)
+    if (! body.has_value())
         return unreachable ("Error connecting to server");
 
-    juce::MemoryBlock body;
-    stream->readIntoMemoryBlock (body, platform::maxXmlBytes + 1);
+    // A server without a signature answers 404; any other failure may be one that hides it.
+    const auto signature = fetchBody (juce::URL (base + "firmware.xml.minisig"), timing, minisign::maxSignatureBytes, status);
 
-    if (body.getSize() > (size_t) platform::maxXmlBytes)
+    if (status != 404 && (! signature.has_value() || ! isSuccess (status)))
         return unreachable ("Error connecting to server");
 
-    return readFirmwareList (platform::textFromBytes (body), productId);
+    // The signature is checked over the bytes as they came, before any of them is parsed.
+    ServerMemory memory;
+    const auto before = memory.get (base);
+    const auto verdict = checkSignature (*body, status == 404 ? nullptr : &*signature, trustedKeys (settingKeys), "The firmware catalogue");
+
+    if (verdict.state == SignatureVerdict::State::refused)
+        return refused (verdict.error);
+
+    if (verdict.state == SignatureVerdict::State::none)
+    {
+        if (before.signedBefore)
+            return refused (trustTexts::unsignedAfterSigned);
+
+        auto list = readFirmwareList (platform::textFromBytes (*body), productId);
+        list.notes.insert (0, trustTexts::unsignedCatalogue);
+        return list;
+    }
+
+    auto list = readFirmwareList (platform::textFromBytes (*body), productId, SignedCatalogueRules { timing.now(), before.serial });
+
+    if (list.outcome == FirmwareList::Outcome::entries || list.outcome == FirmwareList::Outcome::noneForThisProduct)
+    {
+        list.signedBy = verdict.keyId;
+
+        if (! memory.remember (base, list.serial))
+            list.notes.add ("Kelo could not note this catalogue's serial in " + ServerMemory::defaultFile().getFullPathName().quoted() + ".");
+    }
+
+    return list;
 }
 
 namespace
@@ -230,7 +374,7 @@ private:
 };
 } // namespace
 
-juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256, ServerTiming timing)
+juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, const juce::String& expectedSha256, ServerTiming timing, juce::int64 expectedSize)
 {
     {
         const Download download (url, target, timing.transferTimeoutMs);
@@ -244,6 +388,12 @@ juce::Result downloadFirmware (const juce::URL& url, const juce::File& target, c
             target.deleteFile();
             return juce::Result::fail (downloadTexts::failed);
         }
+    }
+
+    if (expectedSize >= 0 && target.getSize() != expectedSize)
+    {
+        target.deleteFile();
+        return juce::Result::fail (downloadTexts::wrongSize);
     }
 
     if (expectedSha256.isNotEmpty() && ! juce::SHA256 (target).toHexString().equalsIgnoreCase (expectedSha256.trim()))

@@ -33,6 +33,7 @@ JournalEntry entryFrom (const juce::XmlElement& e)
     entry.started = timeFrom (e.getStringAttribute ("started"));
     entry.ended = timeFrom (e.getStringAttribute ("ended"));
     entry.outcome = e.getStringAttribute ("outcome");
+    entry.failure = e.getStringAttribute ("failure");
     return entry;
 }
 
@@ -107,6 +108,17 @@ juce::Array<JournalEntry> UpgradeJournal::getEntries() const
     return readEntries (file);
 }
 
+juce::String UpgradeJournal::lastUpgradedVersion (int productId) const
+{
+    const auto entries = readEntries (file);
+
+    for (int i = entries.size(); --i >= 0;)
+        if (const auto& e = entries.getReference (i); e.productId == productId && e.outcome == outcomes::upgraded && ! e.isOpen())
+            return e.version;
+
+    return {};
+}
+
 bool UpgradeJournal::deviceSentToLoader (int productId, const juce::String& port, const juce::String& firmwareFile, const juce::String& version)
 {
     auto entries = readEntries (file);
@@ -154,6 +166,20 @@ bool UpgradeJournal::update (const juce::String& firmwareFile, const juce::Strin
     return write (entries);
 }
 
+bool UpgradeJournal::uploadFailed (const juce::String& why)
+{
+    auto entries = readEntries (file);
+    const int open = findOpen (entries);
+
+    if (open < 0)
+        return false;
+
+    auto& entry = entries.getReference (open);
+    entry.outcome = why;
+    entry.failure = why;
+    return write (entries);
+}
+
 bool UpgradeJournal::deviceCameBack (int productId, bool upgraded)
 {
     auto entries = readEntries (file);
@@ -194,6 +220,9 @@ bool UpgradeJournal::write (const juce::Array<JournalEntry>& entries) const
         e->setAttribute ("started", timeText (entry.started));
         e->setAttribute ("ended", timeText (entry.ended));
         e->setAttribute ("outcome", entry.outcome);
+
+        if (entry.failure.isNotEmpty())
+            e->setAttribute ("failure", entry.failure);
     }
 
     if (! file.getParentDirectory().createDirectory())

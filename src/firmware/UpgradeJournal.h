@@ -28,6 +28,11 @@ struct JournalEntry
     */
     juce::String outcome;
 
+    /** Why an upload into the loader failed during this upgrade, when one did: kept when the
+        upgrade is finished later, so that the history does not show it as a plain upgrade.
+    */
+    juce::String failure;
+
     bool isOpen() const { return ended == juce::Time(); }
 };
 
@@ -72,6 +77,11 @@ public:
     /** Every upgrade the journal holds, the oldest first; the open one (if any) last. */
     juce::Array<JournalEntry> getEntries() const;
 
+    /** The catalogue version the product was last upgraded to; empty when the journal knows of
+        none (an upgrade from a file names no version).
+    */
+    juce::String lastUpgradedVersion (int productId) const;
+
     /** The device on the port was asked into its loader for the product's firmware: opens an
         upgrade. One still open is ended as replaced. False when the journal could not be written.
     */
@@ -81,6 +91,11 @@ public:
         text, say); nothing without an open upgrade.
     */
     bool update (const juce::String& firmwareFile, const juce::String& version, const juce::String& outcome);
+
+    /** An upload into the open upgrade's loader failed, for that reason (its outcome until another
+        comes).
+    */
+    bool uploadFailed (const juce::String& why);
 
     /** The product came back under its own name: ends the open upgrade if it is that product's,
         as upgraded or not.

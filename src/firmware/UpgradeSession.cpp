@@ -1,5 +1,6 @@
 #include "firmware/UpgradeSession.h"
 
+#include "firmware/CatalogueTrust.h"
 #include "platform/MidiService.h"
 #include "protocol/Products.h"
 
@@ -271,6 +272,9 @@ void UpgradeSession::connectDevice()
 {
     connectPortName.clear();
     setStep (UpgradeStep::none);
+
+    // A new run: what the last one ended with is no longer news.
+    setStatusText ("Upgrade Progress");
     view.showInstruction (UpgradeStep::upgrade, getStepInstruction (UpgradeStep::upgrade, catalogueMode));
 
     for (int attempt = 1; attempt <= connectTries; ++attempt)
@@ -486,14 +490,23 @@ void UpgradeSession::obtainFirmware()
         return;
     }
 
-    firmwareList = fetchFirmwareList (productId, timing.server);
+    firmwareList = fetchFirmwareList (productId, timing.server, memory.trustedKeys);
 
     if (! firmwareList.hasEntries())
     {
         setStatusText (firmwareList.error);
+
+        // The chooser alone would not say why the catalogue offers nothing.
+        view.showMessage (firmwareList.outcome == FirmwareList::Outcome::refused ? Notice::warning : Notice::info,
+                          "Firmware Catalogue",
+                          firmwareList.error + "\n\nYou can choose a firmware file from the disk instead.");
+
         chooseLocalFirmware();
         return;
     }
+
+    // Who vouches for the versions offered, while the dialog offers them.
+    setStatusText (firmwareList.signedBy.isEmpty() ? juce::String (trustTexts::unsignedCatalogue) : "The firmware catalogue is " + firmwareList.describeSignature() + ".");
 
     const auto& entries = firmwareList.entries;
     const auto chosen = view.chooseVersion ("Firmware Version", entries);
@@ -504,6 +517,9 @@ void UpgradeSession::obtainFirmware()
     // Confirmed without a choice, there is no file to download: the download fails as for a file
     // the server does not have.
     const auto* entry = juce::isPositiveAndBelow (*chosen, (int) entries.size()) ? &entries[(size_t) *chosen] : nullptr;
+
+    if (entry != nullptr && ! mayInstallVersion (entry->version.trim()))
+        return;
 
     const juce::TemporaryFile download;
     firmwareFile = download.getFile();
@@ -516,7 +532,7 @@ void UpgradeSession::obtainFirmware()
     const auto result = [&]
     {
         const TransferScope transfer (busy, transfers);
-        return url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest, timing.server);
+        return url.isEmpty() ? juce::Result::fail (downloadTexts::failed) : downloadFirmware (url, download.getFile(), digest, timing.server, entry->size);
     }();
 
     setStatusText (statusBefore);
@@ -529,7 +545,21 @@ void UpgradeSession::obtainFirmware()
     }
 
     // The image goes into memory now; the temporary file goes with this step.
-    takeFirmware (download.getFile(), url.getFileName(), entry->version.trim(), false);
+    takeFirmware (download.getFile(), url.getFileName(), entry->version.trim(), false, "the catalogue is " + firmwareList.describeSignature());
+}
+
+bool UpgradeSession::mayInstallVersion (const juce::String& version)
+{
+    const auto last = memory.journal.lastUpgradedVersion (productId);
+
+    if (last.isEmpty() || compareVersions (version, last) >= 0)
+        return true;
+
+    return view.confirm (Notice::warning,
+                         "Older Firmware",
+                         "Version " + version + " is older than " + last + ", which this " + protocol::getProductName (productId) + " was last upgraded to.\n\nPut the older version into it?",
+                         "Go Back",
+                         "Cancel");
 }
 
 void UpgradeSession::chooseLocalFirmware()
@@ -544,10 +574,20 @@ void UpgradeSession::chooseLocalFirmware()
         return;
 
     memory.lastFirmwareFolder = chosen->getParentDirectory();
-    takeFirmware (*chosen, chosen->getFileName(), {}, true);
+
+    // A signature beside the file must hold; without one the file is taken as before.
+    const auto signature = checkFileSignature (*chosen, trustedKeys (memory.trustedKeys));
+
+    if (signature.state == SignatureVerdict::State::refused)
+    {
+        view.showMessage (Notice::warning, "Load File", signature.error);
+        return;
+    }
+
+    takeFirmware (*chosen, chosen->getFileName(), {}, true, "the file is " + signature.describe());
 }
 
-void UpgradeSession::takeFirmware (const juce::File& file, const juce::String& name, const juce::String& version, bool checkName)
+void UpgradeSession::takeFirmware (const juce::File& file, const juce::String& name, const juce::String& version, bool checkName, const juce::String& signature)
 {
     // Checked now, not at the upload: a file the loader would refuse is refused while another can
     // still be chosen.
@@ -570,11 +610,12 @@ void UpgradeSession::takeFirmware (const juce::File& file, const juce::String& n
 
     firmwareName = name;
     firmwareVersion = version;
+    firmwareSignature = signature;
     memory.journal.update (firmwareName, firmwareVersion, {});
 
     setStep (UpgradeStep::loadFile);
     disableConnectAndErase();
-    setStatusText ("Ready to upload " + firmwareName.quoted());
+    setStatusText ("Ready to upload " + firmwareName.quoted() + " (" + firmwareSignature + ")");
     view.showInstruction (UpgradeStep::upgrade, "Click \"Upgrade\" to upload " + describeFirmware() + " into the " + protocol::getProductName (productId) + ".");
 }
 
@@ -626,11 +667,11 @@ void UpgradeSession::upgrade()
     }
     else
     {
-        memory.journal.update ({}, {}, failure);
+        memory.journal.uploadFailed (failure);
         setStatusText (failure);
         view.showMessage (Notice::warning,
                           "Firmware Upgrade Error",
-                          result.getErrorMessage() + "\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\".");
+                          result.getErrorMessage() + "\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Connect\" under the list; Kelo then offers to finish the upgrade: click \"Continue\".");
         pause (timing.beforeUnlockMs, {});
         lockSteps (false);
 

@@ -74,6 +74,11 @@ struct UpgradeMemory
 
     /** Which product the user said is behind a port whose name names none. */
     devices::RememberedProducts products { devices::RememberedProducts::defaultFile() };
+
+    /** The user's own trusted keys for firmware catalogues and files, as the setting
+        "firmwareTrustedKeys" gives them (see trustedKeys).
+    */
+    juce::String trustedKeys;
 };
 
 /** The upgrade's steps, in the order of the wizard's buttons. A session is at the latest step it
@@ -295,9 +300,15 @@ private:
     void chooseUnrecognisedProduct();
 
     /** Checks the firmware file for the product and loads it for the upload; refuses it with the
-        reason and what was expected. name and version are what the user is told of it.
+        reason and what was expected. name and version are what the user is told of it, signature
+        who vouches for it.
     */
-    void takeFirmware (const juce::File& file, const juce::String& name, const juce::String& version, bool checkName);
+    void takeFirmware (const juce::File& file, const juce::String& name, const juce::String& version, bool checkName, const juce::String& signature);
+
+    /** Whether the catalogue's version may go in: one older than the product was last upgraded to
+        only when the user confirms.
+    */
+    bool mayInstallVersion (const juce::String& version);
 
     /** After a successful upload, waits while the device restarts and ends the run once it is
         back under its own name (or the wait is over).
@@ -353,7 +364,7 @@ private:
     juce::String connectPortName, loaderPortName;
     std::optional<devices::Surface> connected;
     juce::File firmwareFile;
-    juce::String firmwareName, firmwareVersion;
+    juce::String firmwareName, firmwareVersion, firmwareSignature;
     FirmwareList firmwareList;
     std::unique_ptr<FirmwareUpload> upload;
     juce::Result uploadResult = juce::Result::ok();

@@ -78,6 +78,11 @@ juce::PropertiesFile& SettingsStore::getCommonSettings()
     return *commonIsWritable ? common : user;
 }
 
+juce::String SettingsStore::readValue (const juce::String& key) const
+{
+    return common.containsKey (key) ? common.getValue (key) : user.getValue (key);
+}
+
 bool SettingsStore::save (juce::PropertiesFile& settings, const juce::File& file)
 {
     const juce::ScopedLock lock (settings.getLock());

@@ -26,6 +26,11 @@ public:
     /** The all-users settings, unless they cannot be written (tried once), then the user's. */
     juce::PropertiesFile& getCommonSettings();
 
+    /** A setting's value as read from the files, without writing either: the all-users file's
+        when it has the key, otherwise the user's.
+    */
+    juce::String readValue (const juce::String& key) const;
+
     /** Writes the settings into the file in JUCE's compressed binary format, which PropertiesFile
         reads, through a temporary file that replaces the old one only once every byte is on disk:
         a failure (a full disk, a read-only folder) leaves the earlier file as it was. JUCE's own

@@ -1,16 +1,22 @@
 #include "cli/CommandLine.h"
 #include "TestSupport.h"
 #include "devices/ProductMemory.h"
+#include "firmware/CatalogueTrust.h"
 #include "firmware/LoopbackServer.h"
+#include "firmware/TestSigner.h"
 #include "model/Identifiers.h"
 #include "model/MappingSession.h"
+#include "model/SettingsStore.h"
 #include "model/SurfaceMessages.h"
 #include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
 
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <atomic>
 #include <csignal>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -222,9 +228,9 @@ TEST_F (CommandLine, EachVerbsHelpTellsOfItsOwnOptionsOnly)
         { { "send" }, "Usage: kelo send (FILE | --mode MODE) --port PORT", { "--mode", "--port", "--unit", "--jog-page", "--json", "--help" } },
         { { "monitor" }, "Usage: kelo monitor --port PORT [--map FILE]", { "--port", "--map", "--count", "--realtime", "--json", "--help" } },
         { { "firmware", "list" }, "Usage: kelo firmware list (--port PORT | --product ID)", { "--port", "--product", "--json", "--help" } },
-        { { "firmware", "upgrade" }, "Usage: kelo firmware upgrade --port PORT", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--yes", "--json", "--help" } },
+        { { "firmware", "upgrade" }, "Usage: kelo firmware upgrade --port PORT", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--allow-older", "--yes", "--json", "--help" } },
         { { "firmware", "history" }, "Usage: kelo firmware history [--json]", { "--json", "--help" } },
-        { { "firmware" }, "Usage: kelo firmware (list | upgrade | history)", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--yes", "--json", "--help" } },
+        { { "firmware" }, "Usage: kelo firmware (list | upgrade | history)", { "--port", "--product", "--file", "--catalogue", "--latest", "--force", "--allow-older", "--yes", "--json", "--help" } },
     };
 
     for (const auto& c : cases)
@@ -779,6 +785,9 @@ TEST_F (CommandLine, FirmwareUpgradeThatFailsSaysSoWithTheWizardsText)
     ran = kelo ({ "firmware", "upgrade", "--port", "orvel", "--product", "117", "--file", "vantel_m_v1.2.bin", "--yes" });
     EXPECT_EQ (ran.status, 0) << ran.err;
     EXPECT_EQ (service->lastLoaderImage().size(), 1536u);
+
+    // The device is named by the port it came back on, not by the loader's.
+    EXPECT_TRUE (ran.out.contains ("The Vantel M on \"Vantel M\" runs \"vantel_m_v1.2.bin\".")) << ran.out;
 }
 
 TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
@@ -823,6 +832,7 @@ TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
     EXPECT_EQ (upgrades[0]["port"].toString(), "Vantel M");
     EXPECT_EQ (upgrades[0]["file"].toString(), "vantel_m_v1.2.bin");
     EXPECT_EQ (upgrades[0]["outcome"].toString(), "upgraded");
+    EXPECT_EQ (upgrades[0]["failure"].toString(), "Upgrade failed at block 2 of 3: Could not write new firmware") << "finished, but not as if nothing had failed";
     EXPECT_FALSE ((bool) upgrades[0]["waiting"]);
 
     // With --force another product's firmware goes in after all.
@@ -834,7 +844,9 @@ TEST_F (CommandLine, FirmwareUpgradeFromALoaderTakesTheJournalsProduct)
 
     ran = kelo ({ "firmware", "history" });
     EXPECT_EQ (ran.status, 0);
-    EXPECT_EQ (juce::StringArray::fromLines (ran.out.trimEnd()).size(), 3) << ran.out;
+    EXPECT_EQ (juce::StringArray::fromLines (ran.out.trimEnd()).size(), 4) << ran.out;
+    EXPECT_TRUE (ran.out.startsWith ("Started\tProduct\tPort\tFirmware\tOutcome\n")) << ran.out;
+    EXPECT_TRUE (ran.out.contains ("\tupgraded after an upload that failed (Upgrade failed at block 2 of 3: Could not write new firmware), ")) << ran.out;
     EXPECT_TRUE (ran.out.contains ("Vantel X (118)\t\"Orvel firmware upgrade\"")) << ran.out;
 }
 
@@ -869,6 +881,214 @@ TEST_F (CommandLine, AnUnreachableCatalogueFailsAndAMissingEntryIsNotFound)
         EXPECT_EQ (ran.status, c.status) << c.args.joinIntoString (" ");
         EXPECT_TRUE (ran.err.contains (c.error)) << ran.err;
     }
+}
+
+namespace
+{
+/** A firmware server on loopback serving what the test puts in its files, each path a file. */
+class FirmwareFiles
+{
+public:
+    FirmwareFiles()
+        : server ([this] (const juce::String& path)
+                  {
+                      const juce::ScopedLock sl (lock);
+                      const auto found = files.find (path.toStdString());
+                      return found != files.end() ? firmware::LoopbackServer::Response { 200, found->second } : firmware::LoopbackServer::Response { 404 }; })
+    {
+    }
+
+    void set (const std::map<std::string, std::string>& newFiles)
+    {
+        const juce::ScopedLock sl (lock);
+        files = newFiles;
+    }
+
+    juce::CriticalSection lock;
+    std::map<std::string, std::string> files;
+    firmware::LoopbackServer server;
+};
+
+/** A Vantel M catalogue of that serial offering 1.0 and 1.10, each with the digest and size of the image. */
+std::string signedCatalogue (int serial, const std::string& image, const std::string& digestOf)
+{
+    const auto digest = juce::SHA256 (digestOf.data(), digestOf.size()).toHexString().toStdString();
+    std::string xml = "<firmwares serial=\"" + std::to_string (serial) + "\" expires=\"2099-12-31\">";
+
+    for (const char* version : { "1.0", "1.10" })
+        xml += std::string ("<firmware pid=\"117\" name=\"Vantel M\" version=\"") + version + "\" fw=\"m/" + version + ".bin\" sha256=\"" + digest + "\" size=\"" + std::to_string (image.size()) + "\"/>";
+
+    return xml + "</firmwares>";
+}
+} // namespace
+
+TEST_F (CommandLine, ASignedCatalogueIsTakenAndEachRefusalEndsWithStatus1BeforeTheDeviceHearsAnything)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    const firmware::testsigner::TestKeyPair maker, stranger;
+    const testsupport::ScopedEnvironment key ("KELO_FIRMWARE_KEY", maker.publicKeyLine());
+    FirmwareFiles server;
+    const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", server.server.getBaseUrl());
+
+    const std::string image (1500, '\x21');
+    const auto catalogue = signedCatalogue (5, image, image);
+    server.set ({ { "/firmware.xml", catalogue }, { "/firmware.xml.minisig", maker.sign (catalogue) }, { "/m/1.10.bin", image }, { "/m/1.0.bin", image } });
+
+    auto service = devices ({ "Vantel M" });
+    auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes", "--json" });
+    ASSERT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ (ran.json()["signedBy"].toString(), "0x" + maker.keyIdText());
+    EXPECT_FALSE (ran.json().hasProperty ("unsigned"));
+    EXPECT_TRUE (ran.err.contains ("The firmware catalogue is signed by key 0x" + maker.keyIdText() + ".")) << ran.err;
+    EXPECT_EQ (service->lastLoaderImage().size(), 1536u) << "the image reached the loader";
+
+    ran = kelo ({ "firmware", "list", "--product", "117" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_TRUE (ran.err.contains ("signed by key 0x" + maker.keyIdText())) << ran.err;
+
+    auto changed = catalogue;
+    changed.replace (changed.find ("2099"), 4, "2098");
+    const auto older = signedCatalogue (4, image, image);
+    const auto otherDigest = signedCatalogue (6, image, image + "!");
+
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, std::string> files;
+        juce::String error;
+    };
+
+    const Case cases[] = {
+        { "changed after signing", { { "/firmware.xml", changed }, { "/firmware.xml.minisig", maker.sign (catalogue) } }, "it was changed after it was signed" },
+        { "another key", { { "/firmware.xml", catalogue }, { "/firmware.xml.minisig", stranger.sign (catalogue) } }, "is signed by key 0x" + stranger.keyIdText() + ", which Kelo does not trust" },
+        { "an older serial", { { "/firmware.xml", older }, { "/firmware.xml.minisig", maker.sign (older) } }, "serial 4 is lower than 5" },
+        { "unsigned after signed", { { "/firmware.xml", catalogue } }, firmware::trustTexts::unsignedAfterSigned },
+        { "an image that is not the signed one", { { "/firmware.xml", otherDigest }, { "/firmware.xml.minisig", maker.sign (otherDigest) } }, firmware::downloadTexts::damaged },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto files = c.files;
+        files["/m/1.10.bin"] = image;
+        server.set (files);
+        service = devices ({ "Vantel M" });
+        ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes" });
+
+        EXPECT_EQ (ran.status, 1) << c.what;
+        EXPECT_TRUE (ran.err.contains (c.error)) << c.what << ": " << ran.err;
+        EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), 0) << c.what << ": the device heard nothing";
+        EXPECT_TRUE (service->lastLoaderImage().empty()) << c.what;
+    }
+}
+
+TEST_F (CommandLine, AnUnsignedCatalogueFromANewServerWorksAndSaysItIsUnsigned)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    FirmwareFiles server;
+    const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", server.server.getBaseUrl());
+    const std::string image (1500, '\x22');
+    server.set ({ { "/firmware.xml", "<firmwares><firmware pid=\"117\" name=\"Vantel M\" version=\"1.10\" fw=\"m/1.10.bin\"/></firmwares>" }, { "/m/1.10.bin", image } });
+
+    const juce::String notice = "The firmware catalogue is not signed: Kelo cannot tell whether its images come from the maker.";
+
+    for (const juce::StringArray& args : { juce::StringArray { "firmware", "list", "--product", "117", "--json" },
+                                           juce::StringArray { "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes", "--json" } })
+    {
+        auto service = devices ({ "Vantel M" });
+        const auto ran = kelo (args);
+        EXPECT_EQ (ran.status, 0) << ran.err;
+        EXPECT_TRUE (ran.err.contains ("kelo: " + notice)) << ran.err;
+        EXPECT_EQ (ran.json()["unsigned"].toString(), notice) << ran.out;
+        EXPECT_TRUE (ran.json()["signedBy"].isVoid()) << ran.out;
+    }
+}
+
+TEST_F (CommandLine, TheSettingsTrustedKeysCount)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    const firmware::testsigner::TestKeyPair user;
+    FirmwareFiles server;
+    const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", server.server.getBaseUrl());
+    const std::string image (1500, '\x25');
+    const auto catalogue = signedCatalogue (1, image, image);
+    server.set ({ { "/firmware.xml", catalogue }, { "/firmware.xml.minisig", user.sign (catalogue) } });
+
+    auto ran = kelo ({ "firmware", "list", "--product", "117" });
+    EXPECT_EQ (ran.status, 1) << "not trusted yet: " << ran.err;
+
+    // As the user's settings file holds it.
+    {
+        model::SettingsStore store;
+        store.getCommonSettings().setValue (firmware::trustedKeysSetting, user.publicKeyLine());
+    }
+
+    ran = kelo ({ "firmware", "list", "--product", "117", "--json" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ (ran.json()["signedBy"].toString(), "0x" + user.keyIdText());
+}
+
+TEST_F (CommandLine, AFileWithASignatureBesideItIsCheckedAgainstIt)
+{
+    const firmware::testsigner::TestKeyPair maker, stranger;
+    const testsupport::ScopedEnvironment key ("KELO_FIRMWARE_KEY", maker.publicKeyLine());
+    const std::string image (1500, '\x24');
+    temp.folder.getChildFile ("vantel_m_v1.2.bin").replaceWithData (image.data(), image.size());
+    const auto signatureFile = temp.folder.getChildFile ("vantel_m_v1.2.bin.minisig");
+
+    struct Case
+    {
+        const char* what;
+        std::string signature;
+        int status;
+        juce::String said;
+    };
+
+    const Case cases[] = {
+        { "the maker's", maker.sign (image), 0, "kelo: The firmware file \"vantel_m_v1.2.bin\" is signed by key 0x" + maker.keyIdText() + "." },
+        { "another key's", stranger.sign (image), 1, "kelo: The firmware file \"vantel_m_v1.2.bin\" is signed by key 0x" + stranger.keyIdText() + ", which Kelo does not trust." },
+        { "of other bytes", maker.sign (image + "!"), 1, "kelo: The firmware file \"vantel_m_v1.2.bin\" does not match its signature" },
+    };
+
+    for (const auto& c : cases)
+    {
+        signatureFile.replaceWithData (c.signature.data(), c.signature.size());
+        auto service = devices ({ "Vantel M" });
+        const auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--file", "vantel_m_v1.2.bin", "--yes" });
+
+        EXPECT_EQ (ran.status, c.status) << c.what << ": " << ran.err;
+        EXPECT_TRUE (ran.err.contains (c.said)) << c.what << ": " << ran.err;
+        EXPECT_EQ (service->lastLoaderImage().size(), c.status == 0 ? 1536u : 0u) << c.what;
+    }
+}
+
+TEST_F (CommandLine, GoingBackAVersionNeedsAllowOlder)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("settings"));
+    FirmwareFiles server;
+    const testsupport::ScopedEnvironment serverSetting ("KELO_FIRMWARE_SERVER", server.server.getBaseUrl());
+    const std::string image (1500, '\x23');
+    server.set ({ { "/firmware.xml", signedCatalogue (1, image, image) }, { "/m/1.10.bin", image }, { "/m/1.0.bin", image } });
+
+    auto service = devices ({ "Vantel M" });
+    auto ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes" });
+    ASSERT_EQ (ran.status, 0) << ran.err;
+
+    service = devices ({ "Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.0", "--yes" });
+    EXPECT_EQ (ran.status, 2);
+    EXPECT_TRUE (ran.err.contains ("Version 1.0 is older than 1.10, which this Vantel M was last upgraded to")) << ran.err;
+    EXPECT_TRUE (ran.err.contains ("--allow-older")) << ran.err;
+    EXPECT_EQ (service->findSurface ("Vantel M")->getNumReceived(), 0);
+
+    service = devices ({ "Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.0", "--allow-older", "--yes" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
+    EXPECT_EQ (service->lastLoaderImage().size(), 1536u);
+
+    // The journal now knows 1.0: 1.10 is a step forward again, without a word.
+    service = devices ({ "Vantel M" });
+    ran = kelo ({ "firmware", "upgrade", "--port", "Vantel M", "--catalogue", "1.10", "--yes" });
+    EXPECT_EQ (ran.status, 0) << ran.err;
 }
 
 //==============================================================================

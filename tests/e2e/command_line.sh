@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The command line of the real program, without an X display: the ports, a dump and a send of a map,
-# firmware upgrades from a file and from a loopback catalogue, each silent stage of the loader, a
-# port that vanishes, a loop that upgrades every connected Vantel M, --json output, and the monitor
-# of what a surface speaking through a FIFO sends.
+# firmware upgrades from a file, from a loopback catalogue and from one signed with Debian's
+# minisign (and the refusals of a changed or no longer signed one), going back a version, each
+# silent stage of the loader, a port that vanishes, a loop that upgrades every connected Vantel M,
+# --json output, and the monitor of what a surface speaking through a FIFO sends.
 # Usage: command_line.sh PATH_TO_KELO
 source "$(dirname "$0")/lib.sh"
-require python3 sha256sum timeout cmp
+require python3 sha256sum timeout cmp minisign
 
 KELO=$(realpath "$1")
 unset DISPLAY
@@ -157,7 +158,10 @@ if check "the firmware server answers" start_server "$E2E_TMP/work/server" "$E2E
     check "firmware upgrade --latest succeeds (status $STATUS: $OUT)" test "$STATUS" = 0
     check "--latest takes 1.10, the highest version" test "$(json 'd["version"]')" = "1.10"
     check "the loader holds version 1.10" cmp "$E2E_TMP/expected-1.10.bin" "$E2E_TMP/fw-latest.log.image"
-    KELO_SIM_LOG="$E2E_TMP/fw-damaged.log" kelo firmware upgrade --port "Vantel M" --catalogue 0.9 --yes
+    KELO_SIM_LOG="$E2E_TMP/fw-older.log" kelo firmware upgrade --port "Vantel M" --catalogue 0.9 --yes
+    check "going back from 1.10 to 0.9 needs --allow-older (status $STATUS)" test "$STATUS" = 2
+    check "and says so" grep -q '^kelo: Version 0.9 is older than 1.10, which this Vantel M was last upgraded to' "$E2E_TMP/err"
+    KELO_SIM_LOG="$E2E_TMP/fw-damaged.log" kelo firmware upgrade --port "Vantel M" --catalogue 0.9 --allow-older --yes
     check "a download whose digest does not match ends with status 1 (was $STATUS)" test "$STATUS" = 1
     check "and the wizard's text" bash -c "grep -q '^kelo: The downloaded firmware file was damaged on the way' '$E2E_TMP/err'"
     check "and the device was left alone: nothing reached it" bash -c "! grep -q '<-' '$E2E_TMP/fw-damaged.log' 2>/dev/null"
@@ -177,6 +181,40 @@ if check "the firmware server answers" start_server "$E2E_TMP/work/server" "$E2E
     check "the first was asked" grep -q '^Vantel M A <- F0 1D 03 00 75 00 7F 7F F7' "$E2E_TMP/loop.log"
     check "the second was asked" grep -q '^Vantel M B <- F0 1D 03 00 75 00 7F 7F F7' "$E2E_TMP/loop.log"
     unset KELO_SIM_DEVICES KELO_SIM_LOG
+    kill "$SERVER_PID" 2>/dev/null
+fi
+
+# --- A catalogue signed with Debian's minisign, under a key given in KELO_FIRMWARE_KEY.
+mkdir -p signed
+head -c 1500 /dev/urandom >signed/vantel_m_v2.0.bin
+padded signed/vantel_m_v2.0.bin "$E2E_TMP/expected-2.0.bin"
+printf '<firmwares serial="3" expires="2099-12-31"><firmware pid="117" name="Vantel M" version="2.0" fw="vantel_m_v2.0.bin" sha256="%s" size="1500"/></firmwares>\n' \
+    "$(sha256sum signed/vantel_m_v2.0.bin | cut -d ' ' -f 1)" >signed/firmware.xml
+minisign -G -W -p "$E2E_TMP/test.pub" -s "$E2E_TMP/test.key" >/dev/null </dev/null
+minisign -S -s "$E2E_TMP/test.key" -m signed/firmware.xml >/dev/null </dev/null
+
+if check "the signed firmware server answers" start_server "$E2E_TMP/work/signed" "$E2E_TMP/signed.log" 200; then
+    export KELO_FIRMWARE_SERVER=$SERVER_URL KELO_FIRMWARE_KEY
+    KELO_FIRMWARE_KEY=$(sed -n 2p "$E2E_TMP/test.pub")
+    KELO_SIM_LOG="$E2E_TMP/fw-signed.log" kelo firmware upgrade --port "Vantel M" --catalogue 2.0 --yes --json
+    check "a catalogue minisign signed is taken (status $STATUS: $ERR)" test "$STATUS" = 0
+    check "and says who signed it" test "$(json 'd["signedBy"]')" = "0x$(sed -n 1p "$E2E_TMP/test.pub" | awk '{print $NF}')"
+    check "its image reached the loader" cmp "$E2E_TMP/expected-2.0.bin" "$E2E_TMP/fw-signed.log.image"
+
+    # Changed after signing: refused, and the device hears nothing.
+    cp signed/firmware.xml "$E2E_TMP/signed-firmware.xml"
+    sed -i 's/serial="3"/serial="4"/' signed/firmware.xml
+    KELO_SIM_LOG="$E2E_TMP/fw-changed.log" kelo firmware upgrade --port "Vantel M" --catalogue 2.0 --yes
+    check "a catalogue changed after signing ends with status 1 (was $STATUS)" test "$STATUS" = 1
+    check "saying so" grep -q 'it was changed after it was signed' "$E2E_TMP/err"
+    check "and nothing reached the device" bash -c "! grep -q '<-' '$E2E_TMP/fw-changed.log' 2>/dev/null"
+
+    # The signature taken away: this server signed before.
+    rm signed/firmware.xml.minisig
+    KELO_SIM_LOG="$E2E_TMP/fw-unsigned.log" kelo firmware upgrade --port "Vantel M" --catalogue 2.0 --yes
+    check "an unsigned catalogue from a server that signed before ends with status 1 (was $STATUS)" test "$STATUS" = 1
+    check "and nothing reached the device" bash -c "! grep -q '<-' '$E2E_TMP/fw-unsigned.log' 2>/dev/null"
+    unset KELO_FIRMWARE_KEY KELO_FIRMWARE_SERVER
 fi
 
 finish

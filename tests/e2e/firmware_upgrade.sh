@@ -32,6 +32,15 @@ catalogue_entry() {
     printf '/>'
 }
 
+# catalogue_notice_closes: the alert that says why Select Version offers a file instead of the
+# catalogue's versions comes first; Return closes it.
+catalogue_notice_closes() {
+    local notice
+    notice=$(wait_for_window "Firmware Catalogue") || return 1
+    press_in "$notice" Return
+    wait_for_window_to_close "Firmware Catalogue"
+}
+
 # firmware_file NAME EXPECTED: a 1500-byte firmware file NAME in the downloads folder, its path
 # printed, and the image the loader will keep of it in EXPECTED.
 firmware_file() {
@@ -195,6 +204,7 @@ from_a_file() {
     editor_opens || return
     connect_erase_activate || return
     click_step 4
+    check "Select Version first says why it offers a file" catalogue_notice_closes
     check "Select Version opens the file chooser when the catalogue has nothing for the surface" \
         wait_until 30 window_appears "$CHOOSER"
     check "the file is chosen" choose_file "$CHOOSER" "$chosen"
@@ -215,6 +225,7 @@ another_models_file() {
     editor_opens || return
     connect_erase_activate || return
     click_step 4
+    check "Select Version first says why it offers a file" catalogue_notice_closes
     check "Select Version opens the file chooser when the server is down" wait_until 30 window_appears "$CHOOSER"
     check "the other model's file is chosen" choose_file "$CHOOSER" "$chosen"
     local refusal
@@ -238,6 +249,7 @@ cut_short_then_finished() {
     editor_opens || return
     connect_erase_activate || return
     click_step 4
+    check "Select Version first says why it offers a file" catalogue_notice_closes
     check "the file chooser opens" wait_until 30 window_appears "$CHOOSER"
     check "the file is chosen" choose_file "$CHOOSER" "$chosen"
     check "step 4 of 5 is done" wait_until 15 at_progress 80
@@ -262,6 +274,7 @@ cut_short_then_finished() {
     check "Continue takes the device offered first" wait_until 10 wizard_title_is "$CONNECTED_TITLE"
     check "the wizard goes on after step 3 of 5" wait_until 15 at_progress 60
     click_step 4
+    check "Select Version first says why it offers a file" catalogue_notice_closes
     check "the file chooser opens again" wait_until 30 window_appears "$CHOOSER"
     check "the file is chosen again" choose_file "$CHOOSER" "$chosen"
     check "step 4 of 5 is done again" wait_until 15 at_progress 80
@@ -296,6 +309,7 @@ a_port_that_names_no_product() {
     check "Activate offers the loader's port" pick_port
     check "step 3 of 5 is done" wait_until 15 at_progress 60
     click_step 4
+    check "Select Version first says why it offers a file" catalogue_notice_closes
     check "the file chooser opens" wait_until 30 window_appears "$CHOOSER"
     check "the file is chosen" choose_file "$CHOOSER" "$chosen"
     check "step 4 of 5 is done" wait_until 15 at_progress 80

@@ -71,8 +71,12 @@ TEST (FirmwareCatalogue, EntriesForTheProductStayInCatalogueOrder)
         EXPECT_EQ (versionsOf (list).joinIntoString (" "), c.versions) << c.productId;
     }
 
-    // The probe and the read: two requests for each query, nothing else.
-    EXPECT_EQ (server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml", "/firmware.xml" }));
+    // The probe, the read and the signature's: three requests for each query, nothing else.
+    const juce::StringArray query { "/firmware.xml", "/firmware.xml", "/firmware.xml.minisig" };
+    juce::StringArray three;
+    for (int i = 0; i < 3; ++i)
+        three.addArray (query);
+    EXPECT_EQ (server.getRequests(), three);
 
     const auto list = fetchFirmwareList (117);
     EXPECT_TRUE (list.hasEntries());
@@ -138,8 +142,9 @@ TEST (FirmwareCatalogue, FailuresLeaveTheListEmpty)
     for (auto& c : cases)
     {
         int requests = 0;
-        LoopbackServer server ([&c, &requests] (const juce::String&)
-                               { return ++requests == 1 && c.onlyTheRead ? LoopbackServer::Response { 200, "ok" } : c.response; });
+        // No signature lies beside the catalogue: what fails is the catalogue's answer.
+        LoopbackServer server ([&c, &requests] (const juce::String& path)
+                               { return path.endsWith (".minisig") ? LoopbackServer::Response { 404 } : ++requests == 1 && c.onlyTheRead ? LoopbackServer::Response { 200, "ok" } : c.response; });
         const ScopedServerSetting setting (server.getBaseUrl());
 
         const auto list = fetchFirmwareList (117);
@@ -155,6 +160,8 @@ TEST (FirmwareCatalogue, ARedirectIsFollowed)
                            {
                                if (path == "/firmware.xml")
                                    return LoopbackServer::Response { 301, {}, "Location: /moved/firmware.xml\r\n" };
+                               if (path.endsWith (".minisig"))
+                                   return LoopbackServer::Response { 404 };
                                return LoopbackServer::Response { 200, catalogueXml }; });
     const ScopedServerSetting setting (server.getBaseUrl());
 

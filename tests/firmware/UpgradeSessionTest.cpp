@@ -1,10 +1,14 @@
 #include "firmware/UpgradeSession.h"
+#include "LoopbackServer.h"
 #include "NamedPorts.h"
+#include "TestSigner.h"
+#include "firmware/CatalogueTrust.h"
 #include "firmware/UpgradeFixture.h"
 #include "protocol/Products.h"
 #include "sim/SimulatedMidi.h"
 
 #include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
 #include <juce_events/juce_events.h>
 
 #include <deque>
@@ -56,9 +60,15 @@ public:
         return listAnswer != nullptr ? listAnswer (names) : std::nullopt;
     }
 
-    std::optional<int> chooseVersion (const juce::String& dialogTitle, const std::vector<FirmwareEntry>&) override
+    std::optional<int> chooseVersion (const juce::String& dialogTitle, const std::vector<FirmwareEntry>& entries) override
     {
         asked.add (dialogTitle);
+        statusAtVersions = status;
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].version == version)
+                return (int) i;
+
         return std::nullopt;
     }
 
@@ -101,6 +111,10 @@ public:
     std::function<std::optional<int> (const juce::StringArray&)> listAnswer;
     std::function<void()> onMessage;
     bool confirmAnswer = true;
+
+    /** The catalogue's version the version dialog chooses; none cancels it. */
+    juce::String version;
+    juce::String statusAtVersions;
 
     juce::String title { "Orvel Firmware Upgrade" }, status { "Upgrade Progress" };
     juce::StringArray titles, asked, messages, offered;
@@ -412,13 +426,21 @@ TEST_F (Upgrade, AFailedUpgradeSendsTheUserBackToConnect)
     click (UpgradeStep::loadFile);
     click (UpgradeStep::upgrade);
 
-    EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Continue\"."));
+    EXPECT_EQ (view.messages, juce::StringArray ("Firmware Upgrade Error: Could not reset the device\n\nThe device may still be waiting in firmware upgrade mode. To finish the upgrade, click \"Connect\", choose its firmware upgrade port (\"Orvel firmware upgrade\") and click \"Connect\" under the list; Kelo then offers to finish the upgrade: click \"Continue\"."));
     EXPECT_EQ (enabledSteps(), "0----");
 
     // The bar stays where the upload stopped (both blocks confirmed), under the stage that failed.
     EXPECT_DOUBLE_EQ (s.getProgress(), 0.8 + 0.2 * 600 / 603);
     EXPECT_EQ (s.getStatusText(), "Upgrade failed: Could not reset the device");
     EXPECT_EQ (view.status, s.getStatusText());
+
+    // The run that finishes it no longer says the upgrade failed.
+    view.ports = juce::StringArray ("Orvel firmware upgrade");
+    view.listAnswer = [] (const juce::StringArray&)
+    { return std::optional<int> (0); };
+    click (UpgradeStep::connect);
+    EXPECT_EQ (s.getStep(), UpgradeStep::activate);
+    EXPECT_EQ (view.status, "Upgrade Progress");
 }
 
 TEST_F (Upgrade, RefusedChoicesLoadNothing)
@@ -726,6 +748,129 @@ TEST_F (Upgrade, AFileTheLoaderWouldRefuseIsRefusedWhenChosen)
     EXPECT_EQ (view.messages, juce::StringArray ("Load File: Wrong file size: a firmware file has between 512 and 63487 bytes, this one has 100."));
     EXPECT_EQ (s.getStep(), UpgradeStep::activate) << "Upgrade stays off";
     EXPECT_FALSE (s.isStepEnabled (UpgradeStep::upgrade));
+}
+
+namespace
+{
+/** A Vantel M catalogue offering 1.0 and 1.10 of the image, on loopback. */
+struct SignedServer
+{
+    explicit SignedServer (std::string imageIn)
+        : image (std::move (imageIn))
+    {
+        const auto digest = juce::SHA256 (image.data(), image.size()).toHexString().toStdString();
+        catalogue = "<firmwares serial=\"1\" expires=\"2099-01-01\">";
+
+        for (const char* v : { "1.0", "1.10" })
+            catalogue += std::string ("<firmware pid=\"117\" name=\"Vantel M\" version=\"") + v + "\" fw=\"m/" + v + ".bin\" sha256=\"" + digest + "\" size=\"" + std::to_string (image.size()) + "\"/>";
+
+        catalogue += "</firmwares>";
+    }
+
+    std::string image, catalogue, signature;
+    LoopbackServer server { [this] (const juce::String& path)
+                            {
+                                if (path == "/firmware.xml")
+                                    return LoopbackServer::Response { 200, catalogue };
+                                if (path == "/firmware.xml.minisig" && ! signature.empty())
+                                    return LoopbackServer::Response { 200, signature };
+                                if (path.startsWith ("/m/"))
+                                    return LoopbackServer::Response { 200, image };
+                                return LoopbackServer::Response { 404 }; } };
+    const testsupport::ScopedEnvironment setting { "KELO_FIRMWARE_SERVER", server.getBaseUrl() };
+};
+} // namespace
+
+TEST_F (Upgrade, SelectVersionSaysWhoSignedTheCatalogueOrWhyItWasNotBelieved)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("own-settings"));
+    const testsigner::TestKeyPair maker, stranger;
+    SignedServer catalogue (makeImage (1500));
+
+    // Unsigned, from a server that never signed: offered, with the notice.
+    auto& s = open (117, true);
+    click (UpgradeStep::loadFile);
+    EXPECT_EQ (view.statusAtVersions, "The firmware catalogue is not signed: Kelo cannot tell whether its images come from the maker.");
+
+    // Signed by a key the setting gives.
+    memory.trustedKeys = maker.publicKeyLine();
+    catalogue.signature = maker.sign (catalogue.catalogue);
+    open (117, true);
+    click (UpgradeStep::loadFile);
+    EXPECT_EQ (view.statusAtVersions, "The firmware catalogue is signed by key 0x" + maker.keyIdText() + ".");
+
+    // Refused: the user is told why, and may choose a file instead.
+    catalogue.signature = stranger.sign (catalogue.catalogue);
+    open (117, true);
+    click (UpgradeStep::loadFile);
+    EXPECT_EQ (view.messages, juce::StringArray ("Firmware Catalogue: The firmware catalogue is signed by key 0x" + stranger.keyIdText() + ", which Kelo does not trust. Nothing was taken from it.\n\nYou can choose a firmware file from the disk instead."));
+    EXPECT_EQ (view.asked, juce::StringArray ("Choose The Firmware File *.bin"));
+    juce::ignoreUnused (s);
+}
+
+TEST_F (Upgrade, AnOlderVersionThanTheLastUpgradeAsksFirst)
+{
+    const testsupport::ScopedSettingsFolder settings (temp.folder.getChildFile ("own-settings"));
+    SignedServer catalogue (makeImage (1500));
+    memory.journal.deviceSentToLoader (117, "Vantel M", "1.10.bin", "1.10");
+    memory.journal.deviceCameBack (117, true);
+
+    for (const bool answer : { false, true })
+    {
+        auto& s = open (117, true);
+        view.version = "1.0";
+        view.confirmAnswer = answer;
+        click (UpgradeStep::loadFile);
+
+        ASSERT_EQ (view.messages.size(), 1) << view.messages.joinIntoString ("\n");
+        EXPECT_TRUE (view.messages[0].startsWith ("Older Firmware: Version 1.0 is older than 1.10, which this Vantel M was last upgraded to.")) << view.messages[0];
+        EXPECT_EQ (s.getStep(), answer ? UpgradeStep::loadFile : UpgradeStep::activate) << "confirmed: " << (int) answer;
+    }
+
+    // A newer one goes without a question.
+    auto& s = open (117, true);
+    view.version = "1.10";
+    click (UpgradeStep::loadFile);
+    EXPECT_TRUE (view.messages.isEmpty()) << view.messages.joinIntoString ("\n");
+    EXPECT_EQ (s.getStep(), UpgradeStep::loadFile);
+}
+
+TEST_F (Upgrade, LoadFileSaysWhetherTheFileIsSignedAndRefusesOneThatDoesNotMatch)
+{
+    const testsigner::TestKeyPair maker;
+    memory.trustedKeys = maker.publicKeyLine();
+    const auto image = makeImage (1500);
+    const auto file = writeFirmware ("vantel_m_v1.bin", image);
+    const auto signatureFile = temp.folder.getChildFile ("vantel_m_v1.bin.minisig");
+
+    struct Case
+    {
+        const char* what;
+        std::string signature;
+        juce::String status, message;
+    };
+
+    const Case cases[] = {
+        { "none", {}, "Ready to upload \"vantel_m_v1.bin\" (the file is not signed)", {} },
+        { "the maker's", maker.sign (image), "Ready to upload \"vantel_m_v1.bin\" (the file is signed by key 0x" + maker.keyIdText() + ")", {} },
+        { "of other bytes", maker.sign (image + "!"), "Upgrade Progress", "Load File: The firmware file \"vantel_m_v1.bin\" does not match its signature: it was changed after it was signed. Nothing was taken from it." },
+    };
+
+    for (const auto& c : cases)
+    {
+        signatureFile.deleteFile();
+
+        if (! c.signature.empty())
+            signatureFile.replaceWithData (c.signature.data(), c.signature.size());
+
+        auto& s = open (117, false);
+        view.files.push_back (file);
+        click (UpgradeStep::loadFile);
+
+        EXPECT_EQ (view.status, c.status) << c.what;
+        EXPECT_EQ (view.messages.joinIntoString ("\n"), c.message) << c.what;
+        EXPECT_EQ (s.getStep(), c.message.isEmpty() ? UpgradeStep::loadFile : UpgradeStep::activate) << c.what;
+    }
 }
 
 } // namespace firmware

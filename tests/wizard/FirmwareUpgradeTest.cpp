@@ -246,7 +246,7 @@ TEST_F (Wizard, TheWindowStaysDuringTheUploadAndOwnsEveryDialog)
 
     // Before the upload the wizard says what it will upload, and into what.
     EXPECT_EQ (w.getInstructionLabel (firmware::UpgradeStep::upgrade).getText(), "Click \"Upgrade\" to upload \"VANTEL_M_V1.BIN\" (3000 bytes) into the Vantel M.");
-    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"VANTEL_M_V1.BIN\"");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"VANTEL_M_V1.BIN\" (the file is not signed)");
 
     // While the upload runs the message loop, the window's close button and Escape do nothing,
     // and the program knows not to end.
@@ -436,9 +436,13 @@ TEST_F (Wizard, CatalogueFailuresAreShownOrFallBackToAFile)
     const testsupport::ScopedEnvironment unreachable ("KELO_FIRMWARE_SERVER", "http://127.0.0.1:" + juce::String (firmware::LoopbackServer::unusedPort()) + "/");
     auto& w = open (117, true);
     prompts->asked.clear();
+    prompts->messages.clear();
     click (firmware::UpgradeStep::loadFile);
     EXPECT_EQ (w.getStatusLabel().getText(), "The firmware server is currently unavailable.");
     EXPECT_EQ (prompts->asked, juce::StringArray ("Choose The Firmware File *.bin"));
+
+    // Said before the chooser opens, not only behind it.
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Firmware Catalogue: The firmware server is currently unavailable.\n\nYou can choose a firmware file from the disk instead."));
 }
 
 TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
@@ -468,9 +472,9 @@ TEST_F (Wizard, ASecondClickDuringTheDownloadDoesNothing)
     click (firmware::UpgradeStep::loadFile);
 
     EXPECT_EQ (statusDuringDownload, "Downloading the firmware (given up after 10 seconds without progress)");
-    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"vantel_m_v1.10.bin\"");
+    EXPECT_EQ (w.getStatusLabel().getText(), "Ready to upload \"vantel_m_v1.10.bin\" (the catalogue is not signed)");
     EXPECT_EQ (versionDialogs, 1);
-    EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/fw/vantel_m_v1.10.bin" }));
+    EXPECT_EQ (catalogue.server.getRequests(), juce::StringArray ({ "/firmware.xml", "/firmware.xml", "/firmware.xml.minisig", "/fw/vantel_m_v1.10.bin" }));
     EXPECT_EQ (w.getSession().getStep(), firmware::UpgradeStep::loadFile);
     EXPECT_FALSE (w.getSession().isObtainingFirmware());
 }

@@ -394,4 +394,37 @@ void ContentComponent::updateStatus()
     statusLine.setModeOutsideList (lists.getModeBox().offersMode (session.getCurrentMode()) ? juce::String() : model::catalogue::modeDisplayName (session.getCurrentMode()));
 }
 
+//==============================================================================
+bool ContentComponent::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return true;
+}
+
+juce::String ContentComponent::dropRefusal (const juce::StringArray& files)
+{
+    if (files.size() != 1)
+        return "Drop one mapping file at a time.";
+
+    // The name is only shown; what is loaded is decided by the file's name ending and its contents.
+    const auto name = files[0].fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+
+    if (! juce::File::isAbsolutePath (files[0]) || ! juce::File (files[0]).hasFileExtension ("kelo"))
+        return name.quoted() + " is not a mapping file: Kelo loads mapping files ending in .kelo.";
+
+    return {};
+}
+
+void ContentComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComponent> (this), files]
+                                     {
+                                         if (safe == nullptr)
+                                             return;
+
+                                         if (const auto refusal = dropRefusal (files); refusal.isNotEmpty())
+                                             safe->prompts.showMessage (safe.getComponent(), juce::MessageBoxIconType::WarningIcon, "Load Mapping", refusal);
+                                         else
+                                             safe->openFile (juce::File (files[0])); });
+}
+
 } // namespace editor

@@ -27,7 +27,7 @@ BUILD_PACKAGES=(
 # what the package test builds and checks the Debian package with (lintian, and man-db and
 # groff-base for the manual page). Every program a test calls comes from one of these.
 TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils imagemagick xtrace python3 openssl file dpkg-dev desktop-file-utils
-    appstream lintian man-db groff-base)
+    appstream lintian man-db groff-base libglib2.0-bin shared-mime-info)
 
 # install_packages NAME...: installs those of the named packages that are not installed yet.
 install_packages() {

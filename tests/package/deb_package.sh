@@ -28,7 +28,7 @@ check "its dependencies come from the libraries the program links" \
 dpkg-deb -x "$DEB" "$ROOT"
 for file in usr/bin/kelo usr/share/applications/kelo.desktop usr/share/metainfo/invalid.orvel_audio.Kelo.metainfo.xml \
     usr/share/doc/kelo/copyright usr/share/doc/kelo/changelog.gz usr/share/man/man1/kelo.1.gz \
-    usr/share/bash-completion/completions/kelo \
+    usr/share/bash-completion/completions/kelo usr/share/mime/packages/kelo.xml \
     usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256,512x512}/apps/kelo.png; do
     check "the package holds /$file" test -f "$ROOT/$file"
 done

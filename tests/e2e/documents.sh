@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Mapping files as documents: "kelo FILE" and "kelo open FILE" start the editor with the file, a
-# later start hands its file to the editor that runs, and a file manager opens .kelo files through
+# later start hands its file to the editor that runs, a file dropped on the window through the X
+# drag-and-drop protocol is loaded or refused with the reason, and a file manager opens .kelo files through
 # the installed desktop entry and MIME type. What the editor holds is read from what Send Data
 # sends to a simulated surface, against "kelo dump FILE".
-# Usage: documents.sh PATH_TO_KELO BUILD_FOLDER
+# Usage: documents.sh PATH_TO_KELO BUILD_FOLDER PATH_TO_XDND_DROP
 source "$(dirname "$0")/lib.sh"
 require gio update-mime-database update-desktop-database cmake
 
 KELO=$(realpath "$1")
 BUILD=$(realpath "$2")
+DROP=$(realpath "$3")
 TITLE="Vantel M/X Kelo v2.00"
 export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M" KELO_SIM_LOG="$E2E_TMP/sim.log"
 
@@ -97,6 +99,22 @@ check "and the editor says why it cannot load it" test -n "$ALERT"
 press_in "$ALERT" Return
 wait_for_window_to_close "Load Mapping"
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null
+press_in "$WINDOW" Escape
+wait_for_exit "$KELO_PID" 10
+check "Escape ends it with 0" test "$EXIT_CODE" = 0
+
+# --- Files dropped on the window: a mapping file is loaded, anything else refused with the reason.
+start_with
+check "Connect for the drops" connect_to_surface
+check "the window takes the drop of a mapping file" "$DROP" "$WINDOW" "$SECOND"
+check "and loads it" sends_as_dumped "$SECOND"
+echo RIFF >"$E2E_TMP/song.wav"
+check "the window takes the drop of another file" "$DROP" "$WINDOW" "$E2E_TMP/song.wav"
+ALERT=$(wait_for_window "Load Mapping")
+check "and says why it does not load it" test -n "$ALERT"
+press_in "$ALERT" Return
+wait_for_window_to_close "Load Mapping"
+check "the map stays" sends_as_dumped "$SECOND"
 press_in "$WINDOW" Escape
 wait_for_exit "$KELO_PID" 10
 check "Escape ends it with 0" test "$EXIT_CODE" = 0

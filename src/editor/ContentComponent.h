@@ -147,6 +147,11 @@ private:
     /** Shows the selected control and the connected surface in the status line. */
     void updateStatus();
 
+    /** What Send Data would send that the lists do not show, for the control of that id (0 for
+        none): a button sent as note 0, a fixed mode's own tables, the jog page.
+    */
+    juce::StringArray describeWhatIsSent (int selectedId) const;
+
     model::MappingSession& session;
     platform::Prompts& prompts;
     juce::TooltipWindow tooltipWindow;

@@ -119,7 +119,16 @@ void Toolbar::sendData()
 
     if (onStatusChanged != nullptr)
         onStatusChanged();
-    prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
+    if (result.failed())
+    {
+        prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.getErrorMessage());
+        return;
+    }
+
+    // A notice, not a warning: newcomers read the warning symbol over "Done!" as a failure. The jog
+    // page restored at start changes what is sent, so it is named when it is not the first.
+    const auto page = session.getJog().page;
+    prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::InfoIcon, "Send Mapping", page != 0 ? "Done! (jog page " + juce::String (page) + ")" : juce::String ("Done!"));
 }
 
 void Toolbar::connect()

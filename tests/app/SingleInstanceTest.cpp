@@ -174,10 +174,12 @@ TEST (SingleInstance, ALaterStartHandsOverItsFileAsAnAbsolutePathAlone)
         EXPECT_TRUE (closedByPeer (peer, 5000));
     }
 
+    // An absolute path of this system's kind (a Windows one starts with its drive).
+    const auto lastPath = first.temp.folder.getChildFile ("last.kelo").getFullPathName();
     SingleInstance last ("Kelo", first.temp.folder);
-    EXPECT_FALSE (last.claim ({}, "/last.kelo"));
+    EXPECT_FALSE (last.claim ({}, lastPath));
     ASSERT_TRUE (first.hears (4));
-    EXPECT_EQ (first.files, juce::StringArray (path, "", "", "/last.kelo")) << "none of the bad peers was heard of in between";
+    EXPECT_EQ (first.files, juce::StringArray (path, "", "", lastPath)) << "none of the bad peers was heard of in between";
 }
 
 } // namespace app

@@ -74,7 +74,12 @@ LIST
 # cmake --build.
 build_windows() {
     build_windows_libraries
-    if [ ! -f "$WINDOWS_BUILD_DIR/CMakeCache.txt" ]; then
+    # Configured once, and again when the libraries' prefix has changed (another pinned version):
+    # the cache would otherwise keep looking for them in the old one.
+    local configured
+    configured=$(sed -n 's/^KELO_MINGW_PREFIX:[A-Z]*=//p' "$WINDOWS_BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
+    if [ "$configured" != "$WINDOWS_LIBRARY_PREFIX" ]; then
+        rm -f "$WINDOWS_BUILD_DIR/CMakeCache.txt"
         cmake -S "$ROOT" -B "$WINDOWS_BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/MinGW-w64.cmake" \
             -DKELO_MINGW_PREFIX="$WINDOWS_LIBRARY_PREFIX" -DCMAKE_BUILD_TYPE=Release -DKELO_BUILD_BENCH=OFF
     fi

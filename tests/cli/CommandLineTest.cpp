@@ -757,7 +757,9 @@ TEST_F (CommandLine, FirmwareUpgradeReachesASurfaceWhateverItsPortsAreCalled)
     for (const bool answered : { false, true })
     {
         if (answered)
+        {
             ASSERT_TRUE (devices::RememberedProducts (devices::RememberedProducts::defaultFile()).remember ("USB Audio Device", 118));
+        }
 
         auto service = devices ({ "117:USB Audio Device" });
         const auto ran = kelo ({ "firmware", "upgrade", "--port", "USB Audio Device", "--file", "vantel_m_v1.3.bin", "--yes" });

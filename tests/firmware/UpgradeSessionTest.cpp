@@ -528,7 +528,8 @@ TEST_F (Upgrade, EraseGoesToTheOutputPairedWithTheInputChosen)
         EXPECT_EQ (s.getProductId(), 117) << pair;
         click (UpgradeStep::erase);
         ASSERT_EQ (s.getStep(), UpgradeStep::erase) << pair << ": " << view.messages.joinIntoString ("\n");
-        EXPECT_TRUE (temp.folder.getChildFile ("sim.log").loadFileAsString().contains (pair.fromFirstOccurrenceOf ("|", false, false) + " <- F0 1D 03 00 75 00 7F 7F F7")) << pair;
+        // A simulated surface hears only through its output: the request reached the one paired.
+        EXPECT_EQ (midi->findSurface (input)->getNumReceived(), 1) << pair;
         click (UpgradeStep::activate);
         EXPECT_EQ (s.getStep(), UpgradeStep::activate) << pair << ": " << view.messages.joinIntoString ("\n");
 

@@ -100,8 +100,8 @@ kelo help |dump firmware monitor ports send show
 kelo help firmware |history list upgrade
 kelo firmware |history list upgrade
 kelo firmware list --|--help --json --port --product
-kelo firmware upgrade --|--catalogue --file --force --help --json --latest --port --product --yes
-kelo firmware upgrade --port X --yes --|--catalogue --file --force --help --json --latest --product
+kelo firmware upgrade --|--allow-older --catalogue --file --force --help --json --latest --port --product --yes
+kelo firmware upgrade --port X --yes --|--allow-older --catalogue --file --force --help --json --latest --product
 kelo firmware history --|--help --json
 kelo ports --|--help --json
 kelo monitor --|--count --help --json --map --port --realtime

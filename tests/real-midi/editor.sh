@@ -201,6 +201,15 @@ mkdir -p "$E2E_TMP/downloads"
 head -c 1500 /dev/urandom >"$FIRMWARE"
 padded "$FIRMWARE" "$E2E_TMP/expected.bin"
 
+# catalogue_notice_closes: the alert that says why Select Version offers a file instead of the
+# catalogue's versions comes first; Return closes it.
+catalogue_notice_closes() {
+    local notice
+    notice=$(wait_for_window "Firmware Catalogue") || return 1
+    press_in "$notice" Return
+    wait_for_window_to_close "Firmware Catalogue"
+}
+
 check "Firmware Upgrade opens the wizard after its warning" open_wizard
 if [ -n "$WIZARD" ]; then
     click_step 1
@@ -220,6 +229,7 @@ if [ -n "$WIZARD" ]; then
     check "Activate offers the loader's port first, and takes it" pick_port
     check "step 3 of 5 is done" wait_until 15 at_progress 60
     click_step 4
+    check "Select Version first says why it offers a file" catalogue_notice_closes
     check "Load File opens the file chooser while the server cannot be reached" wait_until 30 window_appears "$CHOOSER"
     check "the firmware file is chosen" choose_file "$CHOOSER" "$FIRMWARE"
     check "step 4 of 5 is done" wait_until 15 at_progress 80

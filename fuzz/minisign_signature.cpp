@@ -6,6 +6,7 @@
 
 #include "firmware/CatalogueTrust.h"
 #include "firmware/Minisign.h"
+#include "platform/SafeXml.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -14,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (const auto signature = firmware::minisign::parseSignature (data, size))
         fuzzsupport::check (firmware::minisign::describeKeyId (signature->keyId).length() == 16, "a key's number is 16 hex digits");
 
-    // The same bytes as the list of keys the setting or the environment gives.
-    const auto keys = firmware::minisign::parsePublicKeys (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size));
+    // The same bytes as the list of keys the setting or the environment gives, which reach Kelo as
+    // text: read as every outside text is, so that bytes that are no UTF-8 make a valid string.
+    const auto keys = firmware::minisign::parsePublicKeys (platform::textFromBytes (bytes));
 
     for (const auto& key : keys.keys)
         fuzzsupport::check (firmware::minisign::describeKeyId (key.id).length() == 16, "a key's number is 16 hex digits");

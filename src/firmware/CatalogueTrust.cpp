@@ -70,7 +70,9 @@ SignatureVerdict checkFileSignature (const juce::File& file, const minisign::Key
         return {};
 
     const auto what = "The firmware file " + file.getFileName().quoted();
-    const auto data = platform::readOrdinaryFile (file, std::numeric_limits<juce::int64>::max());
+    // Images hold at most 63,487 bytes; a file far larger is no firmware, and is not read whole.
+    constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
+    const auto data = platform::readOrdinaryFile (file, maxFileBytes);
     const auto signature = platform::readOrdinaryFile (signatureFile, (juce::int64) minisign::maxSignatureBytes);
 
     if (! data.has_value())

@@ -46,11 +46,6 @@ stand_in() {
     wait_until 6 client_present "$client"
 }
 
-stop_stand_in() {
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
-
 wants() {
     [[ " ${GROUPS_TO_RUN[*]} " == *" $1 "* ]]
 }

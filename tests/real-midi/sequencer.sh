@@ -88,3 +88,9 @@ check_sends() {
     check "at least 95 in 100 pauses are 3 ms or more by the kernel's stamps alone ($shorter of $((98 * sends)) shorter)" \
         test $((shorter * 20)) -le $((98 * sends))
 }
+
+# stop_stand_in PID: ends a stand-in and waits for it.
+stop_stand_in() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}

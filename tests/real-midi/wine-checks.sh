@@ -79,11 +79,6 @@ windows_stand_in() {
     wait_until 6 client_present "$CLIENT $tag"
 }
 
-stop_stand_in() {
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
-
 M_PORT="2- Vantel M"
 X_PORT="Vantel X"
 OTHER_PORT="USB Audio Device"

@@ -89,15 +89,6 @@ juce::String Surface::getSelector() const
                                                                          : juce::String();
 }
 
-juce::String Surface::describePorts() const
-{
-    if (input.has_value() && output.has_value())
-        return input->name == output->name ? input->name : input->name + " / " + output->name;
-
-    return input.has_value() ? input->name + " (input only)" : output.has_value() ? output->name + " (output only)"
-                                                                                  : juce::String();
-}
-
 SurfaceDirectory::SurfaceDirectory (platform::MidiService& m, const ProductMemory* memory)
     : midi (m)
     , remembered (memory)

@@ -68,12 +68,6 @@ struct Surface
     */
     juce::String getSelector() const;
 
-    /** Both ports' names where they differ ("MIDIIN2 (Vantel M)" / "MIDIOUT2 (Vantel M)"); the one
-        name where they are the same; the name with "(input only)" or "(output only)" for a port
-        no rule pairs.
-    */
-    juce::String describePorts() const;
-
     /** A product's surface, a mapping surface or a loader: not an unknown port. */
     bool isRecognised() const { return recognition != Recognition::unknown || loader; }
 
@@ -120,11 +114,6 @@ public:
     /** The recognised surfaces first, then the other ports, each group in the system's order. */
     std::vector<Surface> getSurfacesRecognisedFirst() const;
 
-    /** The surfaces that lists would make of these names: for tests and callers with lists of
-        their own.
-    */
-    std::vector<Surface> makeSurfaces (const std::vector<platform::PortInfo>& inputs, const std::vector<platform::PortInfo>& outputs) const;
-
     /** The surface a selector names: a port's whole name (the first of that name) or "NAME#N"
         (the Nth port of that name), of either direction, as getSelector gives it.
     */
@@ -162,6 +151,7 @@ public:
     platform::MidiService& getMidiService() const { return midi; }
 
 private:
+    std::vector<Surface> makeSurfaces (const std::vector<platform::PortInfo>& inputs, const std::vector<platform::PortInfo>& outputs) const;
     std::vector<platform::PortInfo> listOf (Direction direction) const;
     juce::Result checkPort (const Surface& surface, Direction direction, int& index) const;
 

@@ -127,13 +127,14 @@ std::optional<Signature> parseSignature (const void* data, size_t size)
 
 juce::String describeKeyId (const KeyId& id)
 {
-    // minisign prints the number little-endian: the last byte first.
-    juce::String text;
+    // minisign reads the eight bytes as a little-endian number and prints it in hex without
+    // leading zeros, so a key whose last byte is below 0x10 has fewer than 16 digits.
+    std::uint64_t number = 0;
 
     for (auto it = id.rbegin(); it != id.rend(); ++it)
-        text << juce::String::toHexString (*it).paddedLeft ('0', 2).toUpperCase();
+        number = (number << 8) | *it;
 
-    return text;
+    return juce::String::toHexString ((juce::uint64) number).toUpperCase();
 }
 
 bool verify (const Signature& signature, const PublicKey& key, const void* data, size_t size)

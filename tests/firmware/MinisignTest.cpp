@@ -113,4 +113,23 @@ TEST (Minisign, AListOfKeysTakesEachAndNamesWhatIsNone)
     EXPECT_EQ (minisign::describeKeyId (list.keys[1].id), b.keyIdText());
     EXPECT_EQ (list.unreadable, juce::StringArray ("not a key"));
 }
+
+TEST (Minisign, AKeysNumberIsPrintedAsMinisignPrintsIt)
+{
+    // The bytes are little-endian; minisign prints the number without leading zeros.
+    const struct
+    {
+        minisign::KeyId id;
+        const char* text;
+    } cases[] = {
+        { { 0x12, 0x11, 0xcc, 0x78, 0xbd, 0x56, 0xb2, 0x3b }, "3BB256BD78CC1112" },
+        { { 0x12, 0x11, 0xcc, 0x78, 0xbd, 0x56, 0xb2, 0x0b }, "BB256BD78CC1112" },
+        { { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }, "1" },
+        { { 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff }, "FFFFFFFFFFFFFFFF" },
+        { {}, "0" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (minisign::describeKeyId (c.id), c.text);
+}
 } // namespace firmware

@@ -4,6 +4,9 @@
 #include <sodium.h>
 
 #include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace firmware::testsigner
@@ -61,9 +64,10 @@ public:
     /** The key's number as minisign prints it. */
     juce::String keyIdText() const
     {
-        juce::String text;
-        for (auto it = keyId.rbegin(); it != keyId.rend(); ++it)
-            text << juce::String::toHexString (*it).paddedLeft ('0', 2).toUpperCase();
+        std::uint64_t number = 0;
+        std::memcpy (&number, keyId.data(), sizeof (number)); // the tests run on little-endian machines
+        char text[24] {};
+        std::snprintf (text, sizeof (text), "%" PRIX64, number);
         return text;
     }
 

@@ -76,6 +76,7 @@ void MainApp::initialise (const juce::String&)
     session->restoreFromSettings();
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *session, MainWindow::Services { midi, *prompts, transfers, *pictures });
     x11WakeUp = std::make_unique<platform::X11WakeUp>();
+    vblankFallback = std::make_unique<platform::VBlankFallback>();
 
     // Simulated surfaces hold the first mode's default map until they receive another (touching
     // one before any transfer sends what that map says), as a surface fresh from its maker would
@@ -89,6 +90,7 @@ void MainApp::shutdown()
 {
     x11WakeUp = nullptr;
     mainWindow = nullptr;
+    vblankFallback = nullptr;
 
     // Writes the maps into the settings store.
     session = nullptr;

@@ -6,6 +6,7 @@
 #include "firmware/UpgradeSession.h"
 #include "model/MappingSession.h"
 #include "platform/gui/Prompts.h"
+#include "platform/gui/VBlankFallback.h"
 #include "platform/gui/X11WakeUp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<juce::LookAndFeel> lookAndFeel; // outlives every window
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<platform::X11WakeUp> x11WakeUp;
+    std::unique_ptr<platform::VBlankFallback> vblankFallback;
     std::unique_ptr<model::MappingSession> session; // outlives the window that edits it
     std::unique_ptr<MainWindow> mainWindow;
 };

@@ -2,7 +2,8 @@
 # The Windows editor under Wine, beside the Linux one: its window's title and size, a picture of it
 # the same as the Linux program's, the settings file where Windows keeps the all-users settings, one
 # instance (a second start quits and brings the first window forward), Escape and the close button,
-# and the desktop's scale.
+# and the desktop's scale; and that it goes on painting after its first paint (a control selected,
+# the Vantel X), as the Linux program does.
 # Usage: editor.sh FOLDER_OF_KELO_EXE PATH_TO_LINUX_KELO
 source "$(dirname "$0")/lib.sh"
 require import compare xwininfo
@@ -19,6 +20,10 @@ start_wine
 size_of() {
     xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
+is_width() { [ "$(size_of "$WINDOW")" = "$1x576" ]; }
+
+# differs A B: how many pixels of two pictures differ.
+differs() { compare -metric AE "$1" "$2" null: 2>&1; }
 
 # picture_of WINDOW FILE: what the window shows, once two pictures a moment apart agree (the
 # window may still be painting its first frame).
@@ -38,6 +43,12 @@ KELO=$LINUX_KELO
 start_kelo
 check "the Linux program's window opens" test -n "$WINDOW"
 picture_of "$WINDOW" "$E2E_TMP/linux.png"
+# After the first paint: a control selected, then the Vantel X.
+click_at "$WINDOW" 92 297 # the select button of strip 1
+picture_of "$WINDOW" "$E2E_TMP/linux-selected.png"
+press_in "$WINDOW" x
+wait_until 10 is_width 786
+picture_of "$WINDOW" "$E2E_TMP/linux-x.png"
 kill "$KELO_PID"
 wait_for_exit "$KELO_PID" 20
 
@@ -51,6 +62,22 @@ check "the client area is 1000x576 (was $(size_of "$WINDOW"))" test "$(size_of "
 picture_of "$WINDOW" "$E2E_TMP/windows.png"
 DIFFERENT=$(compare -metric AE "$E2E_TMP/windows.png" "$E2E_TMP/linux.png" "$E2E_TMP/difference.png" 2>&1)
 check "the window shows the same picture as on Linux, to the pixel ($DIFFERENT pixels differ)" test "$DIFFERENT" = 0
+
+# --- It goes on painting after its first paint, where Wine gives no vblank: a control selected
+# shows on the picture, X shows the Vantel X in a window of its width, M the Vantel M again.
+click_at "$WINDOW" 92 297
+picture_of "$WINDOW" "$E2E_TMP/windows-selected.png"
+DIFFERENT=$(differs "$E2E_TMP/windows-selected.png" "$E2E_TMP/windows.png")
+check "a click on a control changes the picture ($DIFFERENT pixels changed)" test "$DIFFERENT" != 0
+DIFFERENT=$(differs "$E2E_TMP/windows-selected.png" "$E2E_TMP/linux-selected.png")
+check "into the Linux program's picture of the control selected ($DIFFERENT pixels differ)" test "$DIFFERENT" = 0
+press_in "$WINDOW" x
+check "X makes the window 786 wide (was $(size_of "$WINDOW"))" wait_until 10 is_width 786
+picture_of "$WINDOW" "$E2E_TMP/windows-x.png"
+DIFFERENT=$(differs "$E2E_TMP/windows-x.png" "$E2E_TMP/linux-x.png")
+check "and shows the Vantel X as the Linux program does ($DIFFERENT pixels differ)" test "$DIFFERENT" = 0
+press_in "$WINDOW" m
+check "M makes it 1000 wide again (was $(size_of "$WINDOW"))" wait_until 10 is_width 1000
 
 # --- Save File opens Windows' own dialog, owned by the editor's window; the file it writes is read
 # by the Linux program as the same map.

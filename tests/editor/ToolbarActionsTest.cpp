@@ -180,4 +180,107 @@ TEST_F (ToolbarActionsTest, AFailedLoadSaysWhyOnASecondLine)
     EXPECT_FALSE (model().canUndo()) << "a failed load is no step";
 }
 
+//==============================================================================
+TEST_F (ToolbarActionsTest, AFileFromOutsideAsksFirstOnlyWhenTheMapShownHasChanges)
+{
+    const auto logicFile = temp.folder.getChildFile ("logic.kelo");
+    logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
+    const auto kept = temp.folder.getChildFile ("kept.kelo");
+
+    struct Case
+    {
+        const char* name;
+        bool edited;                      // the map shown has changes neither saved nor sent
+        std::optional<int> button;        // the question's answer, when it is asked
+        std::optional<juce::File> saveAs; // what the save dialog gives, when it opens
+        bool loaded, saved;
+    };
+
+    for (const auto& c : { Case { "no changes", false, std::nullopt, std::nullopt, true, false },
+                           Case { "Cancel", true, 2, std::nullopt, false, false },
+                           Case { "Discard", true, 1, std::nullopt, true, false },
+                           Case { "Save, dialog cancelled", true, 0, std::nullopt, false, false },
+                           Case { "Save", true, 0, kept, true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        kept.deleteFile();
+        model().resetMaps();
+        editor->getLists().getModeBox().showMode (model().getCurrentMode());
+        editor->refreshBindings();
+        choose (editor->getLists().getModeBox(), 4);
+        prompts->messages.clear();
+        prompts->asked.clear();
+
+        if (c.edited)
+            editUserDefinedMap();
+
+        editor->openFile (logicFile);
+        editor->openFile (logicFile); // a second file while the question is open
+
+        if (c.button.has_value())
+        {
+            ASSERT_EQ (prompts->messages, juce::StringArray ("Load Mapping: The map \"User Defined (MCP)\" has changes that were neither saved nor sent.\n\nSave the map \"User Defined (MCP)\" before loading \"logic.kelo\"? [Save/Discard/Cancel]")) << prompts->messages.joinIntoString ("|");
+            EXPECT_EQ (model().getCurrentMode(), CtMode::userDefined) << "nothing loads before the answer";
+            if (*c.button == 0)
+                prompts->files.push_back (c.saveAs);
+
+            ASSERT_TRUE (prompts->answer (*c.button));
+        }
+        else
+        {
+            EXPECT_TRUE (prompts->messages.isEmpty());
+        }
+
+        EXPECT_FALSE (prompts->isAsking());
+        EXPECT_EQ (model().getCurrentMode(), c.loaded ? CtMode::logic : CtMode::userDefined);
+        EXPECT_EQ (editor->getLists().getModeBox().getSelectedId(), c.loaded ? 2 : 4) << "the mode list shows the map loaded";
+        EXPECT_EQ (kept.existsAsFile(), c.saved);
+
+        if (c.saved)
+        {
+            EXPECT_TRUE (kept.loadFileAsString().contains ("mode=\"user-defined\"")) << "the map saved is the one shown before";
+        }
+    }
+}
+
+TEST_F (ToolbarActionsTest, AFileFromOutsideIsRefusedAsLoadFileRefusesIt)
+{
+    const auto before = model().getRoot().createCopy();
+    editor->openFile (temp.folder.getChildFile ("missing.kelo"));
+    EXPECT_EQ (prompts->messages, juce::StringArray ("Load Mapping: Could not load mapping data\nThe file does not exist."));
+    EXPECT_TRUE (model().getRoot().isEquivalentTo (before)) << "the editor stays as it started";
+}
+
+TEST_F (ToolbarActionsTest, ADropLoadsOneMappingFileAndRefusesOthersSayingWhy)
+{
+    const auto logicFile = temp.folder.getChildFile ("logic.kelo");
+    logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
+    const auto song = temp.folder.getChildFile ("song.wav");
+    song.replaceWithText ("RIFF");
+
+    struct Case
+    {
+        juce::StringArray files;
+        const char* refusal;
+    };
+
+    for (const auto& c : { Case { { song.getFullPathName() }, "\"song.wav\" is not a mapping file: Kelo loads mapping files ending in .kelo." },
+                           Case { { logicFile.getFullPathName(), song.getFullPathName() }, "Drop one mapping file at a time." },
+                           Case { { "relative.kelo" }, "\"relative.kelo\" is not a mapping file: Kelo loads mapping files ending in .kelo." } })
+    {
+        prompts->messages.clear();
+        editor->filesDropped (c.files, 10, 10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (prompts->messages, juce::StringArray (juce::String ("Load Mapping: ") + c.refusal)) << c.files.joinIntoString (" ");
+        EXPECT_NE (model().getCurrentMode(), CtMode::logic);
+    }
+
+    prompts->messages.clear();
+    editor->filesDropped ({ logicFile.getFullPathName() }, 10, 10);
+    EXPECT_NE (model().getCurrentMode(), CtMode::logic) << "loaded once the drop is over, not inside it";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (model().getCurrentMode(), CtMode::logic);
+    EXPECT_TRUE (prompts->messages.isEmpty());
+}
+
 } // namespace editor

@@ -44,6 +44,14 @@ public:
     /** Saves the map through the save dialog; true once it is saved. */
     bool saveFile();
     void loadFile();
+
+    /** The menu that a right-click on Load File shows: the recent files, latest first, each
+        loaded as Load File loads it, and Clear Recent Files; or a note that there are none.
+    */
+    juce::PopupMenu makeRecentFilesMenu();
+
+    /** Loads a recent file as Load File does; one that has gone is taken off the list, saying so. */
+    void openRecentFile (const juce::File& file);
     void sendData();
 
     /** Loads a mapping file given from outside the editor (the command line, a later start, a
@@ -81,6 +89,9 @@ public:
 private:
     /** Loads the file into the session and shows it, or says why it cannot. */
     void loadMapping (const juce::File& file);
+
+    /** Keeps a file saved or loaded among the recent files, the editor's and the system's. */
+    void rememberFile (const juce::File& file);
 
     /** The question about the unsaved maps before beforeWhat ("quitting"), under that title: Save
         saves the map shown (or the first unsaved) and then runs afterSaving, Discard runs proceed,

@@ -4,6 +4,7 @@
 
 #include "editor/SurfacePorts.h"
 #include "platform/gui/Prompts.h"
+#include "platform/gui/RecentDocuments.h"
 #include "protocol/Products.h"
 
 namespace editor
@@ -45,6 +46,9 @@ bool Toolbar::saveFile()
     session.setLastFolder (file->getParentDirectory());
     const auto result = session.saveToFile (*file);
 
+    if (result.wasOk())
+        rememberFile (*file);
+
     if (onStatusChanged != nullptr)
         onStatusChanged();
 
@@ -70,6 +74,53 @@ void Toolbar::loadMapping (const juce::File& file)
 
     if (result.failed())
         prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Load Mapping", result.getErrorMessage());
+    else
+        rememberFile (file);
+}
+
+void Toolbar::rememberFile (const juce::File& file)
+{
+    session.addRecentFile (file);
+    platform::noteRecentDocument (file);
+}
+
+juce::PopupMenu Toolbar::makeRecentFilesMenu()
+{
+    juce::PopupMenu menu;
+    const auto files = session.getRecentFiles();
+
+    if (files.isEmpty())
+    {
+        menu.addItem (juce::PopupMenu::Item ("No recent files yet").setEnabled (false));
+        return menu;
+    }
+
+    menu.addSectionHeader ("Recent Files");
+
+    // The name first, for it is what the user looks for; the folder after it tells files of one name apart.
+    for (const auto& file : files)
+        menu.addItem (file.getFileName() + "  (" + file.getParentDirectory().getFullPathName() + ")", [this, file]
+                      { openRecentFile (file); });
+
+    menu.addSeparator();
+    menu.addItem ("Clear Recent Files", [this]
+                  { session.removeRecentFile ({}); });
+    return menu;
+}
+
+void Toolbar::openRecentFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+    {
+        session.removeRecentFile (file);
+        prompts.showMessage (&dialogOwner,
+                             juce::MessageBoxIconType::WarningIcon,
+                             "Load Mapping",
+                             file.getFullPathName().quoted() + " is no longer there (moved, renamed or deleted), so it has been taken off the recent files.");
+        return;
+    }
+
+    loadMapping (file);
 }
 
 void Toolbar::openFile (const juce::File& file)

@@ -233,30 +233,6 @@ std::ostream& operator<< (std::ostream& out, const Sent& s)
     return out << "{" << s.type << ", " << s.channel << ", " << s.data << "}";
 }
 
-/** The entries of a menu, as "text" or "(text)" when off. */
-juce::StringArray entries (const juce::PopupMenu& menu)
-{
-    juce::StringArray texts;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (! it.getItem().isSeparator)
-            texts.add (it.getItem().isEnabled ? it.getItem().text : "(" + it.getItem().text + ")");
-
-    return texts;
-}
-
-void chooseEntry (const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().text == text)
-        {
-            ASSERT_TRUE (it.getItem().isEnabled) << text;
-            it.getItem().action();
-            return;
-        }
-
-    FAIL() << "no entry " << text;
-}
 } // namespace
 
 class ClipboardTest : public EditCommandsTest

@@ -208,7 +208,11 @@ juce::String helpText (const juce::String& verb)
     juce::String text = "Usage: kelo [VERB [ARGUMENTS] | FILE]\n\n"
                         "Without arguments, kelo opens the mapping editor; with a mapping file, the editor with\n"
                         "that file loaded (see kelo open). With any other verb it does the job without any window\n"
+#if JUCE_WINDOWS
+                        "and never reaches a running editor.\n\n"
+#else
                         "and without an X display, and never reaches a running editor.\n\n"
+#endif
                         "Verbs:\n";
 
     for (const auto& v : verbs)

@@ -25,10 +25,11 @@ BUILD_PACKAGES=(
 # (x11-utils: xdpyinfo, xwininfo, xprop, xmessage), ImageMagick's import to read colours off the
 # screen, xtrace to see the program's X requests, python3 and openssl for the test servers, and
 # what the package test builds and checks the Debian package with (lintian, and man-db and
-# groff-base for the manual page), and minisign, whose signatures Kelo must read as the maker makes
-# them. Every program a test calls comes from one of these.
+# groff-base for the manual page), gio and shared-mime-info to open files as a file manager does,
+# and minisign, whose signatures Kelo must read as the maker makes them. Every program a test calls
+# comes from one of these.
 TEST_PACKAGES=(xvfb xauth xdotool openbox wmctrl x11-utils imagemagick xtrace python3 openssl file dpkg-dev desktop-file-utils
-    appstream lintian man-db groff-base minisign)
+    appstream lintian man-db groff-base minisign libglib2.0-bin shared-mime-info)
 
 # install_packages NAME...: installs those of the named packages that are not installed yet.
 install_packages() {

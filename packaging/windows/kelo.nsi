@@ -77,15 +77,13 @@ Section "Kelo"
     CreateShortCut "$SMPROGRAMS\Kelo.lnk" "$INSTDIR\Kelo.exe" "" "$INSTDIR\Kelo.exe" 0 SW_SHOWNORMAL "" \
         "Edit the mappings of Vantel M and Vantel X control surfaces"
 
-    ; Kelo's mapping files. Kelo takes any argument for a command-line verb and has none that
-    ; opens a file in the editor: given the file's path, it would end at once, its complaint on a
-    ; console that a program started from Explorer does not have. Opening one starts the editor,
-    ; whose Load button opens the file.
+    ; Kelo's mapping files: Kelo given a file's path starts the editor with the file loaded, or
+    ; hands it to the editor that runs.
     WriteRegStr HKLM "Software\Classes\.kelo" "" "${FILE_CLASS}"
     WriteRegStr HKLM "Software\Classes\.kelo\OpenWithProgids" "${FILE_CLASS}" ""
     WriteRegStr HKLM "Software\Classes\${FILE_CLASS}" "" "Kelo mapping"
     WriteRegStr HKLM "Software\Classes\${FILE_CLASS}\DefaultIcon" "" "$\"$INSTDIR\Kelo.exe$\",0"
-    WriteRegStr HKLM "Software\Classes\${FILE_CLASS}\shell\open\command" "" "$\"$INSTDIR\Kelo.exe$\""
+    WriteRegStr HKLM "Software\Classes\${FILE_CLASS}\shell\open\command" "" "$\"$INSTDIR\Kelo.exe$\" $\"%1$\""
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

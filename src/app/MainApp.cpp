@@ -1,6 +1,7 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
+#include "cli/CommandLine.h"
 #include "editor/ContentComponent.h"
 #include "firmware/UpgradeSession.h"
 #include "model/Catalogue.h"
@@ -53,8 +54,12 @@ void MainApp::initialise (const juce::String&)
 
     singleInstance = std::make_unique<SingleInstance> (getApplicationName(), SingleInstance::defaultFolder());
 
-    if (! singleInstance->claim ([this]
-                                 { anotherInstanceStarted ({}); }))
+    // "kelo FILE" and "kelo open FILE": the running editor, or this one once it shows, loads it.
+    const auto fileToOpen = cli::fileToOpen (getCommandLineParameterArray());
+
+    if (! singleInstance->claim ([this] (const juce::String& file)
+                                 { openFromAnotherStart (file); },
+                                 fileToOpen.has_value() ? fileToOpen->getFullPathName() : juce::String()))
     {
         quit();
         return;
@@ -84,6 +89,11 @@ void MainApp::initialise (const juce::String&)
     if (auto simulated = services->getSimulated())
         juce::MessageManager::callAsync ([simulated]
                                          { cli::Services::giveFactoryMap (*simulated); });
+
+    // Once the window is up, so that a refusal shows over it.
+    if (fileToOpen.has_value())
+        juce::MessageManager::callAsync ([this, file = *fileToOpen]
+                                         { openFile (file); });
 }
 
 void MainApp::shutdown()
@@ -111,6 +121,24 @@ void MainApp::anotherInstanceStarted (const juce::String&)
 {
     if (mainWindow != nullptr)
         mainWindow->toFront (true);
+}
+
+void MainApp::openFromAnotherStart (const juce::String& path)
+{
+    anotherInstanceStarted ({});
+
+    // SingleInstance hands over absolute paths alone; juce::File takes no other.
+    if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
+        openFile (juce::File (path));
+}
+
+void MainApp::openFile (const juce::File& file)
+{
+    if (mainWindow == nullptr)
+        return;
+
+    if (auto* editor = dynamic_cast<editor::ContentComponent*> (mainWindow->getContentComponent()))
+        editor->openFile (file);
 }
 
 void MainApp::systemRequestedQuit()

@@ -36,6 +36,12 @@ public:
     class MainWindow;
 
 private:
+    /** A later start presented itself, with the absolute path of its file or none: the window
+        comes forward and the editor opens the file.
+    */
+    void openFromAnotherStart (const juce::String& path);
+    void openFile (const juce::File& file);
+
     // The program's services, made as it starts and handed to what it makes; each outlives the
     // windows that use it, and all go before JUCE does.
     std::unique_ptr<editor::PictureDecoder> pictures;

@@ -1,5 +1,8 @@
 #include "app/SingleInstance.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace app
 {
 
@@ -23,15 +26,17 @@ juce::String randomToken()
 
 //==============================================================================
 /** Accepts connections on a loopback port and reads from each, within a second, the 8-byte header
-    of the notifier's message and a token of exactly the right length, nothing more.
+    of the notifier's message, the token and the path that may follow it, nothing more.
 */
 class SingleInstance::Listener final : private juce::Thread
 {
 public:
-    Listener (const juce::String& tokenIn, std::function<void()> onTokenIn)
+    using Callback = std::function<void (const juce::String&)>;
+
+    Listener (const juce::String& tokenIn, Callback onTokenIn)
         : Thread ("Kelo instance listener")
         , token (tokenIn)
-        , onToken (std::make_shared<std::function<void()>> (std::move (onTokenIn)))
+        , onToken (std::make_shared<Callback> (std::move (onTokenIn)))
     {
     }
 
@@ -69,41 +74,74 @@ private:
                 continue;
             }
 
-            if (presentsToken (*peer))
-                juce::MessageManager::callAsync ([weak = std::weak_ptr<std::function<void()>> (onToken)]
+            if (const auto file = presentsToken (*peer))
+                juce::MessageManager::callAsync ([weak = std::weak_ptr<Callback> (onToken), path = *file]
                                                  {
                                                      if (const auto callback = weak.lock(); callback != nullptr && *callback != nullptr)
-                                                         (*callback)(); });
+                                                         (*callback) (path); });
         }
     }
 
-    /** Reads exactly the header and the token, never more, giving up at the deadline. */
-    bool presentsToken (juce::StreamingSocket& peer) const
+    /** Reads exactly the header, the token and the path, never more, giving up at the deadline;
+        the path handed over (empty for none) when the token is right and the path is one.
+    */
+    std::optional<juce::String> presentsToken (juce::StreamingSocket& peer) const
     {
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + tokenTimeoutMs;
         const auto expected = token.toStdString();
         std::array<uint8_t, 8> header {};
 
         if (! readExactly (peer, header.data(), header.size(), deadline))
-            return false;
+            return {};
 
         const auto magic = juce::ByteOrder::littleEndianInt (header.data());
         const auto size = juce::ByteOrder::littleEndianInt (header.data() + 4);
 
-        if (magic != magicHeader || size != expected.size())
-            return false;
+        if (magic != magicHeader || size < expected.size() || size > expected.size() + (size_t) maxPathBytes + 1)
+            return {};
 
-        std::string received (expected.size(), '\0');
+        std::string received (size, '\0');
 
         if (! readExactly (peer, received.data(), received.size(), deadline))
-            return false;
+            return {};
 
         // Compared in full whatever differs first.
         uint8_t difference = 0;
         for (size_t i = 0; i < expected.size(); ++i)
             difference |= (uint8_t) (received[i] ^ expected[i]);
 
-        return difference == 0;
+        if (difference != 0)
+            return {};
+
+        return handedOverPath (received.substr (expected.size()));
+    }
+
+    /** The path after the token: none, or a newline and an absolute path in valid UTF-8 without
+        control characters. Anything else makes the whole message void.
+    */
+    static std::optional<juce::String> handedOverPath (const std::string& rest)
+    {
+        if (rest.empty())
+            return juce::String();
+
+        if (rest[0] != '\n' || rest.size() == 1)
+            return {};
+
+        const auto bytes = rest.substr (1);
+
+        if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+            return {};
+
+        const auto path = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+
+        for (auto c : path)
+            if (c < 0x20 || c == 0x7f)
+                return {};
+
+        if (! juce::File::isAbsolutePath (path))
+            return {};
+
+        return path;
     }
 
     bool readExactly (juce::StreamingSocket& peer, void* destination, size_t numBytes, double deadline) const
@@ -131,7 +169,7 @@ private:
 
     juce::StreamingSocket socket;
     const juce::String token;
-    const std::shared_ptr<std::function<void()>> onToken;
+    const std::shared_ptr<Callback> onToken;
 };
 
 namespace
@@ -182,11 +220,11 @@ juce::File SingleInstance::defaultFolder()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("OrvelAudio/Vtl");
 }
 
-bool SingleInstance::claim (std::function<void()> callback)
+bool SingleInstance::claim (std::function<void (const juce::String&)> callback, const juce::String& fileToHandOver)
 {
     if (! lock->tryEnter())
     {
-        notifyRunningInstance();
+        notifyRunningInstance (fileToHandOver);
         return false;
     }
 
@@ -207,8 +245,16 @@ int SingleInstance::getPort() const
     return listener != nullptr ? listener->getPort() : 0;
 }
 
-bool SingleInstance::notifyRunningInstance() const
+bool SingleInstance::notifyRunningInstance (const juce::String& fileToHandOver) const
 {
+    auto body = juce::MemoryBlock();
+    const auto path = fileToHandOver.toStdString();
+
+    // A path the running instance would refuse is not handed over; the start still brings it forward.
+    const bool handsOver = juce::File::isAbsolutePath (fileToHandOver) && path.size() <= (size_t) maxPathBytes
+                           && std::none_of (path.begin(), path.end(), [] (char c)
+                                            { return (unsigned char) c < 0x20 || c == 0x7f; });
+
     // The first instance may still be starting: give it a moment to publish its port.
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitForPrimaryMs;
 
@@ -222,7 +268,15 @@ bool SingleInstance::notifyRunningInstance() const
 
             if (client.connectToSocket ("127.0.0.1", fields[0].getIntValue(), connectTimeoutMs))
             {
-                const auto sent = client.sendMessage (juce::MemoryBlock (fields[1].toRawUTF8(), fields[1].getNumBytesAsUTF8()));
+                body.replaceAll (fields[1].toRawUTF8(), fields[1].getNumBytesAsUTF8());
+
+                if (handsOver)
+                {
+                    body.append ("\n", 1);
+                    body.append (path.data(), path.size());
+                }
+
+                const auto sent = client.sendMessage (body);
                 client.disconnect();
 
                 if (sent)

@@ -9,13 +9,16 @@
 namespace app
 {
 
-/** Makes sure only one Kelo runs per user, and lets a second start bring the first one's window forward.
+/** Makes sure only one Kelo runs per user, and lets a second start bring the first one's window
+    forward and hand it the mapping file it was given.
 
     The first process holds a lock file and listens on a loopback port; it writes the port and a
     random token into a file only the user can read. A later start finds the lock taken, sends the
-    token to that port and quits. Any local process may connect to the port, so a connection is
-    read only as far as a token of the right length, for at most a second, then closed; one that
-    does not present the token is ignored.
+    token to that port, followed by a newline and the absolute path of its file when it has one,
+    and quits. Any local process may connect to the port, so a connection is read only as far as
+    the size its header announces, which must be the token's or at most maxPathBytes more, for at
+    most a second, then closed; one that does not present the token, or whose path is not an
+    absolute path in UTF-8, is ignored.
 */
 class SingleInstance final
 {
@@ -27,10 +30,11 @@ public:
     ~SingleInstance();
 
     /** Returns true when this is the only instance; onAnotherInstance then runs on the message
-        thread whenever another start presents itself. Returns false when another instance runs;
-        it has been told about this start.
+        thread whenever another start presents itself, with the absolute path of the file that
+        start was given, or an empty string. Returns false when another instance runs; it has been
+        told about this start and handed fileToHandOver (an absolute path, or empty for none).
     */
-    bool claim (std::function<void()> onAnotherInstance);
+    bool claim (std::function<void (const juce::String& file)> onAnotherInstance, const juce::String& fileToHandOver = {});
 
     /** $XDG_RUNTIME_DIR where there is one, otherwise the user's application-data folder. */
     static juce::File defaultFolder();
@@ -41,10 +45,13 @@ public:
     /** How long a connection may take to present the token before it is dropped. */
     static constexpr int tokenTimeoutMs = 1000;
 
+    /** The longest path a later start may hand over, in bytes of UTF-8. */
+    static constexpr int maxPathBytes = 4096;
+
 private:
     class Listener;
 
-    bool notifyRunningInstance() const;
+    bool notifyRunningInstance (const juce::String& fileToHandOver) const;
 
     juce::File lockFile, rendezvousFile;
     std::unique_ptr<platform::InstanceLock> lock;

@@ -26,6 +26,7 @@ struct Verb
 const std::vector<Verb>& verbs()
 {
     static const std::vector<Verb> all {
+        { "open", { {}, 1 }, false, openInEditor },
         { "ports", { { "--json" }, 0 }, true, listPorts },
         { "show", { { "--json" }, 1 }, false, showMapping },
         { "dump", { { "--mode=", "--unit=", "--jog-page=" }, 1 }, false, dumpTransfer },
@@ -307,6 +308,31 @@ int productFromArgument (const juce::String& text)
 juce::File fileFromArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+std::optional<juce::File> fileToOpen (const juce::StringArray& args)
+{
+    // The path is data: whatever it says, it only ever names the file that the editor loads.
+    if (args.size() == 2 && args[0] == "open" && ! args[1].startsWith ("-") && args[1].isNotEmpty())
+        return fileFromArgument (args[1]);
+
+    if (args.size() != 1 || args[0].isEmpty() || args[0].startsWith ("-") || args[0] == "help" || findVerb (args).first != nullptr)
+        return {};
+
+    if (const auto file = fileFromArgument (args[0]); file.existsAsFile())
+        return file;
+
+    return {};
+}
+
+Outcome openInEditor (const Context&, const Arguments& args)
+{
+    if (args.positionals.isEmpty())
+        fail (Status::usage, "kelo open needs the mapping file to open" + helpHint ("open"));
+
+    // The program starts the editor before the command line sees these words; a run of the
+    // command line alone has no editor to open the file in.
+    fail (Status::failed, "kelo open starts the editor, which this run of the command line has not");
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 /** Kelo's command line: "kelo VERB ..." does one job without any window, without the editor's
     single-instance check and without an X display. See helpText() for the verbs and the statuses.
@@ -49,6 +50,12 @@ Environment processEnvironment();
     also on failure. Creates JUCE's message manager when there is none, and deletes it again.
 */
 int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, const Environment& environment = {});
+
+/** The mapping file the arguments give the editor to open: the word after "open", or a lone
+    word that is neither a verb nor an option and names an existing file, whatever its name;
+    relative to the working folder. None when the arguments are for the command line.
+*/
+std::optional<juce::File> fileToOpen (const juce::StringArray& args);
 
 /** The help of the whole command line, or of one verb ("send", "firmware upgrade"). */
 juce::String helpText (const juce::String& verb = {});

@@ -99,6 +99,7 @@ juce::File fileFromArgument (const juce::String& path);
 void loadMappingFile (model::MappingSession& session, const juce::String& path);
 
 //==============================================================================
+Outcome openInEditor (const Context&, const Arguments&);
 Outcome listPorts (const Context&, const Arguments&);
 Outcome showMapping (const Context&, const Arguments&);
 Outcome dumpTransfer (const Context&, const Arguments&);

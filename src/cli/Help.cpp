@@ -14,6 +14,13 @@ struct VerbHelp
 };
 
 const VerbHelp verbs[] = {
+    { "open",
+      "kelo open FILE",
+      "Opens the mapping editor with the mapping file FILE loaded, as its Load File loads it: a\n"
+      "file it refuses leaves the editor as it starts and says why. When the editor runs already,\n"
+      "it comes to the front and loads the file (asking first when the map it shows has changes\n"
+      "neither saved nor sent), and this start ends with 0. \"kelo FILE\" does the same for a FILE\n"
+      "that exists and is not named like a verb.\n" },
     { "ports",
       "kelo ports [--json]",
       "Lists every device: its input and output paired (the same name, Windows' MIDIINn/MIDIOUTn,\n"
@@ -198,9 +205,14 @@ juce::String helpText (const juce::String& verb)
         return text + optionsText (optionsOfVerbs (firmwareVerbs), false) + "\n" + environmentText + "\n" + exitStatus;
     }
 
-    juce::String text = "Usage: kelo [VERB [ARGUMENTS]]\n\n"
-                        "Without arguments, kelo opens the mapping editor. With a verb it does the job without\n"
-                        "any window and without an X display, and never reaches a running editor.\n\n"
+    juce::String text = "Usage: kelo [VERB [ARGUMENTS] | FILE]\n\n"
+                        "Without arguments, kelo opens the mapping editor; with a mapping file, the editor with\n"
+                        "that file loaded (see kelo open). With any other verb it does the job without any window\n"
+#if JUCE_WINDOWS
+                        "and never reaches a running editor.\n\n"
+#else
+                        "and without an X display, and never reaches a running editor.\n\n"
+#endif
                         "Verbs:\n";
 
     for (const auto& v : verbs)

@@ -2,6 +2,8 @@
 
 #include "BinaryData.h"
 #include "editor/SurfaceLayout.h"
+#include "model/ControlMap.h"
+#include "model/Identifiers.h"
 #include "model/MappingTransfer.h"
 #include "platform/gui/OwnedWindow.h"
 #include "ui/AboutComponent.h"
@@ -406,6 +408,86 @@ void ContentComponent::updateStatus()
 
     statusLine.setAlsoSentBy (shownControl != nullptr ? model::surfaceMessages::controlNames (duplicates.othersOf (shownControl->getControlId())) : juce::String());
     statusLine.setModeOutsideList (lists.getModeBox().offersMode (session.getCurrentMode()) ? juce::String() : model::catalogue::modeDisplayName (session.getCurrentMode()));
+    statusLine.setSendNotes (describeWhatIsSent (shownControl != nullptr ? shownControl->getControlId() : 0));
+}
+
+juce::StringArray ContentComponent::describeWhatIsSent (int selectedId) const
+{
+    namespace catalogue = model::catalogue;
+    const auto mode = session.getCurrentMode();
+    const auto map = session.getCurrentMap();
+    juce::StringArray notes;
+
+    // The transfer writes any button whose value is 0 as note 0 on channel 1, whatever the lists say.
+    const auto& records = session.getRecords();
+    const auto jog = session.getJog();
+    auto shownAsNoteZero = [&]
+    { return records.typeCodeOf (mode, selectedId, jog) == catalogue::noteCode && records.channelOf (mode, selectedId, jog) == 1 && records.dataOf (mode, selectedId, jog) == 0; };
+
+    if (selectedId > 0 && ! catalogue::isHuiMode (mode) && catalogue::controlKindOf (selectedId) == catalogue::ControlKind::button
+        && map.getControlById (selectedId).getProperty (model::ids::value).toString().getIntValue() == 0 && ! shownAsNoteZero())
+        notes.add ("sent as note 0 on channel 1 (off)");
+
+    // A fixed mode sends its own tables: a file of that mode with other messages shows them, but
+    // they are not what the surface receives.
+    if (mode != catalogue::CtMode::userDefined && map.isValid())
+    {
+        auto ownRecords = session.getRecords();
+        const model::ControlMap defaults (mode, ownRecords, jog);
+
+        for (int id = 1; id <= catalogue::numControls; ++id)
+        {
+            const auto own = defaults.getControlById (id), shown = map.getControlById (id);
+
+            if (! own.isValid() || ! shown.isValid())
+                continue;
+
+            if (own.getProperty (model::ids::type) != shown.getProperty (model::ids::type) || own.getProperty (model::ids::chan) != shown.getProperty (model::ids::chan) || own.getProperty (model::ids::value) != shown.getProperty (model::ids::value))
+            {
+                notes.add ("\"" + catalogue::modeDisplayName (mode) + "\" sends its own messages, not those of the file");
+                break;
+            }
+        }
+    }
+
+    // The jog page restored at start changes what the jog wheel's and the pages' controls send.
+    if (const auto page = session.getJog().page; page != 0)
+        notes.add ("jog page " + juce::String (page) + " is sent");
+
+    return notes;
+}
+
+//==============================================================================
+bool ContentComponent::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return true;
+}
+
+juce::String ContentComponent::dropRefusal (const juce::StringArray& files)
+{
+    if (files.size() != 1)
+        return "Drop one mapping file at a time.";
+
+    // The name is only shown; what is loaded is decided by the file's name ending and its contents.
+    const auto name = files[0].fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+
+    if (! juce::File::isAbsolutePath (files[0]) || ! juce::File (files[0]).hasFileExtension ("kelo"))
+        return name.quoted() + " is not a mapping file: Kelo loads mapping files ending in .kelo.";
+
+    return {};
+}
+
+void ContentComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ContentComponent> (this), files]
+                                     {
+                                         if (safe == nullptr)
+                                             return;
+
+                                         if (const auto refusal = dropRefusal (files); refusal.isNotEmpty())
+                                             safe->prompts.showMessage (safe.getComponent(), juce::MessageBoxIconType::WarningIcon, "Load Mapping", refusal);
+                                         else
+                                             safe->openFile (juce::File (files[0])); });
 }
 
 } // namespace editor

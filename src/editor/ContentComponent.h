@@ -22,6 +22,7 @@ namespace editor
     ContentComponent.cpp; undo, copy, paste and the control's menu in EditCommands.cpp.
 */
 class ContentComponent final : public juce::Component,
+                               public juce::FileDragAndDropTarget,
                                private juce::Button::Listener
 {
 public:
@@ -95,6 +96,22 @@ public:
     */
     juce::PopupMenu makeControlMenu (MappableButton& control);
 
+    /** Loads a mapping file given from outside, asking first about unsaved changes; see
+        Toolbar::openFile.
+    */
+    void openFile (const juce::File& file) { toolbar.openFile (file); }
+
+    /** Files dragged over the editor are all taken, so that a drop that is refused can say why. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+
+    /** One dropped .kelo file is opened as openFile does; anything else is refused with the
+        reason. Both happen once the drop is over, not inside the drag-and-drop exchange.
+    */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** Why these dropped files cannot be loaded, or empty when they are one mapping file. */
+    static juce::String dropRefusal (const juce::StringArray& files);
+
     /** The question at quit; see Toolbar::askToQuit. */
     void askToQuit (std::function<void()> quit) { toolbar.askToQuit (std::move (quit)); }
 
@@ -132,6 +149,11 @@ private:
 
     /** Shows the selected control and the connected surface in the status line. */
     void updateStatus();
+
+    /** What Send Data would send that the lists do not show, for the control of that id (0 for
+        none): a button sent as note 0, a fixed mode's own tables, the jog page.
+    */
+    juce::StringArray describeWhatIsSent (int selectedId) const;
 
     model::MappingSession& session;
     platform::Prompts& prompts;

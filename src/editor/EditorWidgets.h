@@ -13,6 +13,23 @@ class CommandButton final : public juce::TextButton
 public:
     CommandButton() = default;
     ~CommandButton() override = default;
+
+    /** When set, a right-click (or Ctrl-click on a Mac) calls it instead of pressing the button. */
+    std::function<void()> onPopupMenu;
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isPopupMenu() && onPopupMenu != nullptr)
+            onPopupMenu();
+        else
+            juce::TextButton::mouseDown (e);
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (! (e.mods.isPopupMenu() && onPopupMenu != nullptr))
+            juce::TextButton::mouseUp (e);
+    }
 };
 
 /** The list of the control modes that the editor offers: "1) MCP" to "4) User Defined (MCP)".

@@ -63,6 +63,12 @@ void StatusLine::setModeOutsideList (const juce::String& modeName)
     updateNote();
 }
 
+void StatusLine::setSendNotes (const juce::StringArray& notes)
+{
+    sendNotes = notes;
+    updateNote();
+}
+
 void StatusLine::updateNote()
 {
     juce::StringArray parts;
@@ -72,6 +78,8 @@ void StatusLine::updateNote()
 
     if (modeOutsideList.isNotEmpty())
         parts.add ("Control Mode: " + modeOutsideList + " (from the file; not in the list)");
+
+    parts.addArray (sendNotes);
 
     const auto text = parts.joinIntoString ("; ");
 

@@ -36,6 +36,11 @@ public:
     /** The name of the current mode when the Control Mode list does not offer it; empty when it does. */
     void setModeOutsideList (const juce::String& modeName);
 
+    /** What the status line adds about what Send Data sends that the lists do not show ("jog
+        page 1 is sent"); none for an empty array.
+    */
+    void setSendNotes (const juce::StringArray& notes);
+
     /** A smaller text and button, for the narrower place the Vantel X leaves it. */
     void setCompact (bool shouldBeCompact);
 
@@ -55,6 +60,7 @@ private:
     juce::Label surface, selection, note, change;
     juce::TextButton monitorButton { "Monitor" };
     juce::String alsoSentBy, modeOutsideList;
+    juce::StringArray sendNotes;
     bool compact = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusLine)

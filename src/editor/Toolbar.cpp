@@ -30,7 +30,7 @@ Toolbar::Toolbar (model::MappingSession& sessionToUse, juce::Component& dialogOw
 
     const Entry entries[] = {
         { &saveButton, "Save File", "Saves the current mapping to a file" },
-        { &loadButton, "Load File", "Loads a mapping from a file" },
+        { &loadButton, "Load File", "Loads a mapping from a file; right-click for the files used lately" },
         { &sendButton, "Send Data", "Sends the current mapping to the surface" },
         { &firmwareButton, "Firmware Upgrade", "Upgrades the firmware of a device" },
         { &connectButton, "Connect", "Chooses the MIDI port of the surface" }
@@ -44,6 +44,12 @@ Toolbar::Toolbar (model::MappingSession& sessionToUse, juce::Component& dialogOw
         button->setDescription (description);
         button->addListener (this);
     }
+
+    loadButton.setTooltip ("Right-click for the files used lately");
+    loadButton.onPopupMenu = [this]
+    {
+        makeRecentFilesMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&loadButton));
+    };
 
     // Only the buttons take the mouse; between them it reaches the editor below.
     setInterceptsMouseClicks (false, true);

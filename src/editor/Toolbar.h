@@ -44,7 +44,22 @@ public:
     /** Saves the map through the save dialog; true once it is saved. */
     bool saveFile();
     void loadFile();
+
+    /** The menu that a right-click on Load File shows: the recent files, latest first, each
+        loaded as Load File loads it, and Clear Recent Files; or a note that there are none.
+    */
+    juce::PopupMenu makeRecentFilesMenu();
+
+    /** Loads a recent file as Load File does; one that has gone is taken off the list, saying so. */
+    void openRecentFile (const juce::File& file);
     void sendData();
+
+    /** Loads a mapping file given from outside the editor (the command line, a later start, a
+        drop) as Load File does; when the map shown has changes neither saved nor sent, asks first
+        as the question at quit does: Save loads after a successful save, Discard loads, Cancel
+        keeps the map. Nothing happens while such a question is open.
+    */
+    void openFile (const juce::File& file);
     void connect();
 
     /** Quits through quit at once when no map has changes that were neither saved nor sent;
@@ -72,6 +87,22 @@ public:
     juce::String describeConnected() const;
 
 private:
+    /** Loads the file into the session and shows it, or says why it cannot. */
+    void loadMapping (const juce::File& file);
+
+    /** Keeps a file saved or loaded among the recent files, the editor's and the system's. */
+    void rememberFile (const juce::File& file);
+
+    /** The question about the unsaved maps before beforeWhat ("quitting"), under that title: Save
+        saves the map shown (or the first unsaved) and then runs afterSaving, Discard runs proceed,
+        Cancel does nothing. Does not wait for the answer.
+    */
+    void askToSave (const juce::String& title,
+                    const juce::String& beforeWhat,
+                    const juce::Array<model::catalogue::CtMode>& unsaved,
+                    std::function<void()> proceed,
+                    std::function<void()> afterSaving);
+
     /** Asks which unit is on a port the editor does not know by its name, the unit shown first,
         and remembers the answer for the port's name; false when the user cancels.
     */
@@ -86,7 +117,7 @@ private:
     devices::RememberedProducts products { devices::RememberedProducts::defaultFile() };
     const devices::SurfaceDirectory directory { midi, &products };
     CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
-    bool askingToQuit = false;
+    bool asking = false; // the question about unsaved maps is open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Toolbar)
 };

@@ -4,6 +4,7 @@
 
 #include "editor/SurfacePorts.h"
 #include "platform/gui/Prompts.h"
+#include "platform/gui/RecentDocuments.h"
 #include "protocol/Products.h"
 
 namespace editor
@@ -45,6 +46,9 @@ bool Toolbar::saveFile()
     session.setLastFolder (file->getParentDirectory());
     const auto result = session.saveToFile (*file);
 
+    if (result.wasOk())
+        rememberFile (*file);
+
     if (onStatusChanged != nullptr)
         onStatusChanged();
 
@@ -57,16 +61,87 @@ bool Toolbar::saveFile()
 void Toolbar::loadFile()
 {
     if (const auto file = prompts.chooseFileToOpen (&dialogOwner, "Load Mapping", "*.kelo", session.getLastFolder()))
+        loadMapping (*file);
+}
+
+void Toolbar::loadMapping (const juce::File& file)
+{
+    session.setLastFolder (file.getParentDirectory());
+    const auto result = session.loadFromFile (file);
+
+    if (onMapsReplaced != nullptr)
+        onMapsReplaced (session.getCurrentMap().getMode());
+
+    if (result.failed())
+        prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Load Mapping", result.getErrorMessage());
+    else
+        rememberFile (file);
+}
+
+void Toolbar::rememberFile (const juce::File& file)
+{
+    session.addRecentFile (file);
+    platform::noteRecentDocument (file);
+}
+
+juce::PopupMenu Toolbar::makeRecentFilesMenu()
+{
+    juce::PopupMenu menu;
+    const auto files = session.getRecentFiles();
+
+    if (files.isEmpty())
     {
-        session.setLastFolder (file->getParentDirectory());
-        const auto result = session.loadFromFile (*file);
-
-        if (onMapsReplaced != nullptr)
-            onMapsReplaced (session.getCurrentMap().getMode());
-
-        if (result.failed())
-            prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Load Mapping", result.getErrorMessage());
+        menu.addItem (juce::PopupMenu::Item ("No recent files yet").setEnabled (false));
+        return menu;
     }
+
+    menu.addSectionHeader ("Recent Files");
+
+    // The name first, for it is what the user looks for; the folder after it tells files of one name apart.
+    for (const auto& file : files)
+        menu.addItem (file.getFileName() + "  (" + file.getParentDirectory().getFullPathName() + ")", [this, file]
+                      { openRecentFile (file); });
+
+    menu.addSeparator();
+    menu.addItem ("Clear Recent Files", [this]
+                  { session.removeRecentFile ({}); });
+    return menu;
+}
+
+void Toolbar::openRecentFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+    {
+        session.removeRecentFile (file);
+        prompts.showMessage (&dialogOwner,
+                             juce::MessageBoxIconType::WarningIcon,
+                             "Load Mapping",
+                             file.getFullPathName().quoted() + " is no longer there (moved, renamed or deleted), so it has been taken off the recent files.");
+        return;
+    }
+
+    loadMapping (file);
+}
+
+void Toolbar::openFile (const juce::File& file)
+{
+    // A question already open keeps its answer's meaning; the file waits for the user.
+    if (asking)
+        return;
+
+    const auto current = session.getCurrentMode();
+
+    // The load replaces the map shown only when it is of the file's mode, and undo takes it back;
+    // but a file given from outside comes unasked for, so the map shown is not left unsaved silently.
+    if (! session.getUnsavedModes().contains (current))
+    {
+        loadMapping (file);
+        return;
+    }
+
+    auto load = [this, file]
+    { loadMapping (file); };
+    askToSave ("Load Mapping", "loading " + file.getFileName().quoted(), { current }, load, load);
 }
 
 void Toolbar::sendData()
@@ -95,7 +170,16 @@ void Toolbar::sendData()
 
     if (onStatusChanged != nullptr)
         onStatusChanged();
-    prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
+    if (result.failed())
+    {
+        prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::WarningIcon, "Send Mapping", result.getErrorMessage());
+        return;
+    }
+
+    // A notice, not a warning: newcomers read the warning symbol over "Done!" as a failure. The jog
+    // page restored at start changes what is sent, so it is named when it is not the first.
+    const auto page = session.getJog().page;
+    prompts.showMessage (&dialogOwner, juce::MessageBoxIconType::InfoIcon, "Send Mapping", page != 0 ? "Done! (jog page " + juce::String (page) + ")" : juce::String ("Done!"));
 }
 
 void Toolbar::connect()
@@ -173,7 +257,7 @@ juce::String Toolbar::describeConnected() const
 void Toolbar::askToQuit (std::function<void()> quit)
 {
     // A second close while the question is open adds no second question.
-    if (askingToQuit)
+    if (asking)
         return;
 
     const auto unsaved = session.getUnsavedModes();
@@ -184,6 +268,17 @@ void Toolbar::askToQuit (std::function<void()> quit)
         return;
     }
 
+    // Once saved, any other map with changes is asked about in turn.
+    askToSave ("Quit", "quitting", unsaved, quit, [this, quit]
+               { askToQuit (quit); });
+}
+
+void Toolbar::askToSave (const juce::String& title,
+                         const juce::String& beforeWhat,
+                         const juce::Array<model::catalogue::CtMode>& unsaved,
+                         std::function<void()> proceed,
+                         std::function<void()> afterSaving)
+{
     auto quoted = [] (model::catalogue::CtMode m)
     { return "\"" + model::catalogue::modeDisplayName (m) + "\""; };
 
@@ -195,20 +290,20 @@ void Toolbar::askToQuit (std::function<void()> quit)
     const auto mode = unsaved.contains (session.getCurrentMode()) ? session.getCurrentMode() : unsaved.getFirst();
     const auto changes = unsaved.size() == 1 ? "The map " + names[0] + " has changes"
                                              : "The maps " + names.joinIntoString (", ") + " have changes";
-    const auto text = changes + " that were neither saved nor sent.\n\nSave the map " + quoted (mode) + " before quitting?";
+    const auto text = changes + " that were neither saved nor sent.\n\nSave the map " + quoted (mode) + " before " + beforeWhat + "?";
 
-    askingToQuit = true;
+    asking = true;
     prompts.ask (&dialogOwner,
                  juce::MessageBoxIconType::QuestionIcon,
-                 "Quit",
+                 title,
                  text,
                  { "Save", "Discard", "Cancel" },
-                 [this, quit, mode] (int answer)
+                 [this, proceed, afterSaving, mode] (int answer)
                  {
-                     askingToQuit = false;
+                     asking = false;
 
                      if (answer == 1)
-                         quit();
+                         proceed();
 
                      if (answer != 0)
                          return;
@@ -221,9 +316,8 @@ void Toolbar::askToQuit (std::function<void()> quit)
                              onMapsReplaced (session.getCurrentMode());
                      }
 
-                     // Once saved, any other map with changes is asked about in turn.
                      if (saveFile())
-                         askToQuit (quit);
+                         afterSaving();
                  });
 }
 

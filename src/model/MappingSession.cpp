@@ -12,6 +12,7 @@ namespace
 {
 /** The settings key of the folder of the mapping file last saved or loaded. */
 constexpr const char* lastFolderKey = "lastFolder";
+constexpr const char* recentFilesKey = "recentFiles"; // absolute paths, one per line
 
 /** The settings key of the maps and the current mode: the "modes" tree as one line of XML. */
 constexpr const char* modesKey = "modes";
@@ -141,6 +142,54 @@ void MappingSession::setLastFolder (const juce::File& folder)
         return;
 
     properties->getCommonSettings().setValue (lastFolderKey, folder.getFullPathName());
+}
+
+juce::Array<juce::File> MappingSession::getRecentFiles() const
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& path : juce::StringArray::fromLines (properties->getCommonSettings().getValue (recentFilesKey)))
+        if (juce::File::isAbsolutePath (path) && files.size() < maxRecentFiles)
+            files.addIfNotAlreadyThere (juce::File (path));
+
+    return files;
+}
+
+void MappingSession::addRecentFile (const juce::File& file)
+{
+    if (settings == Settings::untouched || file == juce::File())
+        return;
+
+    auto files = getRecentFiles();
+    files.removeAllInstancesOf (file);
+    files.insert (0, file);
+    files.resize (juce::jmin (files.size(), maxRecentFiles));
+    storeRecentFiles (files);
+}
+
+void MappingSession::removeRecentFile (const juce::File& file)
+{
+    if (settings == Settings::untouched)
+        return;
+
+    auto files = getRecentFiles();
+
+    if (file == juce::File())
+        files.clear();
+    else
+        files.removeAllInstancesOf (file);
+
+    storeRecentFiles (files);
+}
+
+void MappingSession::storeRecentFiles (const juce::Array<juce::File>& files)
+{
+    juce::StringArray paths;
+
+    for (const auto& f : files)
+        paths.add (f.getFullPathName());
+
+    properties->getCommonSettings().setValue (recentFilesKey, paths.joinIntoString ("\n"));
 }
 
 } // namespace model

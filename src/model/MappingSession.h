@@ -153,6 +153,22 @@ public:
     /** Keeps the folder of a mapping file; a session that leaves the settings untouched ignores it. */
     void setLastFolder (const juce::File& folder);
 
+    /** The mapping files last saved or loaded, the latest first, at most maxRecentFiles, kept in
+        the settings store beside the last folder. A file that has gone since stays listed until
+        it is removed: the one who chooses it is told.
+    */
+    juce::Array<juce::File> getRecentFiles() const;
+
+    /** Puts the file first among the recent files; a session that leaves the settings untouched
+        ignores it.
+    */
+    void addRecentFile (const juce::File& file);
+
+    /** Takes the file off the recent files, or all of them for an empty File. */
+    void removeRecentFile (const juce::File& file);
+
+    static constexpr int maxRecentFiles = 8;
+
     /** The bytes that sendToDevice sends for the current map: its header names the unit shown
         (the Vantel M or X, not their "plus" models).
     */
@@ -163,6 +179,7 @@ public:
 
 private:
     void saveSettings();
+    void storeRecentFiles (const juce::Array<juce::File>& files);
 
     const Settings settings;
     std::unique_ptr<SettingsStore> properties;

@@ -15,8 +15,10 @@ struct FirstInstance
 {
     FirstInstance()
     {
-        EXPECT_TRUE (instance.claim ([this]
-                                     { ++heard; }));
+        EXPECT_TRUE (instance.claim ([this] (const juce::String& file)
+                                     {
+                                         ++heard;
+                                         files.add (file); }));
         EXPECT_NE (instance.getPort(), 0);
     }
 
@@ -37,6 +39,7 @@ struct FirstInstance
     testsupport::TempFolder temp;
     SingleInstance instance { "Kelo", temp.folder };
     int heard = 0;
+    juce::StringArray files; // what each later start handed over, in order
 };
 
 juce::MemoryBlock message (juce::uint32 magic, juce::uint32 announcedSize, const juce::String& body)
@@ -128,6 +131,55 @@ TEST (SingleInstance, InstancesOfTwoFoldersAreApartAndEachHearsItsOwnLaterStart)
     EXPECT_FALSE (later.claim ({}));
     EXPECT_TRUE (two.hears (1));
     EXPECT_EQ (one.heard, 0);
+}
+
+TEST (SingleInstance, ALaterStartHandsOverItsFileAsAnAbsolutePathAlone)
+{
+    FirstInstance first;
+    const auto path = first.temp.folder.getChildFile ("my maps/Übung \"2\"; $(x).kelo").getFullPathName();
+
+    SingleInstance second ("Kelo", first.temp.folder);
+    EXPECT_FALSE (second.claim ({}, path));
+    ASSERT_TRUE (first.hears (1));
+    EXPECT_EQ (first.files, juce::StringArray (path)) << "the path arrives as it was, quotes and all";
+
+    // Without a file it is only heard of; a path that is no absolute one is not handed over.
+    for (const auto& given : { juce::String(), juce::String ("relative.kelo") })
+    {
+        SingleInstance later ("Kelo", first.temp.folder);
+        EXPECT_FALSE (later.claim ({}, given));
+    }
+    ASSERT_TRUE (first.hears (3));
+    EXPECT_EQ (first.files, juce::StringArray (path, "", ""));
+
+    // A peer with the token and a path that is not one is not heard of at all.
+    const auto token = first.token();
+    const auto over = juce::String::repeatedString ("a", SingleInstance::maxPathBytes);
+    for (const auto& body : { token + "\n", token + "\nrelative.kelo", token + "/abs.kelo", token + "\n/a\tb.kelo", token + "\n/" + over })
+    {
+        juce::StreamingSocket peer;
+        ASSERT_TRUE (peer.connect ("127.0.0.1", first.instance.getPort(), 1000));
+        const auto m = message (magicHeader, (juce::uint32) body.getNumBytesAsUTF8(), body);
+        peer.write (m.getData(), (int) m.getSize());
+        EXPECT_TRUE (closedByPeer (peer, 5000)) << body.substring (32, 60);
+    }
+
+    // Bytes that are no UTF-8 are not a path either.
+    {
+        juce::StreamingSocket peer;
+        ASSERT_TRUE (peer.connect ("127.0.0.1", first.instance.getPort(), 1000));
+        auto m = message (magicHeader, 32 + 4, token + "\n/");
+        m.append ("\xff\xfe", 2);
+        peer.write (m.getData(), (int) m.getSize());
+        EXPECT_TRUE (closedByPeer (peer, 5000));
+    }
+
+    // An absolute path of this system's kind (a Windows one starts with its drive).
+    const auto lastPath = first.temp.folder.getChildFile ("last.kelo").getFullPathName();
+    SingleInstance last ("Kelo", first.temp.folder);
+    EXPECT_FALSE (last.claim ({}, lastPath));
+    ASSERT_TRUE (first.hears (4));
+    EXPECT_EQ (first.files, juce::StringArray (path, "", "", lastPath)) << "none of the bad peers was heard of in between";
 }
 
 } // namespace app

@@ -193,7 +193,7 @@ TEST_F (CommandLine, HelpAndVersion)
     const auto unknown = kelo ({ "help", "frobnicate" });
     EXPECT_EQ (unknown.status, 2);
     EXPECT_TRUE (unknown.out.isEmpty());
-    EXPECT_TRUE (unknown.err.startsWith ("kelo: kelo help knows no verb \"frobnicate\"; the verbs are ports, show, dump, send, monitor, firmware list")) << unknown.err;
+    EXPECT_TRUE (unknown.err.startsWith ("kelo: kelo help knows no verb \"frobnicate\"; the verbs are open, ports, show, dump, send, monitor, firmware list")) << unknown.err;
 }
 
 namespace
@@ -331,6 +331,44 @@ TEST_F (CommandLine, ModesGoByTheEditorsNamesTooInAnyCase)
                                                                                                                                         << help;
 }
 
+TEST_F (CommandLine, AMappingFileOrOpenFileStartsTheEditorAndVerbsKeepTheirMeaning)
+{
+    // Relative paths are the working folder's; the tests' own folder is that for the cases.
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    temp.folder.setAsCurrentWorkingDirectory();
+    file ("live.kelo", "<map mode=\"logic\"/>");
+    file ("ports", "a file named like a verb");
+    file ("--json", "a file named like an option");
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* opens; // the file's name in the temp folder; nullptr: the command line runs
+    };
+
+    for (const auto& c : { Case { { "live.kelo" }, "live.kelo" },
+                           Case { { "open", "live.kelo" }, "live.kelo" },
+                           Case { { "open", "missing.kelo" }, "missing.kelo" }, // the editor says why
+                           Case { { "open", "ports" }, "ports" },
+                           Case { { "ports" }, nullptr },
+                           Case { { "missing.kelo" }, nullptr },
+                           Case { { "--json" }, nullptr },
+                           Case { { "help" }, nullptr },
+                           Case { { "open" }, nullptr },
+                           Case { { "open", "--help" }, nullptr },
+                           Case { { "open", "a.kelo", "b.kelo" }, nullptr },
+                           Case { { "live.kelo", "--json" }, nullptr } })
+    {
+        const auto got = cli::fileToOpen (c.args);
+        EXPECT_EQ (got.has_value(), c.opens != nullptr) << c.args.joinIntoString (" ");
+
+        if (got.has_value() && c.opens != nullptr)
+            EXPECT_EQ (*got, temp.folder.getChildFile (c.opens)) << c.args.joinIntoString (" ");
+    }
+
+    previous.setAsCurrentWorkingDirectory();
+}
+
 TEST_F (CommandLine, WrongUsageEndsWithStatus2AndSaysWhy)
 {
     struct Case
@@ -344,6 +382,8 @@ TEST_F (CommandLine, WrongUsageEndsWithStatus2AndSaysWhy)
         { { "firmware" }, "firmware needs list, upgrade or history" },
         { { "ports", "--port", "x" }, "kelo ports has no option --port" },
         { { "show" }, "kelo show needs a mapping FILE" },
+        { { "open" }, "kelo open needs the mapping file to open" },
+        { { "open", "a.kelo", "b.kelo" }, "kelo open takes no further word \"b.kelo\"" },
         { { "show", "a.kelo", "b.kelo" }, "takes no further word \"b.kelo\"" },
         { { "dump" }, "takes a mapping FILE or --mode MODE, one of them" },
         { { "dump", "a.kelo", "--mode", "logic" }, "one of them" },

@@ -103,7 +103,7 @@ TEST_F (EditorTest, TheMarksAndTheStatusLineFollowEditsPasteUndoModeUnitAndJogPa
     click (control (75));
     EXPECT_EQ (marked (*editor), "1 19 21 49 60 73");
     EXPECT_TRUE (showsMark (control (73)));
-    EXPECT_EQ (status.getNoteText(), "also sent by Play") << "page 1 shows its left function";
+    EXPECT_EQ (status.getNoteText(), "also sent by Play; jog page 1 is sent") << "page 1 shows its left function";
     click (control (75));
     EXPECT_EQ (marked (*editor), "1 19 21 49");
 

@@ -233,30 +233,6 @@ std::ostream& operator<< (std::ostream& out, const Sent& s)
     return out << "{" << s.type << ", " << s.channel << ", " << s.data << "}";
 }
 
-/** The entries of a menu, as "text" or "(text)" when off. */
-juce::StringArray entries (const juce::PopupMenu& menu)
-{
-    juce::StringArray texts;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (! it.getItem().isSeparator)
-            texts.add (it.getItem().isEnabled ? it.getItem().text : "(" + it.getItem().text + ")");
-
-    return texts;
-}
-
-void chooseEntry (const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().text == text)
-        {
-            ASSERT_TRUE (it.getItem().isEnabled) << text;
-            it.getItem().action();
-            return;
-        }
-
-    FAIL() << "no entry " << text;
-}
 } // namespace
 
 class ClipboardTest : public EditCommandsTest
@@ -504,6 +480,68 @@ TEST_F (EditCommandsTest, TheStatusLineSaysWhetherTheMapChanged)
 
     press (undoKey);
     EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent");
+}
+
+TEST_F (EditCommandsTest, UndoingBackToTheMapAsSavedOrSentSaysItIsUnchanged)
+{
+    auto& status = editor->getStatusLine();
+    model().setOutputDeviceName ("Vantel M");
+
+    for (const auto* keep : { "saved", "sent" })
+    {
+        SCOPED_TRACE (keep);
+        useUserDefined();
+        click (control (12));
+        choose (editor->getLists().getChannelBox(), 5);
+
+        if (juce::String (keep) == "saved")
+            ASSERT_TRUE (model().saveToFile (temp.folder.getChildFile ("kept.kelo")).wasOk());
+        else
+            click (editor->getToolbar().getSendButton());
+
+        editor->refreshBindings();
+        EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent");
+        choose (editor->getLists().getChannelBox(), 6);
+        EXPECT_EQ (status.getChangeText(), "Map changed since saved, loaded or sent");
+        press (undoKey);
+        EXPECT_EQ (status.getChangeText(), "Map unchanged since saved, loaded or sent") << "back to the map as it was " << keep;
+        press (redoKey);
+        EXPECT_EQ (status.getChangeText(), "Map changed since saved, loaded or sent");
+        choose (editor->getLists().getChannelBox(), 7);
+    }
+}
+
+TEST_F (ClipboardTest, TheStatusLineSaysWhatIsSentThatTheListsDoNotShow)
+{
+    auto& status = editor->getStatusLine();
+    useUserDefined();
+
+    // Select 1, a button: with the value 0 it is sent as note 0 on channel 1, whatever its type.
+    setThroughLists (25, 2, 2, 0);
+    EXPECT_TRUE (status.getSelectionText().contains ("Controller 0, channel 2")) << status.getSelectionText();
+    EXPECT_TRUE (status.getNoteText().endsWith ("; sent as note 0 on channel 1 (off)")) << status.getNoteText();
+    EXPECT_TRUE (status.getNoteText().startsWith ("also sent by Strip 1 record")) << "the marks know what is sent";
+    setThroughLists (25, 2, 2, 1);
+    EXPECT_EQ (status.getNoteText(), "");
+
+    // The jog page restored at start changes what is sent.
+    model().setJog ({ 1, 0 });
+    editor->refreshBindings();
+    EXPECT_EQ (status.getNoteText(), "jog page 1 is sent");
+    model().setJog ({});
+    editor->refreshBindings();
+    EXPECT_EQ (status.getNoteText(), "");
+
+    // A file of a fixed mode with other messages than the mode's own shows them, but the mode's own are sent.
+    const auto logicFile = temp.folder.getChildFile ("logic.kelo");
+    logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
+    prompts->files.push_back (logicFile);
+    click (editor->getToolbar().getLoadButton());
+    ASSERT_EQ (model().getCurrentMode(), model::catalogue::CtMode::logic);
+    EXPECT_EQ (status.getNoteText(), "\"Logic Pro\" sends its own messages, not those of the file");
+    model().useDefaultMap (model::catalogue::CtMode::logic);
+    editor->refreshBindings();
+    EXPECT_EQ (status.getNoteText(), "") << "the mode's own map sends what it shows";
 }
 
 } // namespace editor

@@ -397,8 +397,14 @@ TEST_F (EditorTest, SendShowsDoneOrTheFailure)
     model().setOutputDeviceName ("Vantel M");
     click (editor->getToolbar().getSendButton());
     EXPECT_EQ (prompts->messages[1], "Send Mapping: Done!");
-    EXPECT_EQ (prompts->icons[1], juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (prompts->icons[0], juce::MessageBoxIconType::WarningIcon) << "a failure warns";
+    EXPECT_EQ (prompts->icons[1], juce::MessageBoxIconType::InfoIcon) << "a success is a notice";
     EXPECT_TRUE (midi->findSurface ("Vantel M")->lastTransfer().closed);
+
+    // A jog page other than the first changes what is sent, so the outcome names it.
+    model().setJog ({ 2, 0 });
+    click (editor->getToolbar().getSendButton());
+    EXPECT_EQ (prompts->messages[2], "Send Mapping: Done! (jog page 2)");
 }
 
 TEST_F (EditorTest, SaveThenLoadGivesBackTheMap)

@@ -12,6 +12,32 @@
 namespace editor
 {
 
+/** The entries of a menu, as "text" or "(text)" when off; section headers are off. */
+inline juce::StringArray entries (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            texts.add (it.getItem().isEnabled && ! it.getItem().isSectionHeader ? it.getItem().text : "(" + it.getItem().text + ")");
+
+    return texts;
+}
+
+/** Chooses the menu's entry of that text, as a click on it does. */
+inline void chooseEntry (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == text)
+        {
+            ASSERT_TRUE (it.getItem().isEnabled) << text;
+            it.getItem().action();
+            return;
+        }
+
+    FAIL() << "no entry " << text;
+}
+
 /** A mapping session of its own, simulated surfaces, scripted prompts, and an editor. */
 class EditorTest : public testing::Test
 {

@@ -28,7 +28,7 @@ check "its dependencies come from the libraries the program links" \
 dpkg-deb -x "$DEB" "$ROOT"
 for file in usr/bin/kelo usr/share/applications/kelo.desktop usr/share/metainfo/invalid.orvel_audio.Kelo.metainfo.xml \
     usr/share/doc/kelo/copyright usr/share/doc/kelo/changelog.gz usr/share/man/man1/kelo.1.gz \
-    usr/share/bash-completion/completions/kelo \
+    usr/share/bash-completion/completions/kelo usr/share/mime/packages/kelo.xml \
     usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256,512x512}/apps/kelo.png; do
     check "the package holds /$file" test -f "$ROOT/$file"
 done
@@ -61,7 +61,7 @@ MAN_STATUS=$?
 cat "$E2E_TMP/man.log"
 check "the manual page formats without a warning" test "$MAN_STATUS" = 0 -a ! -s "$E2E_TMP/man.log"
 LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$MANPAGE" 2>&1 | sed 's/.\x08//g' >"$E2E_TMP/man.txt"
-for text in "kelo ports" "kelo show FILE" "kelo dump" "kelo send" "kelo monitor" "kelo firmware list" "kelo firmware upgrade" \
+for text in "kelo open FILE" "kelo FILE" "kelo ports" "kelo show FILE" "kelo dump" "kelo send" "kelo monitor" "kelo firmware list" "kelo firmware upgrade" \
     "kelo help [VERB]" "--map FILE" "--realtime" "pro-tools       HUI" "user-defined    User Defined (MCP)" \
     "EXIT STATUS" "KELO_MIDI=simulated" KELO_SIM_DEVICES KELO_SIM_LOG KELO_SIM_FAULT KELO_SIM_INPUT KELO_FIRMWARE_SERVER "Kelo $VERSION"; do
     check "the manual page tells of $text" grep -qF -- "$text" "$E2E_TMP/man.txt"
@@ -93,10 +93,12 @@ while IFS='|' read -r line expected; do
     [ "$got" = "$expected" ] || echo "\"$line\" completes with: $got" >&2
     check "\"$line\" completes with: $expected" test "$got" = "$expected"
 done <<'CASES'
-kelo |dump firmware help monitor ports send show
+kelo |dump firmware folder help live.kelo monitor open ports send show
+kelo l|live.kelo
 kelo --|--help --version
 kelo --version --|--json
-kelo help |dump firmware monitor ports send show
+kelo help |dump firmware monitor open ports send show
+kelo open |folder live.kelo
 kelo help firmware |history list upgrade
 kelo firmware |history list upgrade
 kelo firmware list --|--help --json --port --product

@@ -141,7 +141,7 @@ done <<CASES
 HKCR\\.kelo||REG_SZ Kelo.Mapping
 HKLM\\Software\\Classes\\.kelo||REG_SZ Kelo.Mapping
 HKCR\\Kelo.Mapping\\DefaultIcon||REG_SZ "C:\\Program Files\\Kelo\\Kelo.exe",0
-HKCR\\Kelo.Mapping\\shell\\open\\command||REG_SZ "C:\\Program Files\\Kelo\\Kelo.exe"
+HKCR\\Kelo.Mapping\\shell\\open\\command||REG_SZ "C:\\Program Files\\Kelo\\Kelo.exe" "%1"
 $UNINSTALL|DisplayName|REG_SZ Kelo
 $UNINSTALL|DisplayVersion|REG_SZ $VERSION
 $UNINSTALL|Publisher|REG_SZ Orvel Audio
@@ -155,12 +155,16 @@ FILES_KB=$(($(cat "$INSTDIR"/* | wc -c) / 1024))
 check "EstimatedSize ($SIZE) is the installed files' size in kilobytes ($FILES_KB)" \
     test "${SIZE% *}" = REG_DWORD -a "$((${SIZE#* }))" -ge "$FILES_KB" -a "$((${SIZE#* }))" -le "$((FILES_KB + 8))"
 
-# Opening a mapping file as Explorer does starts the editor, which quits on Escape.
+# Opening a mapping file as Explorer does starts the editor with the file, and the editor quits on Escape.
 start_window_manager || exit 1
 KELO_MIDI=simulated wine start 'C:\users\Public\Documents\live.kelo' >>"$E2E_TMP/kelo.log" 2>&1
 WINDOW=$(wait_for_window "Vantel M/X Kelo v$VERSION")
 check "opening a .kelo file starts the editor" test -n "$WINDOW"
 if [ -n "$WINDOW" ]; then
+    # The association hands the editor the file, which holds no mapping: Load File's refusal shows.
+    ALERT=$(wait_for_window "Load Mapping")
+    check "the editor is given the file, and says why it cannot load this one" test -n "$ALERT"
+    [ -n "$ALERT" ] && press_in "$ALERT" Return && wait_for_window_to_close "Load Mapping"
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null
     press_in "$WINDOW" Escape
     check "and the editor quits on Escape" wait_for_window_to_close "Vantel M/X Kelo v$VERSION"

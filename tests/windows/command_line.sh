@@ -41,6 +41,11 @@ on windows windows-version --version
 check "kelo.com --version names the program's version ($(cat windows-version.out))" \
     test "$(cat windows-version.out)" = "kelo 2.00"
 
+# Windows has no X display to speak of.
+on windows windows-help help
+check "kelo help speaks of no X display on Windows" \
+    bash -c "test \$(cat windows-help.status) = 0 && grep -q 'never reaches a running editor' windows-help.out && ! grep -q 'X display' windows-help.out"
+
 # --- Every default map of every mode, for both units, and the jog pages.
 MODES="nuendo logic pro-tools user-defined ableton-live cubase samplitude reaper studio-one reason bitwig sonar audition"
 differing=()

@@ -72,6 +72,7 @@ Section "Kelo"
     File "${FILES}\Kelo.exe"
     File "${FILES}\kelo.com"
     File "${FILES}\LICENSE.txt"
+    File "${FILES}\README.txt"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
 
     CreateShortCut "$SMPROGRAMS\Kelo.lnk" "$INSTDIR\Kelo.exe" "" "$INSTDIR\Kelo.exe" 0 SW_SHOWNORMAL "" \
@@ -122,6 +123,7 @@ Section "Uninstall"
     Delete "$INSTDIR\Kelo.exe"
     Delete "$INSTDIR\kelo.com"
     Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
 

@@ -116,8 +116,8 @@ check "the installer ends with 0" test "$SETUP_STATUS" = 0
 
 INSTDIR="$(unix_path ProgramW6432)/Kelo"
 SHORTCUT="$PROGRAMDATA/Microsoft/Windows/Start Menu/Programs/Kelo.lnk"
-check "Program Files\\Kelo holds exactly the programs, LICENSE.txt and the uninstaller" \
-    test "$(ls "$INSTDIR" 2>/dev/null | paste -sd ' ')" = "Kelo.exe LICENSE.txt Uninstall.exe kelo.com"
+check "Program Files\\Kelo holds exactly the programs, README.txt, LICENSE.txt and the uninstaller" \
+    test "$(ls "$INSTDIR" 2>/dev/null | paste -sd ' ')" = "Kelo.exe LICENSE.txt README.txt Uninstall.exe kelo.com"
 check "the installed Kelo.exe is the zip's" cmp -s "$INSTDIR/Kelo.exe" "$PORTABLE/Kelo.exe"
 check "the installed kelo.com prints the version" \
     test "$(wine 'C:\Program Files\Kelo\kelo.com' --version)" = "kelo $VERSION"

@@ -350,3 +350,20 @@ TEST_F (CompareAndPicture, ThePictureShowsEachControlsTextWhereTheEditorShowsIt)
     const auto labelArea = (recordLabel.boundsInStrip (5) + editor::layout::mixerOrigin) * 2;
     EXPECT_TRUE (labelArea.contains (differing)) << differing.toString() << " lies outside " << labelArea.toString();
 }
+
+TEST_F (CompareAndPicture, TheHelpTellsOfBothVerbs)
+{
+    const auto all = kelo ({ "--help" });
+    EXPECT_TRUE (all.out.contains ("  kelo diff FILE FILE [--unit m|x] [--jog-page 0|1|2] [--json]\n")) << all.out;
+    EXPECT_TRUE (all.out.contains ("  kelo picture (FILE | --mode MODE) [--unit m|x] [--jog-page 0|1|2] OUT.png\n")) << all.out;
+
+    const auto diff = kelo ({ "help", "diff" });
+    EXPECT_EQ (diff.status, 0);
+    EXPECT_TRUE (diff.out.startsWith ("Usage: kelo diff FILE FILE")) << diff.out;
+    EXPECT_TRUE (diff.out.contains ("Strip 5 record: Note A#(0), channel 1" + arrow + "Controller 64, channel 2")) << "the arrow as it prints it";
+    EXPECT_EQ (diff.out, kelo ({ "diff", "--help" }).out);
+
+    const auto picture = kelo ({ "picture", "--help" });
+    EXPECT_TRUE (picture.out.startsWith ("Usage: kelo picture (FILE | --mode MODE)")) << picture.out;
+    EXPECT_TRUE (picture.out.contains ("2000 x 958")) << picture.out;
+}

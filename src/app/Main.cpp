@@ -1,5 +1,6 @@
 #include "app/MainApp.h"
 #include "cli/CommandLine.h"
+#include "editor/SurfacePicture.h"
 #include "platform/Program.h"
 
 #include <iostream>
@@ -17,7 +18,11 @@ int main (int argc, char* argv[])
     if (const auto args = platform::commandLineArguments (argc, argv); ! args.isEmpty() && ! cli::fileToOpen (args).has_value())
     {
         const platform::ConsoleSession console;
-        return cli::run (args, std::cout, std::cerr, cli::processEnvironment());
+
+        // kelo picture draws the surface as the editor does, without a window.
+        auto environment = cli::processEnvironment();
+        environment.writePicture = editor::SurfacePicture::writePng;
+        return cli::run (args, std::cout, std::cerr, environment);
     }
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;

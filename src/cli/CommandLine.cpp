@@ -31,6 +31,8 @@ const std::vector<Verb>& verbs()
         { "show", { { "--json" }, 1 }, false, showMapping },
         { "dump", { { "--mode=", "--unit=", "--jog-page=" }, 1 }, false, dumpTransfer },
         { "send", { { "--mode=", "--port=", "--unit=", "--jog-page=", "--json" }, 1 }, true, sendMapping },
+        { "diff", { { "--unit=", "--jog-page=", "--json" }, 2 }, false, compareMappings },
+        { "picture", { { "--mode=", "--unit=", "--jog-page=" }, 2 }, false, writePicture },
         { "monitor", { { "--port=", "--map=", "--count=", "--realtime", "--json" }, 0 }, true, monitorSurface },
         { "firmware list", { { "--port=", "--product=", "--json" }, 0 }, true, listFirmware },
         { "firmware upgrade", { { "--port=", "--file=", "--catalogue=", "--latest", "--product=", "--force", "--allow-older", "--yes", "--json" }, 0 }, true, upgradeFirmware },
@@ -398,6 +400,7 @@ int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, co
     const MessageManagerForRun messageManager;
     const Context context { err, environment, json, &out };
     juce::String verbName;
+    auto status = Status::done;
 
     try
     {
@@ -407,6 +410,8 @@ int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, co
             out << juce::JSON::toString (outcome.json) << "\n";
         else
             out << outcome.text;
+
+        status = outcome.status;
     }
     catch (const Failure& failure)
     {
@@ -415,6 +420,6 @@ int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, co
 
     out << std::flush;
     err << std::flush;
-    return (int) Status::done;
+    return (int) status;
 }
 } // namespace cli

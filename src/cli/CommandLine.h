@@ -3,9 +3,15 @@
 #include "firmware/UpgradeSession.h"
 #include "platform/MidiService.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+
+namespace model
+{
+class MappingSession;
+}
 
 /** Kelo's command line: "kelo VERB ..." does one job without any window, without the editor's
     single-instance check and without an X display. See helpText() for the verbs and the statuses.
@@ -40,6 +46,12 @@ struct Environment
     */
     int loaderWaitMs = 10000;
     int returnWaitMs = 20000;
+
+    /** Draws the surface with the session's map as the editor shows it and writes that picture as
+        a PNG file. The drawing is the editor's, which the program hands in: the command line links
+        no view. Without it, kelo picture fails.
+    */
+    std::function<juce::Result (model::MappingSession& session, const juce::File& png)> writePicture;
 };
 
 /** The environment of this process: stdin, stdout and stderr, whether they are terminals. */

@@ -104,6 +104,8 @@ Outcome listPorts (const Context&, const Arguments&);
 Outcome showMapping (const Context&, const Arguments&);
 Outcome dumpTransfer (const Context&, const Arguments&);
 Outcome sendMapping (const Context&, const Arguments&);
+Outcome compareMappings (const Context&, const Arguments&);
+Outcome writePicture (const Context&, const Arguments&);
 Outcome listFirmware (const Context&, const Arguments&);
 Outcome upgradeFirmware (const Context&, const Arguments&);
 Outcome firmwareHistory (const Context&, const Arguments&);

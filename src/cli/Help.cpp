@@ -10,7 +10,7 @@ struct VerbHelp
 {
     const char* verb;
     const char* usage;
-    const char* text;
+    const char* text; // UTF-8: diff's lines show its arrow
 };
 
 const VerbHelp verbs[] = {
@@ -43,6 +43,25 @@ const VerbHelp verbs[] = {
       "Sends the map to the surface on the output PORT, byte for byte and with the same pauses as\n"
       "the editor's Send Data. The unit defaults to that of the port's product (the Vantel M when\n"
       "Kelo does not recognise it).\n" },
+    { "diff",
+      "kelo diff FILE FILE [--unit m|x] [--jog-page 0|1|2] [--json]",
+      "Compares what the two mapping files send, as a send of each would leave the surface: the\n"
+      "mode the transfer names and the message of each control of the unit (a button of value 0\n"
+      "sends note 0 on channel 1; a fixed mode sends its own messages, whatever the file says).\n"
+      "Prints nothing and ends with 0 when they send the same; otherwise ends with 1 and prints\n"
+      "the mode when it differs, then a line for each control whose message differs, the first\n"
+      "file's message before the second's:\n"
+      "  Mode: cubase (Cubase) \u2192 logic (Logic Pro)\n"
+      "  Strip 5 record: Note A#(0), channel 1 \u2192 Controller 64, channel 2\n"
+      "In HUI mode a message is named by its function. With --json, one document with same, files,\n"
+      "unit, jogPage, mode (null, or from and to) and controls (id, name, from, to, fromBytes,\n"
+      "toBytes).\n" },
+    { "picture",
+      "kelo picture (FILE | --mode MODE) [--unit m|x] [--jog-page 0|1|2] OUT.png",
+      "Writes the picture of the surface with every control's text as the editor shows it for\n"
+      "the map, and the mode's name at the top, to OUT.png at twice the editor's size (2000 x 958\n"
+      "pixels for the Vantel M, 1572 x 958 for the Vantel X): an overlay to print, or a page to\n"
+      "share. The editor's Export Picture writes the same. No display is needed.\n" },
     { "monitor",
       "kelo monitor --port PORT [--map FILE] [--count N] [--realtime] [--json]",
       "Listens to the surface on the input PORT and prints a line for each message it sends: the\n"
@@ -183,7 +202,7 @@ juce::String helpText (const juce::String& verb)
 
     for (const auto& v : verbs)
         if (verb == v.verb)
-            return "Usage: " + juce::String (v.usage) + "\n\n" + v.text + "\n" + optionsText (optionsOf (verb), false) + "\n" + exitStatus;
+            return "Usage: " + juce::String (v.usage) + "\n\n" + juce::String::fromUTF8 (v.text) + "\n" + optionsText (optionsOf (verb), false) + "\n" + exitStatus;
 
     if (verb == "firmware")
     {
@@ -199,7 +218,7 @@ juce::String helpText (const juce::String& verb)
 
             firmwareVerbs.add (v.verb);
             text << juce::String (v.usage) << "\n"
-                 << "    " << juce::String (v.text).trimEnd().replace ("\n", "\n    ") << "\n\n";
+                 << "    " << juce::String::fromUTF8 (v.text).trimEnd().replace ("\n", "\n    ") << "\n\n";
         }
 
         return text + optionsText (optionsOfVerbs (firmwareVerbs), false) + "\n" + environmentText + "\n" + exitStatus;

@@ -2,6 +2,7 @@
 
 #include "model/ControlTexts.h"
 #include "model/Identifiers.h"
+#include "model/MapComparison.h"
 #include "model/MappingSession.h"
 #include "protocol/Products.h"
 
@@ -65,12 +66,10 @@ struct MapChoice
     int jogPage = 0;
 };
 
-MapChoice readMapChoice (const Arguments& args)
+/** The unit and the jog page that the options give; no map yet. */
+MapChoice readUnitAndPage (const Arguments& args)
 {
     MapChoice choice;
-
-    if (args.positionals.isEmpty() == ! args.has ("--mode"))
-        fail (Status::usage, "kelo " + args.verb + " takes a mapping FILE or --mode MODE, one of them" + "\n(kelo " + args.verb + " --help tells how to use it)");
 
     if (args.has ("--unit"))
     {
@@ -95,31 +94,51 @@ MapChoice readMapChoice (const Arguments& args)
     return choice;
 }
 
-/** The session holding the map that the arguments name, current, with the unit and jog page; it
-    leaves the editor's settings untouched. A file goes through the editor's own loading; a mode
-    gives the map that the editor builds for it. The jog page is set before a file loads, so that
-    the jog wheel's messages of a user-defined file fill the rows of that page, as when the editor
-    shows the page while it loads the file.
-*/
-std::unique_ptr<model::MappingSession> sessionWithMap (const Arguments& args, const MapChoice& choice, model::MappingSession::Unit unit)
+MapChoice readMapChoice (const Arguments& args)
+{
+    if (args.positionals.isEmpty() == ! args.has ("--mode"))
+        fail (Status::usage, "kelo " + args.verb + " takes a mapping FILE or --mode MODE, one of them" + "\n(kelo " + args.verb + " --help tells how to use it)");
+
+    return readUnitAndPage (args);
+}
+
+/** A session that leaves the editor's settings untouched, showing the unit. */
+std::unique_ptr<model::MappingSession> sessionFor (model::MappingSession::Unit unit)
 {
     auto session = std::make_unique<model::MappingSession> (model::MappingSession::Settings::untouched);
     session->setUnit (unit);
+    return session;
+}
 
-    if (args.has ("--mode"))
-    {
-        const auto mode = modeFromArgument (args.get ("--mode"));
-        session->setMode (mode);
+/** The session holding the map of the mapping file at path, current, with the unit and jog page.
+    The file goes through the editor's own loading. The jog page is set before the file loads, so
+    that the jog wheel's messages of a user-defined file fill the rows of that page, as when the
+    editor shows the page while it loads the file.
+*/
+std::unique_ptr<model::MappingSession> sessionWithFile (const juce::String& path, const MapChoice& choice, model::MappingSession::Unit unit)
+{
+    auto session = sessionFor (unit);
+    session->setJog ({ choice.jogPage, 0 });
+    loadMappingFile (*session, path);
+    return session;
+}
 
-        if (! session->getCurrentMap().isValid())
-            session->useDefaultMap (mode);
+/** The session holding the map that the arguments name (--mode, or the first word as a file),
+    current, with the unit and jog page. A mode gives the map that the editor builds for it.
+*/
+std::unique_ptr<model::MappingSession> sessionWithMap (const Arguments& args, const MapChoice& choice, model::MappingSession::Unit unit)
+{
+    if (! args.has ("--mode"))
+        return sessionWithFile (args.positionals[0], choice, unit);
 
-        session->setJog ({ choice.jogPage, 0 });
-        return session;
-    }
+    auto session = sessionFor (unit);
+    const auto mode = modeFromArgument (args.get ("--mode"));
+    session->setMode (mode);
+
+    if (! session->getCurrentMap().isValid())
+        session->useDefaultMap (mode);
 
     session->setJog ({ choice.jogPage, 0 });
-    loadMappingFile (*session, args.positionals[0]);
     return session;
 }
 
@@ -270,5 +289,75 @@ Outcome sendMapping (const Context& context, const Arguments& args)
                        { "jogPage", choice.jogPage },
                        { "messages", numMessages },
                        { "sent", true } }) };
+}
+Outcome compareMappings (const Context&, const Arguments& args)
+{
+    if (args.positionals.size() != 2)
+        fail (Status::usage, "kelo diff compares two mapping files: kelo diff FILE FILE\n(kelo diff --help tells how to use it)");
+
+    // Either file missing says so before the other is read.
+    for (const auto& path : args.positionals)
+        if (! fileFromArgument (path).existsAsFile())
+            fail (Status::notFound, "no file " + path.quoted());
+
+    const auto choice = readUnitAndPage (args);
+    const auto unit = choice.unit.value_or (model::MappingSession::Unit::m);
+    const auto ours = sessionWithFile (args.positionals[0], choice, unit);
+    const auto theirs = sessionWithFile (args.positionals[1], choice, unit);
+
+    namespace comparison = model::mapComparison;
+    const auto compared = comparison::compare (*ours, *theirs);
+    const auto lines = comparison::lines (compared);
+
+    juce::Array<juce::var> controls;
+
+    for (const auto& difference : compared.controls)
+        controls.add (object ({ { "id", difference.id },
+                                { "name", model::controlTexts::controlName (difference.id) },
+                                { "from", difference.ours },
+                                { "to", difference.theirs },
+                                { "fromBytes", comparison::bytesText (difference.ourMessages) },
+                                { "toBytes", comparison::bytesText (difference.theirMessages) } }));
+
+    const auto modes = compared.modesDiffer() ? object ({ { "from", catalogue::modeIdString (compared.ourMode) }, { "to", catalogue::modeIdString (compared.theirMode) } })
+                                              : juce::var();
+
+    const auto json = object ({ { "same", compared.same() },
+                                { "files", juce::Array<juce::var> { fileFromArgument (args.positionals[0]).getFullPathName(), fileFromArgument (args.positionals[1]).getFullPathName() } },
+                                { "unit", unit == model::MappingSession::Unit::x ? "x" : "m" },
+                                { "jogPage", choice.jogPage },
+                                { "mode", modes },
+                                { "controls", controls } });
+
+    return { lines.isEmpty() ? juce::String() : lines.joinIntoString ("\n") + "\n", json, compared.same() ? Status::done : Status::failed };
+}
+
+Outcome writePicture (const Context& context, const Arguments& args)
+{
+    if (args.positionals.size() != (args.has ("--mode") ? 1 : 2))
+        fail (Status::usage, "kelo picture takes a mapping FILE or --mode MODE, one of them, and then the picture to write, OUT.png\n(kelo picture --help tells how to use it)");
+
+    const auto& outPath = args.positionals[args.positionals.size() - 1];
+    const auto out = fileFromArgument (outPath);
+
+    // A slip of the order (kelo picture a.kelo b.kelo) must not write a picture over a mapping file.
+    if (! out.hasFileExtension ("png"))
+        fail (Status::usage, "kelo picture writes a PNG file, whose name ends in .png, not " + outPath.quoted() + "\n(kelo picture --help tells how to use it)");
+
+    if (! out.getParentDirectory().isDirectory())
+        fail (Status::notFound, "no folder " + out.getParentDirectory().getFullPathName().quoted() + " to write " + out.getFileName().quoted() + " in");
+
+    if (context.environment.writePicture == nullptr)
+        fail (Status::failed, "this program cannot draw the surface");
+
+    const auto choice = readUnitAndPage (args);
+    const auto unit = choice.unit.value_or (model::MappingSession::Unit::m);
+    const auto session = sessionWithMap (args, choice, unit);
+
+    if (const auto written = context.environment.writePicture (*session, out); written.failed())
+        fail (Status::failed, outPath + ": " + written.getErrorMessage());
+
+    const auto mode = session->getCurrentMode();
+    return { "Wrote the picture of the " + catalogue::modeIdString (mode) + " map for the " + unitName (unit) + " to " + outPath.quoted() + ".\n", {} };
 }
 } // namespace cli

@@ -6,7 +6,7 @@ juce::String statusTable()
 {
     return "  0  done\n"
            "  1  the job failed (device, transfer, server, a file that is not a mapping, a digest\n"
-           "     that does not match, an upgrade not confirmed)\n"
+           "     that does not match, an upgrade not confirmed); for diff, the files send otherwise\n"
            "  2  wrong usage\n"
            "  3  something named was not found (port, file, mode, product, catalogue version)\n";
 }

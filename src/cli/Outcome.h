@@ -30,11 +30,14 @@ struct Failure
 
 [[noreturn]] inline void fail (Status status, const juce::String& message) { throw Failure { status, message }; }
 
-/** A command's result: the text for stdout, and the same as one JSON value for --json. */
+/** A command's result: the text for stdout, and the same as one JSON value for --json; and the
+    status, which is done but for a job whose answer is no (diff's "they differ").
+*/
 struct Outcome
 {
     juce::String text;
     juce::var json;
+    Status status = Status::done;
 };
 
 /** A JSON object of the pairs, in their order. */

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "editor/SurfaceLayout.h"
+#include "editor/SurfacePicture.h"
 #include "model/ControlMap.h"
 #include "model/Identifiers.h"
 #include "model/MappingTransfer.h"
@@ -33,6 +34,11 @@ constexpr int listsX = 45, listsAboveBottom = 85, toolbarX = 65, toolbarAboveBot
 */
 constexpr int statusXOnM = 770, statusAboveBottomOnM = 81, statusWidthOnM = 220, statusHeightOnM = 60;
 constexpr int statusXOnX = 163, statusAboveBottomOnX = 41, statusWidthOnX = 176, statusHeightOnX = 41;
+
+/** The buttons of the comparison and the picture stand one above the other at the right end of
+    the strip at the top.
+*/
+constexpr int documentButtonWidth = 124, documentButtonHeight = 20, documentButtonGap = 2, documentButtonsInset = 10;
 
 /** The hover box stands right of the mouse, its middle at the mouse's height. */
 constexpr float hoverBoxRise = 10.0f, hoverBoxHeight = 20.0f, hoverBoxCorner = 5.0f;
@@ -129,6 +135,26 @@ ContentComponent::ContentComponent (model::MappingSession& sessionToUse, platfor
     addAndMakeVisible (lists);
     addAndMakeVisible (toolbar);
 
+    const std::pair<CommandButton*, const char*> documentButtons[] = {
+        { &compareButton, "Marks the controls whose message differs from a mapping file's" },
+        { &exportButton, "Saves the surface's picture with every control's text, to print or share" },
+    };
+
+    for (auto [button, description] : documentButtons)
+    {
+        button->setDescription (description);
+        button->setTooltip (description);
+        button->setWantsKeyboardFocus (false);
+        addAndMakeVisible (*button);
+    }
+
+    exportButton.setButtonText ("Export Picture...");
+    exportButton.setTitle ("Export Picture...");
+    exportButton.onClick = [this]
+    { exportPicture(); };
+    compareButton.onClick = [this]
+    { compareWithFile(); };
+
     for (auto* panel : std::initializer_list<SurfacePanel*> { &mixerSection, &controlSection })
     {
         for (auto* control : panel->getButtons())
@@ -171,6 +197,13 @@ juce::Rectangle<int> ContentComponent::variantSwitchBounds() const
     return { layout::switchCentreX - image.getWidth() / 2, layout::switchY, image.getWidth(), image.getHeight() };
 }
 
+juce::Rectangle<int> ContentComponent::documentButtonsBounds() const
+{
+    const int right = (showsX() ? layout::editorWidthX : layout::editorWidthM) - layout::bodyMargin - layout::documentButtonsInset;
+    const int height = 2 * layout::documentButtonHeight + layout::documentButtonGap;
+    return { right - layout::documentButtonWidth, layout::topStripY + (layout::topStripHeight - height) / 2, layout::documentButtonWidth, height };
+}
+
 juce::Rectangle<int> ContentComponent::logoBounds() const
 {
     return { layout::logoX, layout::logoY, logoImage.getWidth() / 2, logoImage.getHeight() / 2 };
@@ -188,6 +221,10 @@ void ContentComponent::resized()
 
     if (! showsX())
         controlSection.setBounds (mixerSection.getRight(), layout::controlPanelY, layout::controlPanelWidth, h);
+
+    const auto buttons = documentButtonsBounds();
+    compareButton.setBounds (buttons.withHeight (layout::documentButtonHeight));
+    exportButton.setBounds (buttons.withTrimmedTop (layout::documentButtonHeight + layout::documentButtonGap));
 
     statusLine.setCompact (showsX());
     statusLine.setBounds (showsX() ? juce::Rectangle<int> (layout::statusXOnX, h - layout::statusAboveBottomOnX, layout::statusWidthOnX, layout::statusHeightOnX)
@@ -409,6 +446,68 @@ void ContentComponent::updateStatus()
     statusLine.setAlsoSentBy (shownControl != nullptr ? model::surfaceMessages::controlNames (duplicates.othersOf (shownControl->getControlId())) : juce::String());
     statusLine.setModeOutsideList (lists.getModeBox().offersMode (session.getCurrentMode()) ? juce::String() : model::catalogue::modeDisplayName (session.getCurrentMode()));
     statusLine.setSendNotes (describeWhatIsSent (shownControl != nullptr ? shownControl->getControlId() : 0));
+    showComparison (shownControl != nullptr ? shownControl->getControlId() : 0);
+}
+
+void ContentComponent::showComparison (int selectedId)
+{
+    // A change of the map's mode ends the comparison here.
+    comparison.update();
+
+    for (int id = 1; id <= model::catalogue::numControls; ++id)
+    {
+        if (auto* control = getControl (id))
+        {
+            const auto* difference = comparison.differenceOf (id);
+            control->setComparedDifference (difference != nullptr ? difference->theirs : juce::String());
+        }
+    }
+
+    statusLine.setComparison (comparison.describe (selectedId));
+
+    const juce::String text = comparison.isOpen() ? "Close Comparison" : "Compare with File...";
+    compareButton.setButtonText (text);
+    compareButton.setTitle (text);
+}
+
+void ContentComponent::compareWithFile()
+{
+    if (comparison.isOpen())
+    {
+        closeComparison();
+        return;
+    }
+
+    if (const auto file = prompts.chooseFileToOpen (this, "Compare with File", "*.kelo", session.getLastFolder()))
+        compareWith (*file);
+}
+
+void ContentComponent::compareWith (const juce::File& file)
+{
+    if (const auto opened = comparison.open (file); opened.failed())
+        prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Compare with File", opened.getErrorMessage());
+
+    updateStatus();
+}
+
+void ContentComponent::closeComparison()
+{
+    comparison.close();
+    updateStatus();
+}
+
+void ContentComponent::exportPicture()
+{
+    auto file = prompts.chooseFileToSave (this, "Export Picture", "*.png", session.getLastFolder());
+
+    if (! file.has_value())
+        return;
+
+    if (! file->hasFileExtension ("png"))
+        file = file->withFileExtension ("png");
+
+    if (const auto written = SurfacePicture::writePng (session, *file); written.failed())
+        prompts.showMessage (this, juce::MessageBoxIconType::WarningIcon, "Export Picture", written.getErrorMessage());
 }
 
 juce::StringArray ContentComponent::describeWhatIsSent (int selectedId) const

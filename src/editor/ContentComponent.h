@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ControlSection.h"
+#include "editor/FileComparison.h"
 #include "editor/MessageLists.h"
 #include "editor/MixerSection.h"
 #include "editor/ScaledPicture.h"
@@ -119,6 +120,32 @@ public:
     void openMonitor();
 
     //==============================================================================
+    // Comparing with a file, and the picture to print.
+
+    /** Compare with File: asks for a mapping file and compares the map shown with it (see
+        compareWith); while a comparison is open, the same button closes it.
+    */
+    void compareWithFile();
+
+    /** Marks on the picture the controls whose message differs from what the file sends, and the
+        status line gives the file's message for the selected control, until the comparison is
+        closed or the map shown changes mode. A file that cannot be read is refused, saying why.
+    */
+    void compareWith (const juce::File& file);
+    void closeComparison();
+    const FileComparison& getComparison() const { return comparison; }
+
+    /** Export Picture: asks where to save, and writes the surface's picture with every control's
+        text as the editor shows it now, and the mode's name (see SurfacePicture).
+    */
+    void exportPicture();
+
+    /** Where the buttons of the comparison and the picture lie: in the strip at the top, right of
+        the M/X switch, one above the other.
+    */
+    juce::Rectangle<int> documentButtonsBounds() const;
+
+    //==============================================================================
     // Its parts, as tests and the window reach them.
     model::MappingSession& getSession() { return session; }
     MixerSection& getMixerSection() { return mixerSection; }
@@ -128,6 +155,8 @@ public:
     Toolbar& getToolbar() { return toolbar; }
     StatusLine& getStatusLine() { return statusLine; }
     SurfaceRouter& getSurfaceRouter() { return surfaceRouter; }
+    CommandButton& getCompareButton() { return compareButton; }
+    CommandButton& getExportButton() { return exportButton; }
 
     /** The control of either panel with that id, or nullptr. */
     MappableButton* getControl (int id) const { return selection.getControl (id); }
@@ -147,8 +176,11 @@ private:
     void resetCurrentMap();
     void openControlMenu (MappableButton& control);
 
-    /** Shows the selected control and the connected surface in the status line. */
+    /** Shows the selected control and the connected surface in the status line, and the marks. */
     void updateStatus();
+
+    /** Compares again with the file, if any, and shows the marks and the status line's words of it. */
+    void showComparison (int selectedId);
 
     /** What Send Data would send that the lists do not show, for the control of that id (0 for
         none): a button sent as note 0, a fixed mode's own tables, the jog page.
@@ -171,6 +203,8 @@ private:
     Toolbar toolbar;
     StatusLine statusLine;
     SurfaceRouter surfaceRouter;
+    FileComparison comparison { session };
+    CommandButton compareButton, exportButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
 };

@@ -116,25 +116,56 @@ void MappableButton::setSharedWith (const juce::String& otherNames)
         return;
 
     sharedWith = otherNames;
-    setHelpText (otherNames.isEmpty() ? juce::String() : "Its message is also sent by " + otherNames);
+    updateHelpText();
     repaint();
+}
+
+void MappableButton::setComparedDifference (const juce::String& fileMessage)
+{
+    if (fileMessage == comparedMessage)
+        return;
+
+    comparedMessage = fileMessage;
+    updateHelpText();
+    repaint();
+}
+
+void MappableButton::updateHelpText()
+{
+    juce::StringArray help;
+
+    if (sharedWith.isNotEmpty())
+        help.add ("Its message is also sent by " + sharedWith);
+
+    if (comparedMessage.isNotEmpty())
+        help.add ("The compared file sends " + comparedMessage);
+
+    setHelpText (help.joinIntoString ("; "));
 }
 
 void MappableButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     TextButton::paintButton (g, highlighted, down);
 
-    if (! isMarkedShared())
-        return;
+    // Corners, not outlines: the outline is what selection and hovering change, and the corners
+    // stay clear of the message that a button of the control panel shows in its middle. The
+    // comparison's corner is the left one, so a control can carry both marks.
+    if (isMarkedShared())
+        paintCorner (g, juce::Colour (sharedMarkColour), true);
 
-    // A corner, not an outline: the outline is what selection and hovering change, and the corner
-    // stays clear of the message that a button of the control panel shows in its middle. The dark
-    // edge keeps it apart from the picture's orange, red and yellow buttons.
+    if (isMarkedCompared())
+        paintCorner (g, juce::Colour (comparedMarkColour), false);
+}
+
+void MappableButton::paintCorner (juce::Graphics& g, juce::Colour colour, bool right)
+{
+    // The dark edge keeps it apart from the picture's orange, red, yellow and blue buttons.
     const auto size = (float) juce::jlimit (7, 11, juce::jmin (getWidth(), getHeight()) * 2 / 5);
-    const auto right = (float) getWidth() - 1.0f;
+    const auto edge = right ? (float) getWidth() - 1.0f : 1.0f;
+    const auto inner = right ? edge - size : edge + size;
     juce::Path corner;
-    corner.addTriangle (right - size, 1.0f, right, 1.0f, right, 1.0f + size);
-    g.setColour (juce::Colour (sharedMarkColour));
+    corner.addTriangle (inner, 1.0f, edge, 1.0f, edge, 1.0f + size);
+    g.setColour (colour);
     g.fillPath (corner);
     g.setColour (juce::Colours::black.withAlpha (0.6f));
     g.strokePath (corner, juce::PathStrokeType (1.0f));

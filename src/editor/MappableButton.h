@@ -52,6 +52,15 @@ public:
 
     static constexpr juce::uint32 sharedMarkColour = 0xffff40c0;
 
+    /** Marks the control as one whose message differs from that of the file the editor compares
+        with, with a corner in comparedMarkColour; fileMessage is the file's message in words, which
+        screen readers hear as part of the control's help. An empty text takes the mark away.
+    */
+    void setComparedDifference (const juce::String& fileMessage);
+    bool isMarkedCompared() const { return comparedMessage.isNotEmpty(); }
+
+    static constexpr juce::uint32 comparedMarkColour = 0xff20d8ff;
+
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
     /** Called by a press of the right mouse button, which does not click the button. */
@@ -64,6 +73,12 @@ private:
     /** The message in words, for screen readers: "Note C#(4), channel 1", "Controller 74, channel 5". */
     juce::String describeMessage (const juce::String& displayText) const;
 
+    /** The help that screen readers hear: who else sends the message, and what the compared file sends. */
+    void updateHelpText();
+
+    /** A corner of the button in a mark's colour, at the right or the left. */
+    void paintCorner (juce::Graphics& g, juce::Colour colour, bool right);
+
     /** Writes a property of the bound record, through the undo manager of the change under way. */
     void write (juce::Value& property, const juce::Identifier& name, const juce::var& newValue);
 
@@ -73,7 +88,7 @@ private:
     model::catalogue::ControlKind kind = model::catalogue::ControlKind::button;
     juce::ValueTree record;
     juce::Value value { juce::var (0) }, type { juce::var (0) }, chan;
-    juce::String sharedWith;
+    juce::String sharedWith, comparedMessage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappableButton)
 };

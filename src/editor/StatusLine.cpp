@@ -69,6 +69,12 @@ void StatusLine::setSendNotes (const juce::StringArray& notes)
     updateNote();
 }
 
+void StatusLine::setComparison (const juce::String& text)
+{
+    comparison = text;
+    updateNote();
+}
+
 void StatusLine::updateNote()
 {
     juce::StringArray parts;
@@ -80,6 +86,9 @@ void StatusLine::updateNote()
         parts.add ("Control Mode: " + modeOutsideList + " (from the file; not in the list)");
 
     parts.addArray (sendNotes);
+
+    if (comparison.isNotEmpty())
+        parts.add (comparison);
 
     const auto text = parts.joinIntoString ("; ");
 

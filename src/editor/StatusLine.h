@@ -9,8 +9,9 @@ namespace editor
     its state, the selected control's name and message, a note, and whether the map has changed
     since it was last saved, loaded or sent. A small button beside it opens the monitor.
 
-    The note names the other controls that send the selected control's message, and a current mode
-    that the Control Mode list does not offer (a file of such a mode was loaded). Where room is
+    The note names the other controls that send the selected control's message, a current mode
+    that the Control Mode list does not offer (a file of such a mode was loaded), and what a file
+    the editor compares with sends instead. Where room is
     short (the Vantel X), its row is made only while it has something to say.
 
     Each text is a Label of its own, so screen readers find them as the user sees them.
@@ -41,6 +42,11 @@ public:
     */
     void setSendNotes (const juce::StringArray& notes);
 
+    /** What the comparison with a file says of the selected control ("other.kelo: Controller 64,
+        channel 2"), or of the whole map; empty while the editor compares with no file.
+    */
+    void setComparison (const juce::String& text);
+
     /** A smaller text and button, for the narrower place the Vantel X leaves it. */
     void setCompact (bool shouldBeCompact);
 
@@ -59,7 +65,7 @@ private:
 
     juce::Label surface, selection, note, change;
     juce::TextButton monitorButton { "Monitor" };
-    juce::String alsoSentBy, modeOutsideList;
+    juce::String alsoSentBy, modeOutsideList, comparison;
     juce::StringArray sendNotes;
     bool compact = false;
 

@@ -22,7 +22,7 @@ void paintPanel (juce::Graphics& g, int editorWidth)
 {
     g.fillAll (juce::Colour (0xffeeeeee));
 
-    const juce::Rectangle<float> panel (12.0f, 12.0f, (float) editorWidth - 24.0f, 455.0f);
+    const juce::Rectangle<float> panel ((float) bodyMargin, (float) bodyMargin, (float) (editorWidth - 2 * bodyMargin), (float) bodyHeight);
     g.setColour (juce::Colour (0xffc8c8c8));
     g.fillRoundedRectangle (panel, 15.0f);
     g.setColour (juce::Colour (0xffbbbbbb));

@@ -165,6 +165,15 @@ juce::Rectangle<int> controlBoundsInEditor (int id);
 /** The editor's width with each unit shown. */
 constexpr int editorWidthM = 1000, editorWidthX = 786;
 
+/** The device's body lies this far from the editor's top and left edges, with this height; in it,
+    a dark strip along the top holds the logo and the M/X switch.
+*/
+constexpr int bodyMargin = 12, bodyHeight = 455;
+constexpr int topStripY = 20, topStripHeight = 48;
+
+/** The height of the device's picture alone, its body with a margin all round: what a print shows. */
+constexpr int deviceHeight = bodyMargin + bodyHeight + bodyMargin;
+
 /** What the unit's picture lies on, in the editor's coordinates: the editor's background and the
     panel, for that editor width. The picture covers it but for its rounded corners and shadow.
 */

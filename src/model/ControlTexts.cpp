@@ -8,6 +8,29 @@ namespace model
 
 namespace controlTexts
 {
+namespace
+{
+/** The words of a message of that type: its number as the label gives it (a note's name, a
+    controller's number), then its channel.
+*/
+juce::String inWords (int typeCode, const juce::String& number, int channel)
+{
+    const auto onChannel = ", channel " + juce::String (channel);
+
+    switch (typeCode)
+    {
+        case catalogue::noteCode:
+            return "Note " + number + onChannel;
+        case catalogue::controllerCode:
+            return "Controller " + number + onChannel;
+        case catalogue::pitchBendCode:
+            return "Pitch bend" + onChannel;
+        default:
+            return {};
+    }
+}
+} // namespace
+
 juce::String controlName (int id)
 {
     constexpr int numStrips = 8;
@@ -85,19 +108,21 @@ juce::String describeMessage (const juce::String& label, catalogue::CtMode mode,
     if (label.isEmpty() || catalogue::isHuiMode (mode))
         return label;
 
-    const auto channel = ", channel " + juce::String (records.channelOf (mode, id, jog));
+    const auto code = records.typeCodeOf (mode, id, jog);
+    const auto words = inWords (code, code == catalogue::controllerCode ? label.fromFirstOccurrenceOf ("CC", false, false) : label.trim(), records.channelOf (mode, id, jog));
+    return words.isNotEmpty() ? words : label;
+}
 
-    switch (records.typeCodeOf (mode, id, jog))
-    {
-        case catalogue::noteCode:
-            return "Note " + label.trim() + channel;
-        case catalogue::controllerCode:
-            return "Controller " + label.fromFirstOccurrenceOf ("CC", false, false) + channel;
-        case catalogue::pitchBendCode:
-            return "Pitch bend" + channel;
-        default:
-            return label;
-    }
+juce::String describeSent (const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+
+    if (message.getRawDataSize() < 1 || data[0] < 0x80 || data[0] >= 0xf0)
+        return {};
+
+    const int code = data[0] >> 4;
+    const int number = message.getRawDataSize() >= 2 ? data[1] : 0;
+    return inWords (code, code == catalogue::noteCode ? juce::String (names::noteName (number)).trim() : juce::String (number), message.getChannel());
 }
 } // namespace controlTexts
 

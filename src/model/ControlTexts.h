@@ -2,6 +2,8 @@
 
 #include "model/RecordTables.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 namespace model
 {
 
@@ -24,6 +26,11 @@ juce::String messageLabel (catalogue::CtMode mode, catalogue::ControlKind kind, 
     in HUI mode, and for an empty label, the label itself.
 */
 juce::String describeMessage (const juce::String& label, catalogue::CtMode mode, int id, const RecordTables& records, catalogue::JogFunction jog);
+
+/** A message that a control sends, in the words of describeMessage: "Note A#(0), channel 1",
+    "Controller 64, channel 2", "Pitch bend, channel 2"; empty for a message of another kind.
+*/
+juce::String describeSent (const juce::MidiMessage& message);
 
 } // namespace controlTexts
 

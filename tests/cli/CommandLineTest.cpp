@@ -193,7 +193,7 @@ TEST_F (CommandLine, HelpAndVersion)
     const auto unknown = kelo ({ "help", "frobnicate" });
     EXPECT_EQ (unknown.status, 2);
     EXPECT_TRUE (unknown.out.isEmpty());
-    EXPECT_TRUE (unknown.err.startsWith ("kelo: kelo help knows no verb \"frobnicate\"; the verbs are open, ports, show, dump, send, monitor, firmware list")) << unknown.err;
+    EXPECT_TRUE (unknown.err.startsWith ("kelo: kelo help knows no verb \"frobnicate\"; the verbs are open, ports, show, dump, send, diff, picture, monitor, firmware list")) << unknown.err;
 }
 
 namespace

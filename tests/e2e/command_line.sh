@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The command line of the real program, without an X display: the ports, a dump and a send of a map,
-# firmware upgrades from a file, from a loopback catalogue and from one signed with Debian's
-# minisign (and the refusals of a changed or no longer signed one), going back a version, each
-# silent stage of the loader, a port that vanishes, a loop that upgrades every connected Vantel M,
-# --json output, and the monitor of what a surface speaking through a FIFO sends.
+# two files compared and the surface's picture, firmware upgrades from a file, from a loopback
+# catalogue and from one signed with Debian's minisign (and the refusals of a changed or no longer
+# signed one), going back a version, each silent stage of the loader, a port that vanishes, a loop
+# that upgrades every connected Vantel M, --json output, and the monitor of what a surface speaking
+# through a FIFO sends.
 # Usage: command_line.sh PATH_TO_KELO
 source "$(dirname "$0")/lib.sh"
 require python3 sha256sum timeout cmp minisign
@@ -63,6 +64,23 @@ check "and its error as JSON" test "$(json 'd["error"]["code"]')" = 3
 kelo send --mode logic --port "Vantel M" --bogus
 check "an unknown option ends with status 2 (was $STATUS) and says so" test "$STATUS-$ERR" = "2-kelo: kelo send has no option --bogus
 (kelo send --help tells how to use it)"
+
+# --- Two files compared, and the surface's picture drawn, without a display.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<map mode="user-defined"><controls><control id="60" type="cc" chan="5" value="75"/></controls></map>\n' >play75.kelo
+kelo diff play.kelo play.kelo
+check "diff of a file with itself ends with 0 and prints nothing (status $STATUS: $OUT$ERR)" test "$STATUS-$OUT" = "0-"
+kelo diff play.kelo play75.kelo
+check "diff of files that send otherwise ends with 1 (was $STATUS: $ERR)" test "$STATUS" = 1
+check "and names the control and both messages" test "$OUT" = "Play: Controller 74, channel 5 → Controller 75, channel 5"
+kelo diff play.kelo gone.kelo --json
+check "diff of a missing file ends with 3 (was $STATUS) and its error as JSON" test "$STATUS-$(json 'd["error"]["code"]')" = "3-3"
+kelo picture play.kelo play.png
+check "picture runs without a display (status $STATUS: $ERR)" test "$STATUS" = 0
+check "it writes a PNG twice the editor's size of the device" \
+    test "$(python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(24); print(d[:8] == b"\x89PNG\r\n\x1a\n", *struct.unpack(">II", d[16:24]))' play.png)" = "True 2000 958"
+kelo picture --mode logic --unit x logic.png
+check "the Vantel X's picture is narrower (status $STATUS: $ERR)" \
+    test "$(python3 -c 'import struct, sys; print(*struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:24]))' logic.png)" = "1572 958"
 
 # --- A port that vanishes during the send.
 KELO_SIM_FAULT=vanish:100 kelo send --mode logic --port "Vantel M"

@@ -61,7 +61,7 @@ MAN_STATUS=$?
 cat "$E2E_TMP/man.log"
 check "the manual page formats without a warning" test "$MAN_STATUS" = 0 -a ! -s "$E2E_TMP/man.log"
 LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$MANPAGE" 2>&1 | sed 's/.\x08//g' >"$E2E_TMP/man.txt"
-for text in "kelo open FILE" "kelo FILE" "kelo ports" "kelo show FILE" "kelo dump" "kelo send" "kelo monitor" "kelo firmware list" "kelo firmware upgrade" \
+for text in "kelo open FILE" "kelo FILE" "kelo ports" "kelo show FILE" "kelo dump" "kelo send" "kelo diff FILE FILE" "kelo picture" "kelo monitor" "kelo firmware list" "kelo firmware upgrade" \
     "kelo help [VERB]" "--map FILE" "--realtime" "pro-tools       HUI" "user-defined    User Defined (MCP)" \
     "EXIT STATUS" "KELO_MIDI=simulated" KELO_SIM_DEVICES KELO_SIM_LOG KELO_SIM_FAULT KELO_SIM_INPUT KELO_FIRMWARE_SERVER "Kelo $VERSION"; do
     check "the manual page tells of $text" grep -qF -- "$text" "$E2E_TMP/man.txt"
@@ -73,7 +73,7 @@ COMPLETION="$ROOT/usr/share/bash-completion/completions/kelo"
 check "the bash completion parses" bash -n "$COMPLETION"
 check "sourcing the bash completion defines a completion for kelo" bash -c "source '$COMPLETION' && complete -p kelo >/dev/null"
 mkdir -p "$E2E_TMP/files/folder"
-touch "$E2E_TMP/files/"{live.kelo,notes.txt,vantel_m_v1.10.bin}
+touch "$E2E_TMP/files/"{live.kelo,notes.txt,overlay.png,vantel_m_v1.10.bin}
 # complete_line LINE: what bash offers for the last word of LINE (empty after a space), sorted, on
 # one line in the order of bytes; run through the function that complete -p names for kelo, in
 # the folder of files.
@@ -93,11 +93,11 @@ while IFS='|' read -r line expected; do
     [ "$got" = "$expected" ] || echo "\"$line\" completes with: $got" >&2
     check "\"$line\" completes with: $expected" test "$got" = "$expected"
 done <<'CASES'
-kelo |dump firmware folder help live.kelo monitor open ports send show
+kelo |diff dump firmware folder help live.kelo monitor open picture ports send show
 kelo l|live.kelo
 kelo --|--help --version
 kelo --version --|--json
-kelo help |dump firmware monitor open ports send show
+kelo help |diff dump firmware monitor open picture ports send show
 kelo open |folder live.kelo
 kelo help firmware |history list upgrade
 kelo firmware |history list upgrade
@@ -121,6 +121,15 @@ kelo dump --mode cubase --jog-page |0 1 2
 kelo show |folder live.kelo
 kelo dump --unit x |folder live.kelo
 kelo firmware upgrade --port X --file |folder vantel_m_v1.10.bin
+kelo diff |folder live.kelo
+kelo diff live.kelo |folder live.kelo
+kelo diff live.kelo live.kelo |
+kelo diff live.kelo --|--help --jog-page --json --unit
+kelo picture |folder live.kelo
+kelo picture live.kelo |folder overlay.png
+kelo picture --mode logic |folder overlay.png
+kelo picture live.kelo overlay.png |
+kelo picture --|--help --jog-page --mode --unit
 CASES
 
 start_window_manager || exit 1

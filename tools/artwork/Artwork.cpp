@@ -64,7 +64,7 @@ void drawBody (Graphics& g, Rectangle<float> body)
 
     // The header that carries the logo and the unit switch.
     g.setColour (Colours::black.withAlpha (0.25f));
-    g.fillRoundedRectangle (body.getX() + 10, body.getY() + 8, body.getWidth() - 20, 48, 8.0f);
+    g.fillRoundedRectangle (body.getX() + 10, (float) editor::layout::topStripY, body.getWidth() - 20, (float) editor::layout::topStripHeight, 8.0f);
 }
 
 void drawLegend (Graphics& g, Rectangle<int> where, Colour paper = legendPaper)
@@ -425,7 +425,9 @@ void drawMasterSection (Graphics& g)
 
 void drawUnit (Graphics& g, bool isX)
 {
-    drawBody (g, { 12.0f, 12.0f, isX ? 762.0f : 976.0f, 455.0f });
+    namespace layout = editor::layout;
+    const int width = isX ? layout::editorWidthX : layout::editorWidthM;
+    drawBody (g, juce::Rectangle<int> (layout::bodyMargin, layout::bodyMargin, width - 2 * layout::bodyMargin, layout::bodyHeight).toFloat());
     drawStrips (g);
 
     if (! isX)

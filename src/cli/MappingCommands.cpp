@@ -290,6 +290,7 @@ Outcome sendMapping (const Context& context, const Arguments& args)
                        { "messages", numMessages },
                        { "sent", true } }) };
 }
+
 Outcome compareMappings (const Context&, const Arguments& args)
 {
     if (args.positionals.size() != 2)

@@ -36,6 +36,8 @@ PortPicker::PortPicker (Options optionsIn)
 
     cancelButton.addListener (this);
     connectButton.addListener (this);
+    // Return connects wherever the focus lies in the dialog; Escape is the dialog's close button.
+    connectButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
     deviceList.addListener (this);
 
     setSize (width, height);

@@ -80,13 +80,21 @@ public:
     juce::TextButton& getCancelButton() { return cancelButton; }
 
 private:
+    /** The list of ports, whose arrow keys choose, but which leaves Return to the dialog's
+        Connect: a combo box would open its menu on it.
+    */
+    struct PortList final : juce::ComboBox
+    {
+        bool keyPressed (const juce::KeyPress& key) override { return key != juce::KeyPress::returnKey && juce::ComboBox::keyPressed (key); }
+    };
+
     void timerCallback() override { refreshNames(); }
     void showNames (const juce::StringArray& names);
 
     const Options options;
     juce::StringArray shownNames;
     juce::Label emptyNotice, note;
-    juce::ComboBox deviceList;
+    PortList deviceList;
     juce::TextButton cancelButton { "Cancel" }, connectButton { "Connect" };
     juce::String selectedName;
 

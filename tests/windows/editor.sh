@@ -11,7 +11,7 @@ require import compare xwininfo
 KELO_DIR=$(realpath "$1")
 LINUX_KELO=$(realpath "$2")
 TITLE="Vantel M/X Kelo v2.00"
-export KELO_MIDI=simulated KELO_SIM_DEVICES=
+export KELO_MIDI=simulated KELO_SIM_DEVICES="Vantel M"
 unset KELO_SIM_FAULT KELO_SIM_LOG KELO_FIRMWARE_SERVER
 start_window_manager || exit 1
 start_wine
@@ -78,6 +78,41 @@ DIFFERENT=$(differs "$E2E_TMP/windows-x.png" "$E2E_TMP/linux-x.png")
 check "and shows the Vantel X as the Linux program does ($DIFFERENT pixels differ)" test "$DIFFERENT" = 0
 press_in "$WINDOW" m
 check "M makes it 1000 wide again (was $(size_of "$WINDOW"))" wait_until 10 is_width 1000
+
+# --- The keyboard in the dialogs, as on Linux: Return takes an alert's first button and connects
+# in "Select your device"; Escape closes that, the wizard's port chooser and the wizard.
+click_at "$WINDOW" 496 554 # Send Data, with no port chosen
+ALERT=$(wait_for_window "Send Mapping")
+check "Send Data with no port chosen says so" test -n "$ALERT"
+press_in "$ALERT" Return
+check "Return takes the alert's button" wait_for_window_to_close "Send Mapping"
+click_at "$WINDOW" 390 554
+DIALOG=$(wait_for_window "Select your device")
+check "Connect opens \"Select your device\"" test -n "$DIALOG"
+press_in "$DIALOG" Escape
+check "Escape closes it" wait_for_window_to_close "Select your device"
+picture_of "$WINDOW" "$E2E_TMP/not-connected.png"
+click_at "$WINDOW" 390 554
+DIALOG=$(wait_for_window "Select your device")
+press_in "$DIALOG" Return
+check "Return connects to the surface offered" wait_for_window_to_close "Select your device"
+picture_of "$WINDOW" "$E2E_TMP/connected.png"
+DIFFERENT=$(differs "$E2E_TMP/connected.png" "$E2E_TMP/not-connected.png")
+check "and the status line says so ($DIFFERENT pixels changed)" test "$DIFFERENT" != 0
+click_at "$WINDOW" 112 554
+ALERT=$(wait_for_window "Firmware Upgrade v1.04 About To Start")
+check "Firmware Upgrade warns first" test -n "$ALERT"
+press_in "$ALERT" Return
+WIZARD=$(wait_for_window "Orvel Firmware Upgrade")
+check "Return goes on to the wizard" test -n "$WIZARD"
+click_at "$WIZARD" 62 102
+DIALOG=$(wait_for_window "Choose Your Orvel Device")
+check "the wizard's Connect opens \"Choose Your Orvel Device\"" test -n "$DIALOG"
+press_in "$DIALOG" Escape
+check "Escape closes it" wait_for_window_to_close "Choose Your Orvel Device"
+press_in "$WIZARD" Escape
+check "and Escape closes the wizard" wait_for_window_to_close "Orvel Firmware Upgrade"
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null
 
 # --- Save File opens Windows' own dialog, owned by the editor's window; the file it writes is read
 # by the Linux program as the same map.

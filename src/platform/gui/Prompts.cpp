@@ -53,6 +53,40 @@ public:
     {
         setVisible (false);
     }
+
+    /** Return takes the button that has it for its shortcut, as Escape takes the close button.
+        The button's own shortcut is not enough: under Wine, once a control of the editor had the
+        focus, Return reached the modal dialog but never its button.
+    */
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (key == juce::KeyPress::returnKey)
+            if (auto* button = buttonFor (key, getContentComponent()))
+            {
+                button->triggerClick();
+                return true;
+            }
+
+        return DialogWindow::keyPressed (key);
+    }
+
+private:
+    static juce::Button* buttonFor (const juce::KeyPress& key, juce::Component* within)
+    {
+        if (within == nullptr)
+            return nullptr;
+
+        for (auto* child : within->getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->isRegisteredForShortcut (key) && button->isShowing() && button->isEnabled())
+                return button;
+
+            if (auto* found = buttonFor (key, child))
+                return found;
+        }
+
+        return nullptr;
+    }
 };
 
 class NativePrompts final : public Prompts

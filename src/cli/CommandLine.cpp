@@ -130,6 +130,17 @@ Outcome dispatch (const juce::StringArray& args, const Context& context, juce::S
                 if (arg != "--version" && arg != "--json")
                     fail (Status::usage, "--version takes no argument but --json, not " + arg.quoted() + helpHint ({}));
 
+        // A word that no verb has but that names a file, or looks like a mapping file's name:
+        // the user meant to open a file.
+        if (! args[0].startsWith ("-"))
+        {
+            if (fileFromArgument (args[0]).existsAsFile())
+                fail (Status::usage, "kelo opens one mapping file at a time, with no other word: kelo " + args[0] + helpHint ("open"));
+
+            if (args[0].endsWithIgnoreCase (".kelo") || args[0].containsAnyOf ("/\\"))
+                fail (Status::notFound, "no file " + args[0].quoted() + " to open" + helpHint ("open"));
+        }
+
         fail (Status::usage, (args[0].startsWith ("-") ? "unknown option " : "unknown verb ") + args[0].quoted() + helpHint ({}));
     }
 

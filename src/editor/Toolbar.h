@@ -5,6 +5,8 @@
 #include "model/MappingSession.h"
 #include "platform/gui/Prompts.h"
 
+#include <optional>
+
 namespace editor
 {
 
@@ -57,7 +59,7 @@ public:
     /** Loads a mapping file given from outside the editor (the command line, a later start, a
         drop) as Load File does; when the map shown has changes neither saved nor sent, asks first
         as the question at quit does: Save loads after a successful save, Discard loads, Cancel
-        keeps the map. Nothing happens while such a question is open.
+        keeps the map. A file given while such a question is open comes once it is answered.
     */
     void openFile (const juce::File& file);
     void connect();
@@ -117,7 +119,9 @@ private:
     devices::RememberedProducts products { devices::RememberedProducts::defaultFile() };
     const devices::SurfaceDirectory directory { midi, &products };
     CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
-    bool asking = false; // the question about unsaved maps is open
+    bool asking = false;                   // the question about unsaved maps is open
+    juce::File fileAskedAbout;             // the file given from outside that the question is about
+    std::optional<juce::File> waitingFile; // one given from outside while the question was open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Toolbar)
 };

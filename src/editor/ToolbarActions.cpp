@@ -125,9 +125,15 @@ void Toolbar::openRecentFile (const juce::File& file)
 
 void Toolbar::openFile (const juce::File& file)
 {
-    // A question already open keeps its answer's meaning; the file waits for the user.
+    // A question already open keeps its answer's meaning; another file waits until it is
+    // answered (the last one given), then comes as if given then.
     if (asking)
+    {
+        if (file != fileAskedAbout)
+            waitingFile = file;
+
         return;
+    }
 
     const auto current = session.getCurrentMode();
 
@@ -141,6 +147,7 @@ void Toolbar::openFile (const juce::File& file)
 
     auto load = [this, file]
     { loadMapping (file); };
+    fileAskedAbout = file;
     askToSave ("Load Mapping", "loading " + file.getFileName().quoted(), { current }, load, load);
 }
 
@@ -301,6 +308,14 @@ void Toolbar::askToSave (const juce::String& title,
                  [this, proceed, afterSaving, mode] (int answer)
                  {
                      asking = false;
+                     fileAskedAbout = juce::File();
+
+                     // After what the answer does (a quit ends the loop first, and the file with it).
+                     if (waitingFile.has_value())
+                         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<Toolbar> (this)]
+                                                          {
+                                                              if (safe != nullptr && safe->waitingFile.has_value())
+                                                                  safe->openFile (*std::exchange (safe->waitingFile, std::nullopt)); });
 
                      if (answer == 1)
                          proceed();

@@ -366,6 +366,15 @@ TEST_F (CommandLine, AMappingFileOrOpenFileStartsTheEditorAndVerbsKeepTheirMeani
             EXPECT_EQ (*got, temp.folder.getChildFile (c.opens)) << c.args.joinIntoString (" ");
     }
 
+    // What is no verb but is, or looks like, a file is not called a verb.
+    const auto missing = kelo ({ "missing.kelo" });
+    EXPECT_EQ (missing.status, 3);
+    EXPECT_TRUE (missing.err.startsWith ("kelo: no file \"missing.kelo\" to open")) << missing.err;
+    const auto two = kelo ({ "live.kelo", "other.kelo" });
+    EXPECT_EQ (two.status, 2);
+    EXPECT_TRUE (two.err.startsWith ("kelo: kelo opens one mapping file at a time, with no other word: kelo live.kelo")) << two.err;
+    EXPECT_TRUE (kelo ({ "frobnicate" }).err.startsWith ("kelo: unknown verb \"frobnicate\"")) << "a word like no file is still no verb";
+
     previous.setAsCurrentWorkingDirectory();
 }
 

@@ -337,6 +337,25 @@ TEST_F (ToolbarActionsTest, AFileFromOutsideAsksFirstOnlyWhenTheMapShownHasChang
     }
 }
 
+TEST_F (ToolbarActionsTest, AFileGivenWhileAQuestionIsOpenComesOnceItIsAnswered)
+{
+    const auto logicFile = temp.folder.getChildFile ("logic.kelo");
+    logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
+    editUserDefinedMap();
+
+    // Given during the question at quit, which the user cancels: it is asked about next.
+    askToQuit();
+    editor->openFile (logicFile);
+    ASSERT_TRUE (prompts->answer (2));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (quits, 0);
+    ASSERT_EQ (prompts->messages.size(), 2);
+    EXPECT_TRUE (prompts->messages[1].contains ("before loading \"logic.kelo\"?")) << prompts->messages[1];
+
+    ASSERT_TRUE (prompts->answer (1)); // Discard
+    EXPECT_EQ (model().getCurrentMode(), CtMode::logic);
+}
+
 TEST_F (ToolbarActionsTest, AFileFromOutsideIsRefusedAsLoadFileRefusesIt)
 {
     const auto before = model().getRoot().createCopy();

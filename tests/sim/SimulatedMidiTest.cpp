@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <thread>
+
 using sim::SimulatedFault;
 
 TEST (SimulatedMidi, FaultsParse)
@@ -200,10 +202,12 @@ TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)
 
     // The loader answers from a thread of its own, never inside the sender's call.
     std::atomic<int> answers { 0 };
-    std::atomic<bool> onMessageThread { false };
+    std::atomic<bool> onMessageThread { false }, onSendersThread { false };
+    const auto sender = std::this_thread::get_id();
     auto input = service->openInput (0, [&] (const juce::MidiMessage& m)
                                      {
                                          onMessageThread = onMessageThread || juce::MessageManager::getInstance()->isThisTheMessageThread();
+                                         onSendersThread = onSendersThread || std::this_thread::get_id() == sender;
                                          answers += protocol::loader::judgeAnswer (m) == Answer::connected ? 1 : 100; });
     auto output = service->openOutput (0);
     ASSERT_NE (input, nullptr);
@@ -212,10 +216,10 @@ TEST (SimulatedMidi, ASurfaceRestartsIntoItsLoaderOnlyForItsOwnProduct)
     for (auto b : protocol::loader::buildFrame (Command::connect, 0))
         output->sendMessageNow (protocol::loader::encodeByte (b));
 
-    EXPECT_EQ (answers, 0) << "not inside the send";
     EXPECT_TRUE (testsupport::runUntil ([&]
                                         { return answers > 0; }));
     EXPECT_EQ (answers, 1);
+    EXPECT_FALSE (onSendersThread) << "not inside the send";
     EXPECT_FALSE (onMessageThread);
     EXPECT_TRUE (log.loadFileAsString().endsWith ("Orvel firmware upgrade <- 9F 03 0A\nOrvel firmware upgrade -> 90 7F 00\n"));
 

@@ -92,8 +92,10 @@ juce::String FileComparison::describe (int selectedId) const
 
     if (selectedId > 0)
     {
+        // A file of another mode says so here too: its controls may send the same, the map not.
         const auto* difference = differenceOf (selectedId);
-        return name + ": " + (difference != nullptr ? difference->theirs : juce::String ("the same"));
+        const auto source = latest.modesDiffer() ? name + " (" + model::catalogue::modeDisplayName (latest.theirMode) + ")" : name;
+        return source + ": " + (difference != nullptr ? difference->theirs : juce::String ("the same"));
     }
 
     juce::String text = "compared with " + name + ": ";

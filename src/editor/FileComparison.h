@@ -41,8 +41,8 @@ public:
     const model::mapComparison::ControlDifference* differenceOf (int id) const;
 
     /** What the status line says of the comparison: the file's message for the selected control
-        ("other.kelo: Controller 64, channel 2", "other.kelo: the same"), or without one how many
-        controls differ; empty while closed.
+        ("other.kelo: Controller 64, channel 2", "other.kelo: the same", the file's mode after its
+        name when it differs), or without one how many controls differ; empty while closed.
     */
     juce::String describe (int selectedId) const;
 

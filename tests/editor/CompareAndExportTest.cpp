@@ -182,6 +182,8 @@ TEST_F (CompareTest, AFileOfAnotherModeDiffersInItsModeAndAFileThatIsNoMappingIs
     EXPECT_TRUE (editor->getComparison().isOpen());
     EXPECT_TRUE (editor->getStatusLine().getNoteText().startsWith ("compared with logic.kelo: ")) << editor->getStatusLine().getNoteText();
     EXPECT_TRUE (editor->getStatusLine().getNoteText().endsWith (" controls differ, mode Logic Pro")) << editor->getStatusLine().getNoteText();
+    click (control (30));
+    EXPECT_TRUE (editor->getStatusLine().getNoteText().contains ("logic.kelo (Logic Pro): ")) << "a selected control names the file's mode too: " << editor->getStatusLine().getNoteText();
     click (editor->getCompareButton());
 
     // Another file, refused: the comparison stays closed and the user is told why.

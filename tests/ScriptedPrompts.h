@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 
 /** Answers the program's questions from a script and records what it showed. */
 class ScriptedPrompts final : public platform::Prompts
@@ -14,6 +15,10 @@ public:
         noteOwner (title, owner);
         asked.add (title + " " + patterns);
         startedAt = initialLocation;
+
+        if (whileChoosing != nullptr)
+            std::exchange (whileChoosing, nullptr)();
+
         return next();
     }
 
@@ -22,6 +27,10 @@ public:
         noteOwner (title, owner);
         asked.add (title + " " + patterns);
         startedAt = initialLocation;
+
+        if (whileChoosing != nullptr)
+            std::exchange (whileChoosing, nullptr)();
+
         return next();
     }
 
@@ -99,6 +108,9 @@ public:
     std::vector<std::pair<juce::String, juce::Component*>> owners;
     juce::File startedAt;
     juce::StringArray asked, messages;
+
+    /** Runs once while the next file dialog is open, as something that happens meanwhile. */
+    std::function<void()> whileChoosing;
     std::vector<juce::MessageBoxIconType> icons;
 
 private:

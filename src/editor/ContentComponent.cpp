@@ -478,7 +478,14 @@ void ContentComponent::compareWithFile()
         return;
     }
 
-    if (const auto file = prompts.chooseFileToOpen (this, "Compare with File", "*.kelo", session.getLastFolder()))
+    std::optional<juce::File> file;
+
+    {
+        const Toolbar::FileDialogOpen open (toolbar);
+        file = prompts.chooseFileToOpen (this, "Compare with File", "*.kelo", session.getLastFolder());
+    }
+
+    if (file.has_value())
         compareWith (*file);
 }
 
@@ -498,7 +505,12 @@ void ContentComponent::closeComparison()
 
 void ContentComponent::exportPicture()
 {
-    auto file = prompts.chooseFileToSave (this, "Export Picture", "*.png", session.getLastFolder());
+    std::optional<juce::File> file;
+
+    {
+        const Toolbar::FileDialogOpen open (toolbar);
+        file = prompts.chooseFileToSave (this, "Export Picture", "*.png", session.getLastFolder());
+    }
 
     if (! file.has_value())
         return;

@@ -17,7 +17,8 @@ namespace editor
     The buttons lie in Toolbar.cpp; their actions and the question at quit in ToolbarActions.cpp.
 */
 class Toolbar final : public juce::Component,
-                      private juce::Button::Listener
+                      private juce::Button::Listener,
+                      private juce::Timer
 {
 public:
     /** Its dialogs are shown over dialogOwner (the editor), through those prompts; it sends and
@@ -59,9 +60,26 @@ public:
     /** Loads a mapping file given from outside the editor (the command line, a later start, a
         drop) as Load File does; when the map shown has changes neither saved nor sent, asks first
         as the question at quit does: Save loads after a successful save, Discard loads, Cancel
-        keeps the map. A file given while such a question is open comes once it is answered.
+        keeps the map. A file given while such a question or another dialog is open comes once
+        it is closed.
     */
     void openFile (const juce::File& file);
+
+    /** While one exists, a file dialog of the editor is open: a file given from outside waits
+        until it closes, as it waits while any modal dialog is open. (The system's own file
+        dialog on Windows is not one of the framework's modal components.)
+    */
+    struct FileDialogOpen
+    {
+        explicit FileDialogOpen (Toolbar& t)
+            : toolbar (t)
+        {
+            ++toolbar.fileDialogsOpen;
+        }
+        ~FileDialogOpen() { --toolbar.fileDialogsOpen; }
+        Toolbar& toolbar;
+        JUCE_DECLARE_NON_COPYABLE (FileDialogOpen)
+    };
     void connect();
 
     /** Quits through quit at once when no map has changes that were neither saved nor sent;
@@ -121,7 +139,13 @@ private:
     CommandButton saveButton, loadButton, sendButton, firmwareButton, connectButton;
     bool asking = false;                   // the question about unsaved maps is open
     juce::File fileAskedAbout;             // the file given from outside that the question is about
-    std::optional<juce::File> waitingFile; // one given from outside while the question was open
+    std::optional<juce::File> waitingFile; // one given from outside while a dialog was open
+    int fileDialogsOpen = 0;
+    static constexpr int waitingCheckMs = 200;
+
+    /** Whether a file given from outside must wait: a question or another dialog is open. */
+    bool isBusy() const;
+    void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Toolbar)
 };

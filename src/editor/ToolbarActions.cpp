@@ -38,6 +38,7 @@ Unit unitOfProduct (int productId)
 
 bool Toolbar::saveFile()
 {
+    const FileDialogOpen open (*this);
     const auto file = prompts.chooseFileToSave (&dialogOwner, "Save Mapping", "*.kelo", session.getLastFolder());
 
     if (! file.has_value())
@@ -60,7 +61,14 @@ bool Toolbar::saveFile()
 
 void Toolbar::loadFile()
 {
-    if (const auto file = prompts.chooseFileToOpen (&dialogOwner, "Load Mapping", "*.kelo", session.getLastFolder()))
+    std::optional<juce::File> file;
+
+    {
+        const FileDialogOpen open (*this);
+        file = prompts.chooseFileToOpen (&dialogOwner, "Load Mapping", "*.kelo", session.getLastFolder());
+    }
+
+    if (file.has_value())
         loadMapping (*file);
 }
 
@@ -125,12 +133,16 @@ void Toolbar::openRecentFile (const juce::File& file)
 
 void Toolbar::openFile (const juce::File& file)
 {
-    // A question already open keeps its answer's meaning; another file waits until it is
-    // answered (the last one given), then comes as if given then.
-    if (asking)
+    // A question already open keeps its answer's meaning, and a file dialog the map it was opened
+    // for (a save would write the file's map under the name typed for the other): another file
+    // waits until they close (the last one given), then comes as if given then.
+    if (isBusy())
     {
         if (file != fileAskedAbout)
+        {
             waitingFile = file;
+            startTimer (waitingCheckMs);
+        }
 
         return;
     }
@@ -149,6 +161,22 @@ void Toolbar::openFile (const juce::File& file)
     { loadMapping (file); };
     fileAskedAbout = file;
     askToSave ("Load Mapping", "loading " + file.getFileName().quoted(), { current }, load, load);
+}
+
+bool Toolbar::isBusy() const
+{
+    return asking || fileDialogsOpen > 0 || juce::Component::getCurrentlyModalComponent() != nullptr;
+}
+
+void Toolbar::timerCallback()
+{
+    if (isBusy())
+        return;
+
+    stopTimer();
+
+    if (waitingFile.has_value())
+        openFile (*std::exchange (waitingFile, std::nullopt));
 }
 
 void Toolbar::sendData()

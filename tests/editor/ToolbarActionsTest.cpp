@@ -356,6 +356,29 @@ TEST_F (ToolbarActionsTest, AFileGivenWhileAQuestionIsOpenComesOnceItIsAnswered)
     EXPECT_EQ (model().getCurrentMode(), CtMode::logic);
 }
 
+TEST_F (ToolbarActionsTest, AFileGivenWhileAFileDialogIsOpenComesOnceItCloses)
+{
+    const auto logicFile = temp.folder.getChildFile ("logic.kelo");
+    logicFile.replaceWithText ("<map mode=\"logic\"><controls><control id=\"1\" type=\"note\" chan=\"1\" value=\"5\"/></controls></map>");
+    const auto saved = temp.folder.getChildFile ("mine.kelo");
+    choose (editor->getLists().getModeBox(), 4);
+
+    // Handed over while Save File's dialog is open: the map saved is the one the dialog was for.
+    prompts->whileChoosing = [&]
+    {
+        editor->openFile (logicFile);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        EXPECT_EQ (model().getCurrentMode(), CtMode::userDefined) << "nothing loads under the dialog";
+    };
+    prompts->files.push_back (saved);
+    click (editor->getToolbar().getSaveButton());
+    EXPECT_TRUE (saved.loadFileAsString().contains ("mode=\"user-defined\"")) << saved.loadFileAsString();
+
+    EXPECT_TRUE (testsupport::runUntil ([&]
+                                        { return model().getCurrentMode() == CtMode::logic; }))
+        << "the file comes once the dialog is closed";
+}
+
 TEST_F (ToolbarActionsTest, AFileFromOutsideIsRefusedAsLoadFileRefusesIt)
 {
     const auto before = model().getRoot().createCopy();

@@ -170,6 +170,8 @@ bool Toolbar::isBusy() const
 
 void Toolbar::timerCallback()
 {
+    // After a question's answer has done its work: a quit ends the message loop first, and the
+    // waiting file with it.
     if (isBusy())
         return;
 
@@ -337,13 +339,6 @@ void Toolbar::askToSave (const juce::String& title,
                  {
                      asking = false;
                      fileAskedAbout = juce::File();
-
-                     // After what the answer does (a quit ends the loop first, and the file with it).
-                     if (waitingFile.has_value())
-                         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<Toolbar> (this)]
-                                                          {
-                                                              if (safe != nullptr && safe->waitingFile.has_value())
-                                                                  safe->openFile (*std::exchange (safe->waitingFile, std::nullopt)); });
 
                      if (answer == 1)
                          proceed();

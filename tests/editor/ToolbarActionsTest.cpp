@@ -347,7 +347,8 @@ TEST_F (ToolbarActionsTest, AFileGivenWhileAQuestionIsOpenComesOnceItIsAnswered)
     askToQuit();
     editor->openFile (logicFile);
     ASSERT_TRUE (prompts->answer (2));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    testsupport::runUntil ([&]
+                           { return prompts->messages.size() > 1; });
     EXPECT_EQ (quits, 0);
     ASSERT_EQ (prompts->messages.size(), 2);
     EXPECT_TRUE (prompts->messages[1].contains ("before loading \"logic.kelo\"?")) << prompts->messages[1];
